@@ -1,0 +1,7 @@
+#include "loading/program_state.hpp"
+
+namespace kunnat::loading {
+
+void restartProgram() { throw RestartRequested{}; }
+
+}  // namespace kunnat::loading

@@ -1,0 +1,33 @@
+// The one record that outlives a command. The menu owns it; it is defined here, below the loaders
+// and the reports, because they fill and read it.
+#pragma once
+
+#include <array>
+
+#include "terminal/text.hpp"
+
+namespace kunnat::loading {
+
+using terminal::Text;
+
+constexpr int municipalitySlots = 120;
+constexpr int logSlots = 1000;
+// The municipality file's last line, and the table's end marker.
+constexpr const char* terminator = "*";
+
+struct ProgramState {
+  Text logPath;
+  Text districtDigit;
+  // Slots 1 to 120 are municipalities[0] to municipalities[119].
+  std::array<Text, municipalitySlots> municipalities{};
+  std::array<Text, logSlots> logRecords{};
+  int keptCount = 0;
+};
+
+// Thrown by restartProgram(); the menu catches it, resets the state and starts again.
+struct RestartRequested {};
+
+// Abandons the running command, however deeply nested, for a full restart of the program.
+[[noreturn]] void restartProgram();
+
+}  // namespace kunnat::loading

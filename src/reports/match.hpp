@@ -1,0 +1,14 @@
+// The match rule of both reports: a log record belongs to a municipality when its characters 36
+// to 38 equal the first three characters of the municipality entry.
+#pragma once
+
+#include "loading/program_state.hpp"
+
+namespace kunnat::reports {
+
+bool matches(const terminal::Text& record, const terminal::Text& entry);
+
+// The last of slots 1 to keptCount that matches the entry, or nullptr when none does.
+const terminal::Text* lastMatch(const loading::ProgramState& state, const terminal::Text& entry);
+
+}  // namespace kunnat::reports

@@ -1,0 +1,55 @@
+// The seams to the platform that every screen step goes through: where keystrokes come from, how
+// the screen is shown, and the time. Real back ends and in-memory fakes implement them.
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "terminal/screen.hpp"
+#include "terminal/text.hpp"
+
+namespace kunnat::terminal {
+
+// Keystrokes as key texts: one byte, or the byte 0 and an extended code. Keys the system drops
+// (unknown combinations, the byte 253 from a keyboard) never come out of a key source.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  // The oldest waiting keystroke; the empty text when none waits and block is false; std::nullopt
+  // when the input is used up (a file or pipe at its end).
+  virtual std::optional<Text> next(bool block) = 0;
+  // Drops every keystroke typed so far.
+  virtual void discardWaiting() = 0;
+  // True for a keyboard, false for a file or pipe as standard input.
+  virtual bool interactive() const = 0;
+};
+
+class Display {
+ public:
+  virtual ~Display() = default;
+  // Shows the screen as it is now, sending only what changed, and rings its pending bells.
+  virtual void present(Screen& screen) = 0;
+  // True when the screen reaches a terminal (not frames to a file or pipe).
+  virtual bool interactive() const = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual std::chrono::steady_clock::time_point now() = 0;
+  virtual void sleepFor(std::chrono::milliseconds duration) = 0;
+};
+
+struct Console {
+  Screen& screen;
+  Display& display;
+  KeySource& keys;
+  Clock& clock;
+};
+
+// Thrown to end the program with an exit status (input used up, the break sequence).
+struct ProgramExit {
+  int status = 0;
+};
+
+}  // namespace kunnat::terminal

@@ -1,0 +1,140 @@
+#include "support/fakes.hpp"
+
+#include <map>
+#include <stdexcept>
+
+#include "terminal/keys.hpp"
+
+namespace kunnat::testing {
+
+namespace key = terminal::key;
+namespace code = terminal::key::code;
+
+namespace {
+
+const std::map<std::string, Text, std::less<>>& namedKeys() {
+  static const std::map<std::string, Text, std::less<>> names = [] {
+    std::map<std::string, Text, std::less<>> m{
+        {"Enter", key::character(key::enter)},
+        {"Esc", key::character(key::escape)},
+        {"Bs", key::character(key::backspace)},
+        {"Tab", key::character(key::tab)},
+        {"Lt", "<"},
+        {"Ctrl-Enter", key::character(key::ctrlEnter)},
+        {"Ctrl-Bs", key::character(key::ctrlBackspace)},
+        {"Del", key::extended(code::del)},
+        {"Ins", key::extended(code::insert)},
+        {"Home", key::extended(code::home)},
+        {"End", key::extended(code::end)},
+        {"Left", key::extended(code::left)},
+        {"Right", key::extended(code::right)},
+        {"Up", key::extended(code::up)},
+        {"Down", key::extended(code::down)},
+        {"PgUp", key::extended(code::pageUp)},
+        {"PgDn", key::extended(code::pageDown)},
+        {"Ctrl-Left", key::extended(code::ctrlLeft)},
+        {"Ctrl-Right", key::extended(code::ctrlRight)},
+        {"Ctrl-End", key::extended(code::ctrlEnd)},
+        {"Ctrl-Home", key::extended(code::ctrlHome)},
+        {"Shift-Tab", key::extended(code::shiftTab)},
+        {"F11", key::extended(code::f11)},
+        {"F12", key::extended(code::f12)},
+    };
+    for (int i = 1; i <= 10; ++i) m["F" + std::to_string(i)] = key::extended(code::f1 + i - 1);
+    for (char c = 'A'; c <= 'Z'; ++c) {
+      m[std::string("Ctrl-") + c] = key::character(static_cast<std::uint8_t>(c - 'A' + 1));
+    }
+    const std::string rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+    const std::uint8_t starts[] = {code::altQ, code::altA, code::altZ};
+    for (int r = 0; r < 3; ++r) {
+      for (std::size_t i = 0; i < rows[r].size(); ++i) {
+        m[std::string("Alt-") + rows[r][i]] = key::extended(starts[r] + i);
+      }
+    }
+    return m;
+  }();
+  return names;
+}
+
+}  // namespace
+
+std::vector<Text> keyScript(std::string_view script) {
+  std::vector<Text> keys;
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    if (script[i] != '<') {
+      keys.push_back(Text(1, script[i]));
+      continue;
+    }
+    const auto close = script.find('>', i);
+    if (close == std::string_view::npos) throw std::invalid_argument("unclosed key name");
+    const std::string_view name = script.substr(i + 1, close - i - 1);
+    if (name.size() == 3 && name[0] == 'x') {
+      keys.push_back(Text(1, static_cast<char>(std::stoi(std::string(name.substr(1)), nullptr, 16))));
+    } else {
+      const auto found = namedKeys().find(name);
+      if (found == namedKeys().end()) throw std::invalid_argument("unknown key <" + std::string(name) + ">");
+      keys.push_back(found->second);
+    }
+    i = close;
+  }
+  return keys;
+}
+
+ScriptedKeys::ScriptedKeys(std::string_view script, bool interactive) : interactive_(interactive) {
+  type(script);
+}
+
+void ScriptedKeys::type(std::string_view script) {
+  for (auto& k : keyScript(script)) keys_.push_back(std::move(k));
+}
+
+std::optional<Text> ScriptedKeys::next(bool block) {
+  if (keys_.empty()) {
+    if (endOfInput_) return std::nullopt;
+    if (block) throw ScriptExhausted{};
+    return Text{};
+  }
+  Text k = std::move(keys_.front());
+  keys_.pop_front();
+  return k;
+}
+
+void RecordingDisplay::present(terminal::Screen& screen) {
+  std::vector<Text> rows;
+  for (int r = 1; r <= terminal::screenRows; ++r) rows.push_back(screen.rowText(r));
+  frames.push_back(std::move(rows));
+  bells += screen.takeBells();
+}
+
+namespace {
+
+class MemoryPort : public terminal::PrinterPort {
+ public:
+  explicit MemoryPort(MemoryPrinterBackend& backend) : backend_(backend) {}
+  void send(std::uint8_t byte) override {
+    if (backend_.sendFailure && backend_.bytes.size() >= backend_.failAfterBytes) {
+      throw terminal::Failure(*backend_.sendFailure);
+    }
+    backend_.bytes.push_back(static_cast<char>(byte));
+  }
+  void close() override { ++backend_.closes; }
+
+ private:
+  MemoryPrinterBackend& backend_;
+};
+
+}  // namespace
+
+std::unique_ptr<terminal::PrinterPort> MemoryPrinterBackend::open() {
+  if (openFailure) throw terminal::Failure(*openFailure);
+  ++opens;
+  return std::make_unique<MemoryPort>(*this);
+}
+
+std::string rowOf(const terminal::Screen& screen, int row) {
+  std::string text = screen.rowText(row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace kunnat::testing

@@ -1,0 +1,88 @@
+// In-memory stand-ins for the platform: scripted keys, a display that keeps its frames, a clock
+// that only moves when told, and a printer that records its bytes.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal/console.hpp"
+#include "terminal/failure.hpp"
+#include "terminal/printer.hpp"
+
+namespace kunnat::testing {
+
+using terminal::Text;
+
+// Parses a readable key script into key texts: plain characters stand for themselves, and names
+// in angle brackets for the other keys: <Enter> <Esc> <Bs> <Tab> <Del> <Ins> <Home> <End> <Left>
+// <Right> <Up> <Down> <PgUp> <PgDn> <F1>..<F12> <Ctrl-Left> <Ctrl-Right> <Ctrl-End> <Ctrl-Enter>
+// <Ctrl-A>..<Ctrl-Z> <Alt-A>..<Alt-Z> <Shift-Tab> <Lt> (a literal "<") <xHH> (one byte).
+std::vector<Text> keyScript(std::string_view script);
+
+class ScriptedKeys : public terminal::KeySource {
+ public:
+  explicit ScriptedKeys(std::string_view script = "", bool interactive = true);
+  void type(std::string_view script);
+  // After the script, next() reports the end of input instead of blocking.
+  void endInputAfterScript() { endOfInput_ = true; }
+  std::optional<Text> next(bool block) override;
+  void discardWaiting() override { keys_.clear(); }
+  bool interactive() const override { return interactive_; }
+  std::size_t waiting() const { return keys_.size(); }
+
+ private:
+  std::deque<Text> keys_;
+  bool interactive_;
+  bool endOfInput_ = false;
+};
+
+// Thrown by ScriptedKeys when a test's script runs out while the program still waits for a key.
+struct ScriptExhausted {};
+
+class RecordingDisplay : public terminal::Display {
+ public:
+  void present(terminal::Screen& screen) override;
+  bool interactive() const override { return true; }
+  // Every frame presented, as 25 rows of 80 characters each.
+  std::vector<std::vector<Text>> frames;
+  int bells = 0;
+};
+
+class FakeClock : public terminal::Clock {
+ public:
+  std::chrono::steady_clock::time_point now() override { return now_; }
+  void sleepFor(std::chrono::milliseconds duration) override { now_ += duration; }
+
+ private:
+  std::chrono::steady_clock::time_point now_{};
+};
+
+// Records every byte sent; can be made to fail to open, or to fail at a given byte.
+class MemoryPrinterBackend : public terminal::PrinterBackend {
+ public:
+  std::unique_ptr<terminal::PrinterPort> open() override;
+  std::string bytes;
+  int opens = 0;
+  int closes = 0;
+  std::optional<terminal::ErrorNumber> openFailure;
+  std::optional<terminal::ErrorNumber> sendFailure;
+  std::size_t failAfterBytes = 0;
+};
+
+// A console over the fakes, for tests that drive whole screens.
+struct FakeConsole {
+  terminal::Screen screen;
+  RecordingDisplay display;
+  ScriptedKeys keys;
+  FakeClock clock;
+  terminal::Console console{screen, display, keys, clock};
+};
+
+// The text of a screen row with trailing blanks removed.
+std::string rowOf(const terminal::Screen& screen, int row);
+
+}  // namespace kunnat::testing
