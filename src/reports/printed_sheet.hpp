@@ -1,0 +1,16 @@
+// Menu command 3: the titled log sheet on the line printer, 54 municipality lines a page.
+#pragma once
+
+#include "loading/program_state.hpp"
+#include "terminal/console.hpp"
+#include "terminal/printer.hpp"
+#include "terminal/text_file.hpp"
+
+namespace kunnat::reports {
+
+// Loads the district's tables, asks for the title and the ready key, prints the sheet. A printer
+// fault is shown on the screen; the printer is closed and the menu comes back in every case.
+void runPrintedSheet(terminal::Console& console, terminal::Printer& printer,
+                     loading::ProgramState& state, const terminal::Environment& environment);
+
+}  // namespace kunnat::reports

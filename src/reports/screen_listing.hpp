@@ -1,0 +1,17 @@
+// Menu command 2: the worked municipalities of the district on the screen, 19 rows a page.
+#pragma once
+
+#include "loading/program_state.hpp"
+#include "terminal/console.hpp"
+#include "terminal/text_file.hpp"
+
+namespace kunnat::reports {
+
+// Loads the district's tables, then shows the listing; returns to the menu after the last key.
+void runScreenListing(terminal::Console& console, loading::ProgramState& state,
+                      const terminal::Environment& environment);
+
+// The listing itself, from tables already loaded.
+void showListing(terminal::Console& console, const loading::ProgramState& state);
+
+}  // namespace kunnat::reports
