@@ -1,0 +1,250 @@
+#include "terminal/key_table.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "terminal/keys.hpp"
+
+namespace kunnat::terminal {
+namespace {
+
+// Until the shared code page table lands: the upper half of code page 437 by Unicode character.
+constexpr std::array<char16_t, 128> cp437Upper = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
+    0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2,
+    0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1,
+    0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD,
+    0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562,
+    0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534,
+    0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560,
+    0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393,
+    0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6,
+    0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0,
+    0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+std::optional<std::uint8_t> cp437FromUnicode(char32_t character) {
+  if (character < 0x80) return static_cast<std::uint8_t>(character);
+  for (std::size_t i = 0; i < cp437Upper.size(); ++i) {
+    if (cp437Upper[i] == character) return static_cast<std::uint8_t>(0x80 + i);
+  }
+  return std::nullopt;
+}
+
+constexpr std::uint8_t none = 0;
+
+struct NamedKeyCodes {
+  std::uint8_t plain, shift, ctrl, alt;
+};
+
+// Indexed by NamedKey. Shift leaves the cursor block's keys as they are; Ctrl-Up, Ctrl-Down,
+// Ctrl-Ins, Ctrl-Del and Alt with a cursor key have no code and are dropped.
+constexpr std::array<NamedKeyCodes, 23> namedKeyCodes = {{
+    {59, 84, 94, 104},
+    {60, 85, 95, 105},
+    {61, 86, 96, 106},
+    {62, 87, 97, 107},
+    {63, 88, 98, 108},
+    {64, 89, 99, 109},
+    {65, 90, 100, 110},
+    {66, 91, 101, 111},
+    {67, 92, 102, 112},
+    {68, 93, 103, 113},
+    {key::code::f11, key::code::shiftF11, key::code::ctrlF11, key::code::altF11},
+    {key::code::f12, key::code::shiftF12, key::code::ctrlF12, key::code::altF12},
+    {key::code::home, key::code::home, key::code::ctrlHome, none},
+    {key::code::up, key::code::up, none, none},
+    {key::code::pageUp, key::code::pageUp, key::code::ctrlPageUp, none},
+    {key::code::left, key::code::left, key::code::ctrlLeft, none},
+    {key::code::right, key::code::right, key::code::ctrlRight, none},
+    {key::code::end, key::code::end, key::code::ctrlEnd, none},
+    {key::code::down, key::code::down, none, none},
+    {key::code::pageDown, key::code::pageDown, key::code::ctrlPageDown, none},
+    {key::code::insert, key::code::insert, none, none},
+    {key::code::del, key::code::del, none, none},
+    {none, none, none, none},
+}};
+
+// The extended code of Alt with each letter a to z, from the three letter rows of the keyboard.
+constexpr std::array<std::uint8_t, 26> altLetterCodes = {
+    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
+};
+
+Text extendedOrDropped(std::uint8_t code) { return code == none ? Text{} : key::extended(code); }
+
+Text altCharacterText(char32_t c) {
+  if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+  if (c >= 'a' && c <= 'z') return key::extended(altLetterCodes[c - 'a']);
+  if (c >= '1' && c <= '9') return key::extended(static_cast<std::uint8_t>(key::code::alt1 + c - '1'));
+  if (c == '0') return key::extended(key::code::alt1 + 9);
+  if (c == '-') return key::extended(key::code::altMinus);
+  if (c == '=') return key::extended(key::code::altEquals);
+  return {};
+}
+
+Text ctrlCharacterText(char32_t c) {
+  if (c >= 'a' && c <= 'z') return key::character(static_cast<std::uint8_t>(c - 'a' + 1));
+  if (c >= 'A' && c <= 'Z') return key::character(static_cast<std::uint8_t>(c - 'A' + 1));
+  switch (c) {
+    case '2':
+    case '@':
+    case ' ':
+      return key::extended(key::code::ctrl2);
+    case '[':
+    case 27:
+      return key::character(key::escape);
+    case '\\':
+      return key::character(key::ctrlBackslash);
+    case ']':
+      return key::character(key::ctrlRightBracket);
+    case '6':
+    case '^':
+      return key::character(key::ctrlCaret);
+    case '-':
+    case '_':
+      return key::character(key::ctrlUnderscore);
+    case 13:
+      return key::character(key::ctrlEnter);
+    case 8:
+    case 127:
+      return key::character(key::ctrlBackspace);
+    default:
+      return {};  // Ctrl-Tab, Ctrl with a digit or punctuation
+  }
+}
+
+struct TerminfoName {
+  std::string_view name;
+  NamedKey key;
+};
+
+constexpr std::array<TerminfoName, 17> plainTerminfoNames = {{
+    {"khome", NamedKey::home},   {"kcuu1", NamedKey::up},      {"kpp", NamedKey::pageUp},
+    {"kcub1", NamedKey::left},   {"kcuf1", NamedKey::right},   {"kend", NamedKey::end},
+    {"kcud1", NamedKey::down},   {"knp", NamedKey::pageDown},  {"kich1", NamedKey::insert},
+    {"kdch1", NamedKey::del},    {"kb2", NamedKey::keypadCentre}, {"ka1", NamedKey::home},
+    {"ka3", NamedKey::pageUp},   {"kc1", NamedKey::end},       {"kc3", NamedKey::pageDown},
+    // A vt220's Find and Select stand where a PC keyboard has Home and End.
+    {"kfnd", NamedKey::home},    {"kslt", NamedKey::end},
+}};
+
+// xterm's names for modified cursor keys: the stem, then nothing for Shift or the modifier
+// parameter 3 to 8 (kLFT5 is Ctrl-Left).
+constexpr std::array<TerminfoName, 10> modifiedTerminfoStems = {{
+    {"kHOM", NamedKey::home}, {"kUP", NamedKey::up},   {"kPRV", NamedKey::pageUp},
+    {"kLFT", NamedKey::left}, {"kRIT", NamedKey::right}, {"kEND", NamedKey::end},
+    {"kDN", NamedKey::down},  {"kNXT", NamedKey::pageDown}, {"kIC", NamedKey::insert},
+    {"kDC", NamedKey::del},
+}};
+
+// terminfo numbers the function keys on from kf13 by groups of twelve: Shift, Ctrl, Ctrl-Shift,
+// Alt, Alt-Shift; the modifier parameter of each group.
+constexpr std::array<int, 6> functionKeyGroupParameters = {1, 2, 5, 6, 3, 4};
+constexpr int lastTerminfoFunctionKey = 63;
+
+std::optional<int> parseNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 2) return std::nullopt;
+  int n = 0;
+  for (char d : digits) {
+    if (d < '0' || d > '9') return std::nullopt;
+    n = n * 10 + (d - '0');
+  }
+  return n;
+}
+
+}  // namespace
+
+Modifiers modifiersFromParameter(int parameter) {
+  int bits = parameter > 1 ? parameter - 1 : 0;
+  return {.shift = (bits & 1) != 0, .alt = (bits & 10) != 0, .ctrl = (bits & 4) != 0};
+}
+
+NamedKey functionKey(int number) { return static_cast<NamedKey>(number - 1); }
+
+Text namedKeyText(NamedKey key, Modifiers modifiers) {
+  const NamedKeyCodes& codes = namedKeyCodes[static_cast<std::size_t>(key)];
+  if (modifiers.alt) return extendedOrDropped(codes.alt);
+  if (modifiers.ctrl) return extendedOrDropped(codes.ctrl);
+  if (modifiers.shift) return extendedOrDropped(codes.shift);
+  return extendedOrDropped(codes.plain);
+}
+
+Text characterKeyText(char32_t character, Modifiers modifiers) {
+  if (modifiers.alt) return altCharacterText(character);
+  if (modifiers.ctrl) return ctrlCharacterText(character);
+  switch (character) {
+    case 0:
+      return key::extended(key::code::ctrl2);
+    case 9:
+      return modifiers.shift ? key::extended(key::code::shiftTab) : key::character(key::tab);
+    case 8:
+    case 127:
+      return key::character(key::backspace);
+    default:
+      if (character < 32) return key::character(static_cast<std::uint8_t>(character));
+      return typedCharacterText(character);
+  }
+}
+
+Text typedCharacterText(char32_t character) {
+  if (character < 32 || character == 127) return {};
+  std::optional<std::uint8_t> byte = cp437FromUnicode(character);
+  if (!byte || *byte < 32 || *byte == 127 || *byte == key::dropped) return {};
+  return key::character(*byte);
+}
+
+bool terminfoKeyText(std::string_view name, Text& keyText) {
+  if (name == "kcbt") {
+    keyText = key::extended(key::code::shiftTab);
+    return true;
+  }
+  if (name == "kent") {
+    keyText = key::character(key::enter);
+    return true;
+  }
+  if (name.starts_with("kf")) {
+    std::optional<int> number = parseNumber(name.substr(2));
+    if (!number || *number < 1 || *number > lastTerminfoFunctionKey) return false;
+    int group = (*number - 1) / 12;
+    keyText = namedKeyText(functionKey((*number - 1) % 12 + 1),
+                           modifiersFromParameter(functionKeyGroupParameters[group]));
+    return true;
+  }
+  for (const TerminfoName& entry : plainTerminfoNames) {
+    if (entry.name == name) {
+      keyText = namedKeyText(entry.key, {});
+      return true;
+    }
+  }
+  for (const TerminfoName& stem : modifiedTerminfoStems) {
+    if (!name.starts_with(stem.name)) continue;
+    std::string_view suffix = name.substr(stem.name.size());
+    int parameter = 2;
+    if (!suffix.empty()) {
+      std::optional<int> number = parseNumber(suffix);
+      if (!number || *number < 3 || *number > 8) return false;
+      parameter = *number;
+    }
+    keyText = namedKeyText(stem.key, modifiersFromParameter(parameter));
+    return true;
+  }
+  return false;
+}
+
+std::vector<std::string> terminfoKeyNames() {
+  std::vector<std::string> names = {"kbs", "kcbt", "kent"};
+  for (int n = 1; n <= lastTerminfoFunctionKey; ++n) names.push_back("kf" + std::to_string(n));
+  for (const TerminfoName& entry : plainTerminfoNames) names.emplace_back(entry.name);
+  for (const TerminfoName& stem : modifiedTerminfoStems) {
+    names.emplace_back(stem.name);
+    for (int parameter = 3; parameter <= 8; ++parameter) {
+      names.push_back(std::string(stem.name) + std::to_string(parameter));
+    }
+  }
+  return names;
+}
+
+}  // namespace kunnat::terminal
