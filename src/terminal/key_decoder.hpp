@@ -30,7 +30,7 @@ struct KeyDecoderOptions {
   // the one singleByteCharacters gives it.
   bool utf8 = true;
   std::array<char32_t, 256> singleByteCharacters = latin1();
-  std::vector<TerminfoKey> terminfoKeys;
+  std::vector<TerminfoKey> terminfoKeys{};
   // How long an Esc waits for the rest of a sequence before it counts as the Esc key.
   std::chrono::milliseconds escapeTimeout{50};
 

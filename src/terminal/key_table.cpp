@@ -166,6 +166,7 @@ NamedKey functionKey(int number) { return static_cast<NamedKey>(number - 1); }
 
 Text namedKeyText(NamedKey key, Modifiers modifiers) {
   const NamedKeyCodes& codes = namedKeyCodes[static_cast<std::size_t>(key)];
+  if (modifiers.alt && modifiers.ctrl) return {};
   if (modifiers.alt) return extendedOrDropped(codes.alt);
   if (modifiers.ctrl) return extendedOrDropped(codes.ctrl);
   if (modifiers.shift) return extendedOrDropped(codes.shift);
@@ -173,6 +174,7 @@ Text namedKeyText(NamedKey key, Modifiers modifiers) {
 }
 
 Text characterKeyText(char32_t character, Modifiers modifiers) {
+  if (modifiers.alt && modifiers.ctrl) return {};
   if (modifiers.alt) return altCharacterText(character);
   if (modifiers.ctrl) return ctrlCharacterText(character);
   switch (character) {

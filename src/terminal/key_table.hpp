@@ -30,7 +30,7 @@ NamedKey functionKey(int number);
 
 // In every function below an empty text means the combination is dropped.
 
-// As the PC keyboard's BIOS ranks them, Alt wins over Ctrl and Ctrl over Shift.
+// Alt wins over Shift and Ctrl over Shift, as on the PC keyboard; Ctrl with Alt has no code.
 Text namedKeyText(NamedKey key, Modifiers modifiers);
 
 // A key reported by the character it types (modifyOtherKeys, CSI u, an Esc prefix): Ctrl-letters
