@@ -1,0 +1,18 @@
+// The real clock behind the Clock seam: steady time, and sleeping that the wall clock cannot upset.
+#pragma once
+
+#include <thread>
+
+#include "terminal/console.hpp"
+
+namespace kunnat::terminal {
+
+class SystemClock : public Clock {
+ public:
+  std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::now(); }
+  void sleepFor(std::chrono::milliseconds duration) override {
+    std::this_thread::sleep_for(duration);
+  }
+};
+
+}  // namespace kunnat::terminal
