@@ -12,56 +12,87 @@ namespace {
 
 EntryCommand characterCommand(std::uint8_t c) {
   switch (c) {
-    case key::enter: return EntryCommand::enter;
-    case key::backspace: return EntryCommand::backspace;
-    case key::ctrlRightBracket: return EntryCommand::left;
-    case key::ctrlBackslash: return EntryCommand::right;
-    case key::ctrlK: return EntryCommand::home;
-    case key::ctrlN: return EntryCommand::end;
-    case key::ctrlB: return EntryCommand::wordBack;
-    case key::ctrlF: return EntryCommand::wordForward;
-    case key::ctrlE: return EntryCommand::deleteToEnd;
+    case key::enter:
+      return EntryCommand::enter;
+    case key::backspace:
+      return EntryCommand::backspace;
+    case key::ctrlRightBracket:
+      return EntryCommand::left;
+    case key::ctrlBackslash:
+      return EntryCommand::right;
+    case key::ctrlK:
+      return EntryCommand::home;
+    case key::ctrlN:
+      return EntryCommand::end;
+    case key::ctrlB:
+      return EntryCommand::wordBack;
+    case key::ctrlF:
+      return EntryCommand::wordForward;
+    case key::ctrlE:
+      return EntryCommand::deleteToEnd;
     case key::escape:
-    case key::ctrlU: return EntryCommand::clearLine;
-    case key::ctrlR: return EntryCommand::toggleInsert;
-    case key::tab: return EntryCommand::tab;
-    case key::ctrlEnter: return EntryCommand::nothing;
-    case key::ctrlT: return EntryCommand::toggleKeyLabels;
-    case key::ctrlC: return EntryCommand::breakProgram;
+    case key::ctrlU:
+      return EntryCommand::clearLine;
+    case key::ctrlR:
+      return EntryCommand::toggleInsert;
+    case key::tab:
+      return EntryCommand::tab;
+    case key::ctrlEnter:
+      return EntryCommand::nothing;
+    case key::ctrlT:
+      return EntryCommand::toggleKeyLabels;
+    case key::ctrlC:
+      return EntryCommand::breakProgram;
     case key::ctrlG:
     case key::ctrlL:
     case key::ctrlCaret:
-    case key::ctrlUnderscore: return EntryCommand::beep;
-    case key::dropped: return EntryCommand::drop;
+    case key::ctrlUnderscore:
+      return EntryCommand::beep;
+    case key::dropped:
+      return EntryCommand::drop;
     case key::ctrlA:
     case key::ctrlD:
     case key::ctrlO:
     case key::ctrlP:
     case key::ctrlQ:
-    case key::ctrlS: return EntryCommand::typeCharacter;
-    default: break;
+    case key::ctrlS:
+      return EntryCommand::typeCharacter;
+    default:
+      break;
   }
   if (c >= key::ctrlV && c <= key::ctrlZ) return EntryCommand::typeCharacter;
   if (c >= ' ') return EntryCommand::typeCharacter;
   return EntryCommand::drop;
 }
 
-bool between(std::uint8_t c, std::uint8_t first, std::uint8_t last) { return c >= first && c <= last; }
+bool between(std::uint8_t c, std::uint8_t first, std::uint8_t last) {
+  return c >= first && c <= last;
+}
 
 EntryCommand extendedCommand(std::uint8_t c) {
   namespace code = key::code;
   switch (c) {
-    case code::del: return EntryCommand::deleteCharacter;
-    case code::left: return EntryCommand::left;
-    case code::right: return EntryCommand::right;
-    case code::home: return EntryCommand::home;
-    case code::end: return EntryCommand::end;
-    case code::ctrlLeft: return EntryCommand::wordBack;
-    case code::ctrlRight: return EntryCommand::wordForward;
-    case code::ctrlEnd: return EntryCommand::deleteToEnd;
-    case code::insert: return EntryCommand::toggleInsert;
+    case code::del:
+      return EntryCommand::deleteCharacter;
+    case code::left:
+      return EntryCommand::left;
+    case code::right:
+      return EntryCommand::right;
+    case code::home:
+      return EntryCommand::home;
+    case code::end:
+      return EntryCommand::end;
+    case code::ctrlLeft:
+      return EntryCommand::wordBack;
+    case code::ctrlRight:
+      return EntryCommand::wordForward;
+    case code::ctrlEnd:
+      return EntryCommand::deleteToEnd;
+    case code::insert:
+      return EntryCommand::toggleInsert;
     case code::f11:
-    case code::f12: return EntryCommand::ignore;
+    case code::f12:
+      return EntryCommand::ignore;
     case code::ctrl2:
     case code::shiftTab:
     case code::up:
@@ -71,8 +102,10 @@ EntryCommand extendedCommand(std::uint8_t c) {
     case code::ctrlHome:
     case code::ctrlPageUp:
     case code::ctrlPageDown:
-    case code::ctrlPrintScreen: return EntryCommand::beep;
-    default: break;
+    case code::ctrlPrintScreen:
+      return EntryCommand::beep;
+    default:
+      break;
   }
   if (between(c, code::f1, code::f1 + 9)) return EntryCommand::ignore;
   const bool altLetter = between(c, code::altQ, code::altQ + 9) ||
@@ -105,8 +138,10 @@ bool endsInsertMode(EntryCommand command) {
     case EntryCommand::wordForward:
     case EntryCommand::deleteToEnd:
     case EntryCommand::clearLine:
-    case EntryCommand::nothing: return true;
-    default: return false;
+    case EntryCommand::nothing:
+      return true;
+    default:
+      return false;
   }
 }
 

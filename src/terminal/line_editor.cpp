@@ -19,9 +19,8 @@ bool LineEditor::flushBatch() {
 
 bool LineEditor::type(std::string_view characters) {
   if (characters.empty()) return true;
-  const std::size_t newLength = insertMode_
-                                    ? text_.size() + characters.size()
-                                    : std::max(text_.size(), cursor_ + characters.size());
+  const std::size_t newLength = insertMode_ ? text_.size() + characters.size()
+                                            : std::max(text_.size(), cursor_ + characters.size());
   if (newLength > maxLength) return false;
   changedFrom(cursor_);
   if (insertMode_) {

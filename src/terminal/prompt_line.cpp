@@ -83,32 +83,56 @@ Text Entry::nextKey() {
 
 void Entry::carryOut(EntryCommand command) {
   switch (command) {
-    case EntryCommand::backspace: editor_.backspace(); break;
-    case EntryCommand::deleteCharacter: editor_.deleteUnderCursor(); break;
-    case EntryCommand::left: editor_.left(); break;
+    case EntryCommand::backspace:
+      editor_.backspace();
+      break;
+    case EntryCommand::deleteCharacter:
+      editor_.deleteUnderCursor();
+      break;
+    case EntryCommand::left:
+      editor_.left();
+      break;
     case EntryCommand::right:
       if (!editor_.right()) refuse();
       break;
-    case EntryCommand::home: editor_.home(); break;
-    case EntryCommand::end: editor_.end(); break;
-    case EntryCommand::wordBack: editor_.wordBack(); break;
-    case EntryCommand::wordForward: editor_.wordForward(); break;
-    case EntryCommand::deleteToEnd: editor_.deleteToEnd(); break;
-    case EntryCommand::clearLine: editor_.clear(); break;
-    case EntryCommand::toggleInsert: editor_.setInsertMode(!editor_.insertMode()); break;
+    case EntryCommand::home:
+      editor_.home();
+      break;
+    case EntryCommand::end:
+      editor_.end();
+      break;
+    case EntryCommand::wordBack:
+      editor_.wordBack();
+      break;
+    case EntryCommand::wordForward:
+      editor_.wordForward();
+      break;
+    case EntryCommand::deleteToEnd:
+      editor_.deleteToEnd();
+      break;
+    case EntryCommand::clearLine:
+      editor_.clear();
+      break;
+    case EntryCommand::toggleInsert:
+      editor_.setInsertMode(!editor_.insertMode());
+      break;
     case EntryCommand::tab:
       if (!editor_.tab()) refuse();
       break;
     case EntryCommand::toggleKeyLabels:
       console_.screen.setKeyLabelsShown(!console_.screen.keyLabelsShown());
       break;
-    case EntryCommand::breakProgram: breakSequence();
-    case EntryCommand::beep: refuse(); break;
+    case EntryCommand::breakProgram:
+      breakSequence();
+    case EntryCommand::beep:
+      refuse();
+      break;
     case EntryCommand::nothing:
     case EntryCommand::ignore:
     case EntryCommand::enter:
     case EntryCommand::typeCharacter:
-    case EntryCommand::drop: break;
+    case EntryCommand::drop:
+      break;
   }
   show();
 }

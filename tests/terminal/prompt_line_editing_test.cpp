@@ -109,8 +109,12 @@ TEST(EntryCommands, BeepRowChangesNothing) {
 
 TEST(EntryCommands, ControlCharactersJoinTheTextAsCharacters) {
   expectItems({
-      {"a<Ctrl-A><Ctrl-D><Ctrl-O><Ctrl-P><Ctrl-Q><Ctrl-S>b", "a\x01\x04\x0f\x10\x11\x13" "b"},
-      {"a<Ctrl-V><Ctrl-Z><Ctrl-Bs>b", "a\x16\x1a\x7f" "b"},
+      {"a<Ctrl-A><Ctrl-D><Ctrl-O><Ctrl-P><Ctrl-Q><Ctrl-S>b",
+       "a\x01\x04\x0f\x10\x11\x13"
+       "b"},
+      {"a<Ctrl-V><Ctrl-Z><Ctrl-Bs>b",
+       "a\x16\x1a\x7f"
+       "b"},
   });
 }
 

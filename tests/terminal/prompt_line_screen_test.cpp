@@ -82,6 +82,14 @@ TEST(EntryScreen, PromptReachingColumn80GoesOnAtColumn1) {
   promptLine(fake.console, "Nimi");
   EXPECT_EQ(rowOf(fake.screen, 1), std::string(78, ' ') + "Ni");
   EXPECT_EQ(rowOf(fake.screen, 2), "mi? x");
+
+  // A prompt ending on column 80 puts the start cell on column 1 of the next row.
+  fake.screen.moveCursor(5, 78);
+  fake.keys.type("y<Enter>");
+  promptLine(fake.console, "N");
+  EXPECT_EQ(rowOf(fake.screen, 5), std::string(77, ' ') + "N?");
+  EXPECT_EQ(rowOf(fake.screen, 6), "y");
+  EXPECT_EQ(fake.screen.cursorRow(), 7);
 }
 
 TEST(EntryScreen, RedoFromStartLeavesAnEmptyRowAndPromptsAgainAtColumn1) {
@@ -158,7 +166,10 @@ TEST(EntryScreen, RedrawBlanksTheOldEndAndShowsControlCharactersAsGlyphs) {
       {"abcdef<Esc>", "?", ""},
       {std::string(90, 'w') + "<Home><Ctrl-E>", "?", ""},
       {std::string(90, 'w') + "<Esc>v", "? v", ""},
-      {"a<Ctrl-A><Ctrl-Z><Ctrl-Bs>b", "? a\x01\x1a\x7f" "b", ""},
+      {"a<Ctrl-A><Ctrl-Z><Ctrl-Bs>b",
+       "? a\x01\x1a\x7f"
+       "b",
+       ""},
       {"a<Bs>", "?", ""},
   };
   for (const auto& [script, row1, row2] : cases) {
@@ -182,7 +193,8 @@ TEST(EntryScreen, RedrawStartsAtTheFirstChangedPosition) {
 
 TEST(EntryScreen, CtrlTSwitchesTheKeyLabelLineForTheRestOfTheRun) {
   std::string labels(80, ' ');
-  for (int k = 1; k <= 10; ++k) labels.replace((k - 1) * 8, std::to_string(k).size(), std::to_string(k));
+  for (int k = 1; k <= 10; ++k)
+    labels.replace((k - 1) * 8, std::to_string(k).size(), std::to_string(k));
   testing::FakeConsole fake;
   fake.keys.type("<Ctrl-T>a<Ctrl-T><Ctrl-T>b<Enter>");
   EXPECT_EQ(promptLine(fake.console, ""), "ab");

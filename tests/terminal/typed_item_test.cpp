@@ -28,8 +28,8 @@ TEST(TypedItem, CutsALineIntoItsOneItemOrRefusesIt) {
       {"\"ab\" ,", std::nullopt},
       {"\"a, b  ", "a, b  "},  // no closing quote: the rest of the line, blanks and all
       {"\"\"", ""},
-      {"ab\"c", "ab\"c"},      // a quote inside an unquoted item is an ordinary character
-      {"a b\t", "a b\t"},      // only spaces are trimmed from the end of an unquoted item
+      {"ab\"c", "ab\"c"},  // a quote inside an unquoted item is an ordinary character
+      {"a b\t", "a b\t"},  // only spaces are trimmed from the end of an unquoted item
       {"\tKunta \x84\x94", "Kunta \x84\x94"},
       {"AbC", "AbC"},
   };
