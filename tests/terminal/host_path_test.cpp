@@ -125,11 +125,20 @@ TEST_F(HostPathTest, SocketIsNoFile) {
   close(fd);
 }
 
-TEST_F(HostPathTest, UnreadableFileIsPermissionDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  const std::string path = tree.write("secret.txt", "x\r\n").string();
-  ASSERT_EQ(chmod(path.c_str(), 0), 0);
-  EXPECT_EQ(open(path, none), failure(ErrorNumber::permissionDenied));
+TEST_F(HostPathTest, UnreadableFileOrFolderIsPermissionDenied) {
+  const std::string secret = tree.write("secret.txt", "x\r\n").string();
+  const std::string hidden = tree.write("closed/x.txt", "x\r\n").string();
+  ASSERT_EQ(chmod(secret.c_str(), 0), 0);
+  ASSERT_EQ(chmod((root + "/closed").c_str(), 0), 0);
+  ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+  // Root reads every file, so the lookups run as an ordinary user in a child process.
+  const auto check = [&] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(2);
+    const Outcome refused = failure(ErrorNumber::permissionDenied);
+    std::_Exit(open(secret, none) == refused && open(hidden, none) == refused ? 0 : 1);
+  };
+  EXPECT_EXIT(check(), ::testing::ExitedWithCode(0), "");
+  chmod((root + "/closed").c_str(), 0755);
 }
 
 TEST(SameNameIgnoringCase, FoldsAsciiAndNordicLettersOnly) {
