@@ -54,8 +54,8 @@ int main() {
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("item reader: %.1f MB in %.3f s = %.0f MB/s, %zu items, %zu characters\n",
-              size / 1e6, elapsed.count(), size / 1e6 / elapsed.count(), items, characters);
+  std::printf("item reader: %.1f MB in %.3f s = %.0f MB/s, %zu items, %zu characters\n", size / 1e6,
+              elapsed.count(), size / 1e6 / elapsed.count(), items, characters);
   std::printf("peak memory (ru_maxrss): %ld KiB\n", usage.ru_maxrss);
   return 0;
 }

@@ -60,24 +60,41 @@ bool isValidPath(std::string_view typed) {
 unsigned char foldCp437(unsigned char c) {
   if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c - 'A' + 'a');
   switch (c) {
-    case 0x8E: return 0x84;  // Ä
-    case 0x99: return 0x94;  // Ö
-    case 0x8F: return 0x86;  // Å
-    case 0x90: return 0x82;  // É
-    case 0x9A: return 0x81;  // Ü
-    default: return c;
+    case 0x8E:
+      return 0x84;  // Ä
+    case 0x99:
+      return 0x94;  // Ö
+    case 0x8F:
+      return 0x86;  // Å
+    case 0x90:
+      return 0x82;  // É
+    case 0x9A:
+      return 0x81;  // Ü
+    default:
+      return c;
   }
 }
 
 // The UTF-8 forms of those letters, as the second byte after 0xC3, to their folded 437 byte.
 std::optional<unsigned char> foldUtf8Letter(unsigned char second) {
   switch (second) {
-    case 0xA4: case 0x84: return 0x84;  // ä Ä
-    case 0xB6: case 0x96: return 0x94;  // ö Ö
-    case 0xA5: case 0x85: return 0x86;  // å Å
-    case 0xA9: case 0x89: return 0x82;  // é É
-    case 0xBC: case 0x9C: return 0x81;  // ü Ü
-    default: return std::nullopt;
+    case 0xA4:
+    case 0x84:
+      return 0x84;  // ä Ä
+    case 0xB6:
+    case 0x96:
+      return 0x94;  // ö Ö
+    case 0xA5:
+    case 0x85:
+      return 0x86;  // å Å
+    case 0xA9:
+    case 0x89:
+      return 0x82;  // é É
+    case 0xBC:
+    case 0x9C:
+      return 0x81;  // ü Ü
+    default:
+      return std::nullopt;
   }
 }
 
@@ -142,11 +159,15 @@ std::optional<std::string> findIgnoringCase(const std::string& folder, std::stri
 
 ErrorNumber failureOfLookup(int error, bool lastName) {
   switch (error) {
-    case EACCES: return ErrorNumber::permissionDenied;
-    case ENAMETOOLONG: return ErrorNumber::badFileName;
+    case EACCES:
+      return ErrorNumber::permissionDenied;
+    case ENAMETOOLONG:
+      return ErrorNumber::badFileName;
     case ENOTDIR:
-    case ELOOP: return ErrorNumber::pathNotFound;
-    default: return lastName ? ErrorNumber::fileNotFound : ErrorNumber::pathNotFound;
+    case ELOOP:
+      return ErrorNumber::pathNotFound;
+    default:
+      return lastName ? ErrorNumber::fileNotFound : ErrorNumber::pathNotFound;
   }
 }
 
@@ -229,13 +250,18 @@ std::unique_ptr<ByteSource> openHostFile(std::string_view typed, const Environme
       case EACCES:
       case EPERM:
       case EAGAIN:
-      case ETXTBSY: throw Failure(ErrorNumber::permissionDenied);
+      case ETXTBSY:
+        throw Failure(ErrorNumber::permissionDenied);
       case EISDIR:
-      case ENXIO: throw Failure(ErrorNumber::pathFileAccessError);
+      case ENXIO:
+        throw Failure(ErrorNumber::pathFileAccessError);
       case ENOTDIR:
-      case ELOOP: throw Failure(ErrorNumber::pathNotFound);
-      case ENAMETOOLONG: throw Failure(ErrorNumber::badFileName);
-      default: throw Failure(ErrorNumber::fileNotFound);
+      case ELOOP:
+        throw Failure(ErrorNumber::pathNotFound);
+      case ENAMETOOLONG:
+        throw Failure(ErrorNumber::badFileName);
+      default:
+        throw Failure(ErrorNumber::fileNotFound);
     }
   }
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {

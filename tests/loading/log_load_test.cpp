@@ -47,13 +47,13 @@ TEST_F(LogLoadTest, KeepsRecordsWhoseCharacter36IsTheDistrictInFileOrder) {
   ASSERT_EQ(record(1, "").size(), 35u);
   state.logRecords[2] = "left from before";
   const Text lines[] = {
-      record(1, ""),               // 35 characters: not kept
-      record(2, "601"),            // kept
-      record(3, " 601"),           // a blank in character 36
-      record(4, "501"),            // another district
-      record(5, "6"),              // 36 characters are enough
+      record(1, ""),      // 35 characters: not kept
+      record(2, "601"),   // kept
+      record(3, " 601"),  // a blank in character 36
+      record(4, "501"),   // another district
+      record(5, "6"),     // 36 characters are enough
       record(6, "699 not in the table but kept"),
-      "\t" + record(7, "602"),     // a leading tab goes, the columns stay
+      "\t" + record(7, "602"),  // a leading tab goes, the columns stay
   };
   Text file;
   for (const Text& line : lines) file += line + "\r\n";

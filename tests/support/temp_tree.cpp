@@ -24,7 +24,8 @@ TempTree::~TempTree() {
 fs::path TempTree::write(std::string_view relative, std::string_view bytes) {
   const fs::path path = root_ / relative;
   fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 

@@ -62,15 +62,11 @@ TEST_F(HostPathTest, NamesAreFoundWhateverTheirCaseAndSeparators) {
     std::string typed;
     Outcome expected;
   } cases[] = {
-      {root + "/logs/Loki.Txt", item("loki")},
-      {root + "/LOGS/LOKI.TXT", item("loki")},
-      {root + "\\logs\\loki.txt", item("loki")},
-      {root + "//logs\\\\./loki.txt", item("loki")},
+      {root + "/logs/Loki.Txt", item("loki")},   {root + "/LOGS/LOKI.TXT", item("loki")},
+      {root + "\\logs\\loki.txt", item("loki")}, {root + "//logs\\\\./loki.txt", item("loki")},
       {root + "/J\x84RVI/X.TXT", item("utf8")},  // typed in code page 437, stored in UTF-8
-      {root + "/j\x8ervi/x.txt", item("utf8")},
-      {"C:\\LOGS\\LOKI.TXT", item("loki")},
-      {"c:logs/loki.txt", item("loki")},
-      {"C:\\OHC6.DAT", item("601Kaskinen")},
+      {root + "/j\x8ervi/x.txt", item("utf8")},  {"C:\\LOGS\\LOKI.TXT", item("loki")},
+      {"c:logs/loki.txt", item("loki")},         {"C:\\OHC6.DAT", item("601Kaskinen")},
   };
   for (const auto& c : cases) EXPECT_EQ(open(c.typed, drives), c.expected) << c.typed;
 }

@@ -15,18 +15,12 @@ TEST(TextFunctions, CutAndClip) {
     Text expected;
   };
   const Case cases[] = {
-      {mid("abcdef", 4), "def"},
-      {mid("abcdef", 7), ""},
-      {mid("abcdef", 1), "abcdef"},
-      {mid("abcdef", 2, 10), "bcdef"},
-      {mid("abcdef", 2, 0), ""},
-      {mid("abcdef", 6, 1), "f"},
-      {mid("abcdef", 9, 2), ""},
-      {mid("", 1, 3), ""},
-      {left("ab", 3), "ab"},
-      {left("abc", 0), ""},
-      {left("abc", 2), "ab"},
-      {mid("a\0b"s, 2, 2), "\0b"s},
+      {mid("abcdef", 4), "def"},    {mid("abcdef", 7), ""},
+      {mid("abcdef", 1), "abcdef"}, {mid("abcdef", 2, 10), "bcdef"},
+      {mid("abcdef", 2, 0), ""},    {mid("abcdef", 6, 1), "f"},
+      {mid("abcdef", 9, 2), ""},    {mid("", 1, 3), ""},
+      {left("ab", 3), "ab"},        {left("abc", 0), ""},
+      {left("abc", 2), "ab"},       {mid("a\0b"s, 2, 2), "\0b"s},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
 }
