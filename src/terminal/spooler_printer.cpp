@@ -122,15 +122,16 @@ std::unique_ptr<PrinterPort> SpoolerPrinterBackend::open() {
     throw SpoolerFailure(ErrorNumber::deviceUnavailable,
                          lastReason(queue_.empty() ? "no default queue" : "no queue " + queue_));
   }
-  std::string name = dest->name;
+  const std::string name = dest->name;
   const char* accepting =
       cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+  const bool refusesJobs = accepting != nullptr && std::string_view(accepting) == "false";
   cupsFreeDests(1, dest);
-  if (accepting != nullptr && std::string_view(accepting) == "false") {
+  if (refusesJobs) {
     throw SpoolerFailure(ErrorNumber::deviceUnavailable,
                          "queue " + name + " is not accepting jobs");
   }
-  return std::make_unique<SpoolerPort>(std::move(name), settleTime_);
+  return std::make_unique<SpoolerPort>(name, settleTime_);
 }
 
 }  // namespace kunnat::terminal
