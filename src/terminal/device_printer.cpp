@@ -113,8 +113,11 @@ class DevicePort final : public PrinterPort {
 
   void send(std::uint8_t byte) override {
     assert(descriptor_ >= 0);
-    if (const auto status = readStatus()) {
-      if (const auto fault = parallelStatusFault(*status)) throw Failure(*fault);
+    // Asked before the first byte and whenever the printer stops taking them: a USB printer
+    // answers over the bus, far too slowly to be asked before every byte of a sheet.
+    if (!statusAsked_) {
+      statusAsked_ = true;
+      failOnStatusFault();
     }
     const auto deadline = Clock::now() + timeout_;
     bool pollSaidWritable = false;
@@ -125,6 +128,7 @@ class DevicePort final : public PrinterPort {
           result.error != EINTR) {
         throw Failure(deviceWriteError(result.error, readStatus()));
       }
+      failOnStatusFault();
       const auto left = deadline - Clock::now();
       if (left <= Clock::duration::zero()) throw Failure(ErrorNumber::deviceTimeout);
       if (pollSaidWritable) {
@@ -148,6 +152,12 @@ class DevicePort final : public PrinterPort {
     return probe_ ? (*probe_)(descriptor_) : std::nullopt;
   }
 
+  void failOnStatusFault() const {
+    if (const auto status = readStatus()) {
+      if (const auto fault = parallelStatusFault(*status)) throw Failure(*fault);
+    }
+  }
+
   // True when the device said it can take a byte, false when the deadline came first.
   bool waitWritable(Clock::time_point deadline) const {
     for (;;) {
@@ -168,6 +178,7 @@ class DevicePort final : public PrinterPort {
   int descriptor_;
   milliseconds timeout_;
   std::optional<StatusProbe> probe_;
+  bool statusAsked_ = false;
 };
 
 }  // namespace

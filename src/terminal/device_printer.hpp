@@ -19,8 +19,8 @@ using StatusProbe = std::function<std::optional<std::uint8_t>(int descriptor)>;
 
 class DevicePrinterBackend : public PrinterBackend {
  public:
-  // A parallel or USB printer is found by its device number and asked for its status before
-  // every byte; anything else has no status.
+  // A parallel or USB printer is found by its device number and asked for its status before the
+  // first byte and whenever it stops taking bytes; anything else has no status.
   DevicePrinterBackend(std::string path, std::chrono::milliseconds timeout);
   // The same, with the status read through `probe` whatever the device is.
   DevicePrinterBackend(std::string path, std::chrono::milliseconds timeout, StatusProbe probe);

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <vector>
 
 #include "terminal/failure.hpp"
 #include "terminal/parallel_status.hpp"
@@ -128,9 +127,10 @@ TEST_F(DevicePrinter, ReaderThatWentAwayIsDeviceUnavailableAndNoSignal) {
   EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
 }
 
-// A parallel port stands in as a file whose status lines a fake reports: the status is read
-// before every byte, and a fault stops the byte that met it, keeping those already sent.
-TEST_F(DevicePrinter, StatusFaultStopsTheByteItMeets) {
+// A parallel port stands in as a file or FIFO whose status lines a fake reports. The status is
+// asked before the first byte, and again when the printer stops taking bytes, so a stalled printer
+// tells its fault at once instead of running into the timeout.
+TEST_F(DevicePrinter, StatusFaultsStopThePrinter) {
   struct Case {
     std::uint8_t fault;
     ErrorNumber expected;
@@ -143,17 +143,34 @@ TEST_F(DevicePrinter, StatusFaultStopsTheByteItMeets) {
   for (const auto& c : cases) {
     const std::string sheet = path("port.prn");
     std::ofstream(sheet, std::ios::trunc);
-    std::vector<std::uint8_t> statuses{0xD8, 0x58, c.fault};
-    std::size_t reads = 0;
-    DevicePrinterBackend backend(sheet, 1s, [&](int) -> std::optional<std::uint8_t> {
-      return statuses[std::min(reads++, statuses.size() - 1)];
-    });
-    auto port = backend.open();
-    port->send('1');
-    port->send('2');
-    EXPECT_EQ(failureOf([&] { port->send('3'); }), c.expected);
+    DevicePrinterBackend before(sheet, 1s, [&](int) { return std::optional(c.fault); });
+    auto port = before.open();
+    EXPECT_EQ(failureOf([&] { port->send('1'); }), c.expected);
     port->close();
-    EXPECT_EQ(contents(sheet), "12");
+    EXPECT_EQ(contents(sheet), "");
+
+    const std::string where = fifo("stalling");
+    const int reader = ::open(where.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::uint8_t lines =
+        parallel_status::notBusy | parallel_status::selected | parallel_status::noError;
+    std::size_t asked = 0;
+    DevicePrinterBackend stalling(where, 10s, [&](int) {
+      ++asked;
+      return std::optional(lines);
+    });
+    auto stalled = stalling.open();
+    stalled->send('1');
+    lines = c.fault;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(failureOf([&] {
+                for (;;) stalled->send('x');
+              }),
+              c.expected);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(asked, 2u) << "asked before the first byte and at the stall only";
+    ::close(reader);
+    fs::remove(where);
   }
 }
 
