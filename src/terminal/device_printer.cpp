@@ -31,6 +31,9 @@ constexpr unsigned usbPrinterMinors = 16;
 // The lp driver has no poll of its own and always looks writable; a busy port answers EAGAIN, so
 // between two tries it gets this long instead of a spinning loop.
 constexpr milliseconds busyPause{10};
+// A stalled printer is asked for its status again at least this often, so that paper running out
+// during the wait is told as such, not as a timeout.
+constexpr milliseconds longestWait{1000};
 
 std::optional<std::uint8_t> printerStatus(int descriptor) {
   int status = 0;
@@ -158,21 +161,18 @@ class DevicePort final : public PrinterPort {
     }
   }
 
-  // True when the device said it can take a byte, false when the deadline came first.
+  // True when the device said it can take a byte; false when this wait, of at most longestWait,
+  // ran out or a signal cut it short.
   bool waitWritable(Clock::time_point deadline) const {
-    for (;;) {
-      const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
-      if (left <= milliseconds::zero()) return false;
-      pollfd entry{descriptor_, POLLOUT, 0};
-      const int ready =
-          ::poll(&entry, 1, static_cast<int>(std::min<milliseconds::rep>(left.count(), 60'000)));
-      if (ready > 0) {
-        if (entry.revents & POLLNVAL) throw Failure(ErrorNumber::deviceIoError);
-        // POLLERR and POLLHUP too: the next write says what went wrong.
-        return true;
-      }
-      if (ready < 0 && errno != EINTR) throw Failure(ErrorNumber::deviceIoError);
-    }
+    const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
+    if (left <= milliseconds::zero()) return false;
+    pollfd entry{descriptor_, POLLOUT, 0};
+    const int ready = ::poll(&entry, 1, static_cast<int>(std::min(left, longestWait).count()));
+    if (ready < 0 && errno != EINTR) throw Failure(ErrorNumber::deviceIoError);
+    if (ready <= 0) return false;
+    if (entry.revents & POLLNVAL) throw Failure(ErrorNumber::deviceIoError);
+    // POLLERR and POLLHUP count as writable too: the next write says what went wrong.
+    return true;
   }
 
   int descriptor_;

@@ -174,5 +174,23 @@ TEST_F(DevicePrinter, StatusFaultsStopThePrinter) {
   }
 }
 
+TEST_F(DevicePrinter, PaperRunningOutDuringAStallIsToldBeforeTheTimeout) {
+  const std::string where = fifo("stalling");
+  const int reader = ::open(where.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const auto start = std::chrono::steady_clock::now();
+  DevicePrinterBackend backend(where, 20s, [&](int) {
+    const bool paperGone = std::chrono::steady_clock::now() - start > 1500ms;
+    return std::optional<std::uint8_t>(paperGone ? 0xF8 : 0x58);
+  });
+  auto port = backend.open();
+  EXPECT_EQ(failureOf([&] {
+              for (;;) port->send('x');
+            }),
+            ErrorNumber::outOfPaper);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  ::close(reader);
+}
+
 }  // namespace
 }  // namespace kunnat::terminal
