@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 
+#include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -50,7 +51,12 @@ class SpoolerPort final : public PrinterPort {
     if (closed_) return;
     closed_ = true;
     if (job_.empty()) return;
-    const int jobId = cupsCreateJob(CUPS_HTTP_DEFAULT, queue_.c_str(), jobTitle, 0, nullptr);
+    // No banner pages: the queue's default ones would put bytes of the spooler's own round the job.
+    cups_option_t* options = nullptr;
+    const int optionCount = cupsAddOption("job-sheets", "none,none", 0, &options);
+    const int jobId =
+        cupsCreateJob(CUPS_HTTP_DEFAULT, queue_.c_str(), jobTitle, optionCount, options);
+    cupsFreeOptions(optionCount, options);
     if (jobId == 0) throw SpoolerFailure(ErrorNumber::deviceUnavailable, lastReason("create job"));
     submit(jobId);
     watch(jobId);
