@@ -62,19 +62,31 @@ Modifiers withAlt(Modifiers modifiers, bool alt) {
 
 std::optional<NamedKey> cursorFinal(char final) {
   switch (final) {
-    case 'A': return NamedKey::up;
-    case 'B': return NamedKey::down;
-    case 'C': return NamedKey::right;
-    case 'D': return NamedKey::left;
-    case 'H': return NamedKey::home;
-    case 'F': return NamedKey::end;
+    case 'A':
+      return NamedKey::up;
+    case 'B':
+      return NamedKey::down;
+    case 'C':
+      return NamedKey::right;
+    case 'D':
+      return NamedKey::left;
+    case 'H':
+      return NamedKey::home;
+    case 'F':
+      return NamedKey::end;
     case 'E':
-    case 'G': return NamedKey::keypadCentre;
-    case 'P': return NamedKey::f1;
-    case 'Q': return NamedKey::f2;
-    case 'R': return NamedKey::f3;
-    case 'S': return NamedKey::f4;
-    default: return std::nullopt;
+    case 'G':
+      return NamedKey::keypadCentre;
+    case 'P':
+      return NamedKey::f1;
+    case 'Q':
+      return NamedKey::f2;
+    case 'R':
+      return NamedKey::f3;
+    case 'S':
+      return NamedKey::f4;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -83,14 +95,21 @@ std::optional<NamedKey> cursorFinal(char final) {
 Text tildeKeyText(int number, Modifiers modifiers) {
   switch (number) {
     case 1:
-    case 7: return namedKeyText(NamedKey::home, modifiers);
-    case 2: return namedKeyText(NamedKey::insert, modifiers);
-    case 3: return namedKeyText(NamedKey::del, modifiers);
+    case 7:
+      return namedKeyText(NamedKey::home, modifiers);
+    case 2:
+      return namedKeyText(NamedKey::insert, modifiers);
+    case 3:
+      return namedKeyText(NamedKey::del, modifiers);
     case 4:
-    case 8: return namedKeyText(NamedKey::end, modifiers);
-    case 5: return namedKeyText(NamedKey::pageUp, modifiers);
-    case 6: return namedKeyText(NamedKey::pageDown, modifiers);
-    default: break;
+    case 8:
+      return namedKeyText(NamedKey::end, modifiers);
+    case 5:
+      return namedKeyText(NamedKey::pageUp, modifiers);
+    case 6:
+      return namedKeyText(NamedKey::pageDown, modifiers);
+    default:
+      break;
   }
   int function = 0;
   bool shifted = false;
@@ -109,16 +128,26 @@ Text tildeKeyText(int number, Modifiers modifiers) {
 std::optional<char32_t> keypadCharacter(char final) {
   if (final >= 'p' && final <= 'y') return U'0' + (final - 'p');
   switch (final) {
-    case 'j': return U'*';
-    case 'k': return U'+';
-    case 'l': return U',';
-    case 'm': return U'-';
-    case 'n': return U'.';
-    case 'o': return U'/';
-    case 'X': return U'=';
-    case 'M': return U'\r';
-    case 'I': return U'\t';
-    default: return std::nullopt;
+    case 'j':
+      return U'*';
+    case 'k':
+      return U'+';
+    case 'l':
+      return U',';
+    case 'm':
+      return U'-';
+    case 'n':
+      return U'.';
+    case 'o':
+      return U'/';
+    case 'X':
+      return U'=';
+    case 'M':
+      return U'\r';
+    case 'I':
+      return U'\t';
+    default:
+      return std::nullopt;
   }
 }
 
@@ -162,6 +191,8 @@ void KeyDecoder::feed(std::string_view bytes, TimePoint now) {
   // What waited past its deadline is complete as it stands; new bytes do not join it.
   std::optional<TimePoint> due = deadline();
   if (due && now >= *due) decodeWaiting(true);
+  // Nor do they continue a junk sequence being skipped: a key that much later is a key.
+  if (now >= lastFeed_ + options_.escapeTimeout) skippingSequence_ = false;
   waiting_.append(bytes);
   lastFeed_ = now;
   decodeWaiting(false);
@@ -246,10 +277,9 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::string_view bytes, bool deadlineP
       if (deadlinePassed) return {2, {}};
       return Step{0, {}, true};
     }
-    Step inner;
-    if (bytes[2] == '[') inner = decodeCsi(bytes.substr(1), deadlinePassed, true);
-    else if (bytes[2] == 'O') inner = decodeSs3(bytes.substr(1), deadlinePassed, true);
-    else return {2, {}};
+    if (bytes[2] != '[' && bytes[2] != 'O') return {2, {}};
+    Step inner = bytes[2] == '[' ? decodeCsi(bytes.substr(1), deadlinePassed, true)
+                                 : decodeSs3(bytes.substr(1), deadlinePassed, true);
     if (!inner.incomplete) inner.length += 1;
     return inner;
   }

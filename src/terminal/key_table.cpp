@@ -11,18 +11,17 @@ namespace {
 
 // Until the shared code page table lands: the upper half of code page 437 by Unicode character.
 constexpr std::array<char16_t, 128> cp437Upper = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
-    0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2,
-    0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1,
-    0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD,
-    0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562,
-    0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534,
-    0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560,
-    0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393,
-    0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6,
-    0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0,
-    0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
+    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
 std::optional<std::uint8_t> cp437FromUnicode(char32_t character) {
@@ -39,19 +38,26 @@ struct NamedKeyCodes {
   std::uint8_t plain, shift, ctrl, alt;
 };
 
+constexpr NamedKeyCodes functionKeyCodes(int number) {
+  auto offset = static_cast<std::uint8_t>(number - 1);
+  using namespace key::code;
+  return {static_cast<std::uint8_t>(f1 + offset), static_cast<std::uint8_t>(shiftF1 + offset),
+          static_cast<std::uint8_t>(ctrlF1 + offset), static_cast<std::uint8_t>(altF1 + offset)};
+}
+
 // Indexed by NamedKey. Shift leaves the cursor block's keys as they are; Ctrl-Up, Ctrl-Down,
 // Ctrl-Ins, Ctrl-Del and Alt with a cursor key have no code and are dropped.
 constexpr std::array<NamedKeyCodes, 23> namedKeyCodes = {{
-    {59, 84, 94, 104},
-    {60, 85, 95, 105},
-    {61, 86, 96, 106},
-    {62, 87, 97, 107},
-    {63, 88, 98, 108},
-    {64, 89, 99, 109},
-    {65, 90, 100, 110},
-    {66, 91, 101, 111},
-    {67, 92, 102, 112},
-    {68, 93, 103, 113},
+    functionKeyCodes(1),
+    functionKeyCodes(2),
+    functionKeyCodes(3),
+    functionKeyCodes(4),
+    functionKeyCodes(5),
+    functionKeyCodes(6),
+    functionKeyCodes(7),
+    functionKeyCodes(8),
+    functionKeyCodes(9),
+    functionKeyCodes(10),
     {key::code::f11, key::code::shiftF11, key::code::ctrlF11, key::code::altF11},
     {key::code::f12, key::code::shiftF12, key::code::ctrlF12, key::code::altF12},
     {key::code::home, key::code::home, key::code::ctrlHome, none},
@@ -67,18 +73,24 @@ constexpr std::array<NamedKeyCodes, 23> namedKeyCodes = {{
     {none, none, none, none},
 }};
 
-// The extended code of Alt with each letter a to z, from the three letter rows of the keyboard.
-constexpr std::array<std::uint8_t, 26> altLetterCodes = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
-};
+// Alt-letters count along the keyboard's three letter rows.
+constexpr std::uint8_t altLetterCode(char32_t letter) {
+  constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  constexpr std::uint8_t firsts[] = {key::code::altQ, key::code::altA, key::code::altZ};
+  for (std::size_t row = 0; row < 3; ++row) {
+    std::size_t at = rows[row].find(static_cast<char>(letter));
+    if (at != std::string_view::npos) return static_cast<std::uint8_t>(firsts[row] + at);
+  }
+  return none;
+}
 
 Text extendedOrDropped(std::uint8_t code) { return code == none ? Text{} : key::extended(code); }
 
 Text altCharacterText(char32_t c) {
   if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-  if (c >= 'a' && c <= 'z') return key::extended(altLetterCodes[c - 'a']);
-  if (c >= '1' && c <= '9') return key::extended(static_cast<std::uint8_t>(key::code::alt1 + c - '1'));
+  if (c >= 'a' && c <= 'z') return key::extended(altLetterCode(c));
+  if (c >= '1' && c <= '9')
+    return key::extended(static_cast<std::uint8_t>(key::code::alt1 + c - '1'));
   if (c == '0') return key::extended(key::code::alt1 + 9);
   if (c == '-') return key::extended(key::code::altMinus);
   if (c == '=') return key::extended(key::code::altEquals);
@@ -122,21 +134,38 @@ struct TerminfoName {
 };
 
 constexpr std::array<TerminfoName, 17> plainTerminfoNames = {{
-    {"khome", NamedKey::home},   {"kcuu1", NamedKey::up},      {"kpp", NamedKey::pageUp},
-    {"kcub1", NamedKey::left},   {"kcuf1", NamedKey::right},   {"kend", NamedKey::end},
-    {"kcud1", NamedKey::down},   {"knp", NamedKey::pageDown},  {"kich1", NamedKey::insert},
-    {"kdch1", NamedKey::del},    {"kb2", NamedKey::keypadCentre}, {"ka1", NamedKey::home},
-    {"ka3", NamedKey::pageUp},   {"kc1", NamedKey::end},       {"kc3", NamedKey::pageDown},
+    {"khome", NamedKey::home},
+    {"kcuu1", NamedKey::up},
+    {"kpp", NamedKey::pageUp},
+    {"kcub1", NamedKey::left},
+    {"kcuf1", NamedKey::right},
+    {"kend", NamedKey::end},
+    {"kcud1", NamedKey::down},
+    {"knp", NamedKey::pageDown},
+    {"kich1", NamedKey::insert},
+    {"kdch1", NamedKey::del},
+    {"kb2", NamedKey::keypadCentre},
+    {"ka1", NamedKey::home},
+    {"ka3", NamedKey::pageUp},
+    {"kc1", NamedKey::end},
+    {"kc3", NamedKey::pageDown},
     // A vt220's Find and Select stand where a PC keyboard has Home and End.
-    {"kfnd", NamedKey::home},    {"kslt", NamedKey::end},
+    {"kfnd", NamedKey::home},
+    {"kslt", NamedKey::end},
 }};
 
 // xterm's names for modified cursor keys: the stem, then nothing for Shift or the modifier
 // parameter 3 to 8 (kLFT5 is Ctrl-Left).
 constexpr std::array<TerminfoName, 10> modifiedTerminfoStems = {{
-    {"kHOM", NamedKey::home}, {"kUP", NamedKey::up},   {"kPRV", NamedKey::pageUp},
-    {"kLFT", NamedKey::left}, {"kRIT", NamedKey::right}, {"kEND", NamedKey::end},
-    {"kDN", NamedKey::down},  {"kNXT", NamedKey::pageDown}, {"kIC", NamedKey::insert},
+    {"kHOM", NamedKey::home},
+    {"kUP", NamedKey::up},
+    {"kPRV", NamedKey::pageUp},
+    {"kLFT", NamedKey::left},
+    {"kRIT", NamedKey::right},
+    {"kEND", NamedKey::end},
+    {"kDN", NamedKey::down},
+    {"kNXT", NamedKey::pageDown},
+    {"kIC", NamedKey::insert},
     {"kDC", NamedKey::del},
 }};
 

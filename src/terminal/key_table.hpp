@@ -21,8 +21,28 @@ struct Modifiers {
 Modifiers modifiersFromParameter(int parameter);
 
 enum class NamedKey {
-  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
-  home, up, pageUp, left, right, end, down, pageDown, insert, del,
+  f1,
+  f2,
+  f3,
+  f4,
+  f5,
+  f6,
+  f7,
+  f8,
+  f9,
+  f10,
+  f11,
+  f12,
+  home,
+  up,
+  pageUp,
+  left,
+  right,
+  end,
+  down,
+  pageDown,
+  insert,
+  del,
   keypadCentre,
 };
 

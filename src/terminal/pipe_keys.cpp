@@ -31,7 +31,9 @@ std::optional<Text> PipeKeySource::next(bool block) {
 void PipeKeySource::discardWaiting() {
   bytes_.clear();
   taken_ = 0;
-  while (fill(false)) {
+  // A pipe holds at most 64 KiB; past that, a writer that never stops is typing anew.
+  constexpr int pipeBlocks = 16;
+  for (int blocks = 0; (regularFile_ || blocks < pipeBlocks) && fill(false); ++blocks) {
     bytes_.clear();
   }
 }

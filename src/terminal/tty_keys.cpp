@@ -22,8 +22,8 @@ bool readableNow(int fd) {
 
 }  // namespace
 
-TtyKeySource::TtyKeySource(int inputFd, int resizeFd, std::function<void()> onResize,
-                           Clock& clock, KeyDecoderOptions options)
+TtyKeySource::TtyKeySource(int inputFd, int resizeFd, std::function<void()> onResize, Clock& clock,
+                           KeyDecoderOptions options)
     : inputFd_(inputFd),
       resizeFd_(resizeFd),
       onResize_(std::move(onResize)),

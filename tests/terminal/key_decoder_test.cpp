@@ -37,33 +37,48 @@ struct Case {
 
 TEST(KeyDecoder, Sequences) {
   const Case cases[] = {
-      {"Finnish and other code page 437 letters", "\xc3\xa4\xc3\xb6\xc3\xa5\xc3\x84\xc3\x96\xc3\x85\xc3\xa9",
+      {"Finnish and other code page 437 letters",
+       "\xc3\xa4\xc3\xb6\xc3\xa5\xc3\x84\xc3\x96\xc3\x85\xc3\xa9",
        {ch(0x84), ch(0x94), ch(0x86), ch(0x8e), ch(0x99), ch(0x8f), ch(0x82)}},
       {"signs and box drawing", "\xc2\xbd\xe2\x94\x80\xc2\xa0", {ch(0xab), ch(0xc4), ch(0xff)}},
-      {"superscript two is 253, dropped", "a\xc2\xb2" "b", {ch('a'), ch('b')}},
+      {"superscript two is 253, dropped",
+       "a\xc2\xb2"
+       "b",
+       {ch('a'), ch('b')}},
       {"a character code page 437 lacks is dropped", "\xe2\x82\xac\xf0\x9f\x98\x80", {}},
       {"the heart glyph of byte 3 is no Ctrl-C", "\xe2\x99\xa5", {}},
-      {"broken UTF-8 is dropped, the byte after it kept", "\xc3" "a\x80\xc1\xa4\xe0\x83\xa4\xed\xa0\x80z",
+      {"broken UTF-8 is dropped, the byte after it kept",
+       "\xc3"
+       "a\x80\xc1\xa4\xe0\x83\xa4\xed\xa0\x80z",
        {ch('a'), ch('z')}},
       {"Ctrl-C and Ctrl-Z are plain keys", "\x03\x1a", {ch(3), ch(26)}},
       {"Ctrl-Space sends 0: Ctrl-2", std::string(1, '\0'), {ext(3)}},
       {"Esc then a Finnish letter is no Alt key", "\x1b\xc3\xa4", {ch(27), ch(0x84)}},
-      {"unknown sequences are dropped whole", "\x1b[99~\x1b[1;5Y\x1b[12;3;4;5z\x1b[?25$y\x1bO5Z" "x",
+      {"unknown sequences are dropped whole",
+       "\x1b[99~\x1b[1;5Y\x1b[12;3;4;5z\x1b[?25$y\x1bO5Z"
+       "x",
        {ch('x')}},
       {"a control byte breaks a sequence and is kept", "\x1b[1;\x03", {ch(3)}},
       {"a sequence too long for any key is skipped to its end",
-       "\x1b[" + std::string(40, '1') + "~a", {ch('a')}},
+       "\x1b[" + std::string(40, '1') + "~a",
+       {ch('a')}},
       {"answers are swallowed", "\x1b[?64;1;2c\x1b[>4;2m\x1b[>41;379;0c\x1b[?1;2$y", {}},
-      {"modifyOtherKeys", "\x1b[27;5;13~\x1b[27;6;65~\x1b[27;3;113~\x1b[27;5;54~\x1b[27;5;45~",
+      {"modifyOtherKeys",
+       "\x1b[27;5;13~\x1b[27;6;65~\x1b[27;3;113~\x1b[27;5;54~\x1b[27;5;45~",
        {ch(10), ch(1), ext(16), ch(30), ch(31)}},
       {"Ctrl with Alt has no code", "\x1b[27;7;97~\x1b[1;7P\x1b[1;7D", {}},
-      {"CSI u", "\x1b[97;5u\x1b[13;5u\x1b[97;3u\x1b[57;3u\x1b[127;5u\x1b[9;5u",
+      {"CSI u",
+       "\x1b[97;5u\x1b[13;5u\x1b[97;3u\x1b[57;3u\x1b[127;5u\x1b[9;5u",
        {ch(1), ch(10), ext(30), ext(128), ch(127)}},
       {"old xterm SS3 with modifier", "\x1bO2P\x1bO5R", {ext(84), ext(96)}},
-      {"vt220 and rxvt forms", "\x1b[11~\x1b[15~\x1b[7~\x1b[8~", {ext(59), ext(63), ext(71), ext(79)}},
+      {"vt220 and rxvt forms",
+       "\x1b[11~\x1b[15~\x1b[7~\x1b[8~",
+       {ext(59), ext(63), ext(71), ext(79)}},
       {"Esc before a sequence adds Alt", "\x1b\x1b[11~\x1b\x1b[A\x1b\x1bOQ", {ext(104), ext(105)}},
       {"Shift on the cursor block changes nothing", "\x1b[1;2D\x1b[3;2~", {ext(75), ext(83)}},
-      {"keypad in application mode", "\x1bOp\x1bOy\x1bOk\x1bOM", {ch('0'), ch('9'), ch('+'), ch(13)}},
+      {"keypad in application mode",
+       "\x1bOp\x1bOy\x1bOk\x1bOM",
+       {ch('0'), ch('9'), ch('+'), ch(13)}},
       {"Alt with punctuation or Esc is dropped", "\x1b,\x1b\x1b", {}},
       {"Alt-Enter and Alt-Backspace are dropped", "\x1b\x0d\x1b\x7f", {}},
   };
@@ -88,10 +103,15 @@ struct TimedCase {
 TEST(KeyDecoder, EscapeTimeout) {
   const TimedCase cases[] = {
       {"a lone Esc is Esc after 50 ms", {{0, "\x1b"}, {0, {}}, {49, {}}, {50, {}, ch(27)}}},
-      {"Esc [ then nothing is Alt-[, dropped", {{0, "\x1b["}, {100, {}}, {200, "a"}, {200, {}, ch('a')}}},
+      {"Esc [ then nothing is Alt-[, dropped",
+       {{0, "\x1b["}, {100, {}}, {200, "a"}, {200, {}, ch('a')}}},
       {"Esc O then nothing is Alt-O", {{0, "\x1bO"}, {50, {}, ext(24)}}},
-      {"a sequence split across reads", {{0, "\x1b"}, {20, "[1;5"}, {60, {}}, {65, "D"}, {65, {}, ext(115)}}},
-      {"a key after the deadline is no Alt key", {{0, "\x1b"}, {80, "a"}, {80, {}, ch(27)}, {80, {}, ch('a')}}},
+      {"a sequence split across reads",
+       {{0, "\x1b"}, {20, "[1;5"}, {60, {}}, {65, "D"}, {65, {}, ext(115)}}},
+      {"a key after the deadline is no Alt key",
+       {{0, "\x1b"}, {80, "a"}, {80, {}, ch(27)}, {80, {}, ch('a')}}},
+      {"a digit typed long after overlong junk is a digit",
+       {{0, "\x1b[" + std::string(40, '1')}, {500, "7"}, {500, {}, ch('7')}}},
       {"a character split across reads waits without a deadline",
        {{0, "\xc3"}, {5000, {}}, {9000, "\xa4"}, {9000, {}, ch(0x84)}}},
   };
@@ -142,14 +162,16 @@ TEST(KeyDecoder, BackspaceAndCtrlBackspace) {
 
 TEST(KeyDecoder, TerminfoStringsAreConsultedFirst) {
   KeyDecoder decoder({.terminfoKeys = {
-                          {"\x1b[11^", "kf25"},   // rxvt's Ctrl-F1
-                          {"\x1b[25~", "kf3"},    // wins over the console's Shift-F1
+                          {"\x1b[11^", "kf25"},  // rxvt's Ctrl-F1
+                          {"\x1b[25~", "kf3"},   // wins over the console's Shift-F1
                           {"\x1bOw", "kLFT5"},
                           {"\x1b[Z", "kcbt"},
-                          {"q", "kf1"},           // an ordinary byte never becomes a key
+                          {"q", "kf1"},  // an ordinary byte never becomes a key
                           {"\x1b[99~", "knownnot"},
                       }});
-  EXPECT_EQ(decodeAll(decoder, "\x1b[11^\x1b[25~\x1bOw\x1b[Z" "q\x1b[99~"),
+  EXPECT_EQ(decodeAll(decoder,
+                      "\x1b[11^\x1b[25~\x1bOw\x1b[Z"
+                      "q\x1b[99~"),
             (Keys{ext(94), ext(61), ext(115), ext(15), ch('q')}));
 }
 
@@ -162,7 +184,8 @@ TEST(KeyDecoder, TerminfoNamesAllResolve) {
       EXPECT_TRUE(isValidKeyText(keys[0])) << name;
     }
   }
-  KeyDecoder decoder({.terminfoKeys = {{"\x1bOx", "kf63"}, {"\x1bOy", "kHOM5"}, {"\x1bOj", "kf26"}}});
+  KeyDecoder decoder(
+      {.terminfoKeys = {{"\x1bOx", "kf63"}, {"\x1bOy", "kHOM5"}, {"\x1bOj", "kf26"}}});
   EXPECT_EQ(decodeAll(decoder, "\x1bOx\x1bOy\x1bOj"), (Keys{ext(106), ext(119), ext(95)}));
 }
 

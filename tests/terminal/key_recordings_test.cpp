@@ -24,28 +24,37 @@ const Text dropped;
 // The key text of every PC key the recordings name, by the keyboard rules.
 std::map<std::string, Text> pcKeyTexts() {
   std::map<std::string, Text> texts = {
-      {"Enter", ch(13)},         {"Ctrl-Enter", ch(10)},    {"Backspace", ch(8)},
-      {"Ctrl-Backspace", ch(127)}, {"Tab", ch(9)},          {"Shift-Tab", ext(15)},
-      {"Ctrl-Tab", dropped},     {"Esc", ch(27)},           {"Alt-Esc", dropped},
-      {"Alt-Backspace", dropped}, {"Alt-Enter", dropped},   {"Ctrl-A", ch(1)},
-      {"Ctrl-C", ch(3)},         {"Ctrl-H", ch(8)},         {"Ctrl-I", ch(9)},
-      {"Ctrl-M", ch(13)},        {"Ctrl-Z", ch(26)},        {"Ctrl-2", ext(3)},
-      {"Ctrl-Space", ext(3)},    {"Alt-Q", ext(16)},        {"Alt-P", ext(25)},
-      {"Alt-A", ext(30)},        {"Alt-L", ext(38)},        {"Alt-Z", ext(44)},
-      {"Alt-M", ext(50)},        {"Alt-O", ext(24)},        {"Alt-1", ext(120)},
-      {"Alt-0", ext(129)},       {"Alt-minus", ext(130)},   {"Alt-equal", ext(131)},
-      {"Alt-comma", dropped},    {"Alt-slash", dropped},    {"Alt-[", dropped},
-      {"Home", ext(71)},         {"Up", ext(72)},           {"PgUp", ext(73)},
-      {"Left", ext(75)},         {"Right", ext(77)},        {"End", ext(79)},
-      {"Down", ext(80)},         {"PgDn", ext(81)},         {"Ins", ext(82)},
-      {"Del", ext(83)},          {"KP5", dropped},          {"Ctrl-PrtSc", ext(114)},
-      {"Ctrl-Home", ext(119)},   {"Ctrl-Up", dropped},      {"Ctrl-PgUp", ext(132)},
-      {"Ctrl-Left", ext(115)},   {"Ctrl-Right", ext(116)},  {"Ctrl-End", ext(117)},
-      {"Ctrl-Down", dropped},    {"Ctrl-PgDn", ext(118)},   {"Ctrl-Ins", dropped},
+      {"Enter", ch(13)},        {"Ctrl-Enter", ch(10)},
+      {"Backspace", ch(8)},     {"Ctrl-Backspace", ch(127)},
+      {"Tab", ch(9)},           {"Shift-Tab", ext(15)},
+      {"Ctrl-Tab", dropped},    {"Esc", ch(27)},
+      {"Alt-Esc", dropped},     {"Alt-Backspace", dropped},
+      {"Alt-Enter", dropped},   {"Ctrl-A", ch(1)},
+      {"Ctrl-C", ch(3)},        {"Ctrl-H", ch(8)},
+      {"Ctrl-I", ch(9)},        {"Ctrl-M", ch(13)},
+      {"Ctrl-Z", ch(26)},       {"Ctrl-2", ext(3)},
+      {"Ctrl-Space", ext(3)},   {"Alt-Q", ext(16)},
+      {"Alt-P", ext(25)},       {"Alt-A", ext(30)},
+      {"Alt-L", ext(38)},       {"Alt-Z", ext(44)},
+      {"Alt-M", ext(50)},       {"Alt-O", ext(24)},
+      {"Alt-1", ext(120)},      {"Alt-0", ext(129)},
+      {"Alt-minus", ext(130)},  {"Alt-equal", ext(131)},
+      {"Alt-comma", dropped},   {"Alt-slash", dropped},
+      {"Alt-[", dropped},       {"Home", ext(71)},
+      {"Up", ext(72)},          {"PgUp", ext(73)},
+      {"Left", ext(75)},        {"Right", ext(77)},
+      {"End", ext(79)},         {"Down", ext(80)},
+      {"PgDn", ext(81)},        {"Ins", ext(82)},
+      {"Del", ext(83)},         {"KP5", dropped},
+      {"Ctrl-PrtSc", ext(114)}, {"Ctrl-Home", ext(119)},
+      {"Ctrl-Up", dropped},     {"Ctrl-PgUp", ext(132)},
+      {"Ctrl-Left", ext(115)},  {"Ctrl-Right", ext(116)},
+      {"Ctrl-End", ext(117)},   {"Ctrl-Down", dropped},
+      {"Ctrl-PgDn", ext(118)},  {"Ctrl-Ins", dropped},
       {"Ctrl-Del", dropped},
   };
-  for (const char* cursorKey : {"Home", "Up", "PgUp", "Left", "Right", "End", "Down", "PgDn",
-                                "Ins", "Del"}) {
+  for (const char* cursorKey :
+       {"Home", "Up", "PgUp", "Left", "Right", "End", "Down", "PgDn", "Ins", "Del"}) {
     texts[std::string("Alt-") + cursorKey] = dropped;
   }
   for (int n = 1; n <= 10; ++n) {
@@ -95,17 +104,17 @@ std::vector<Recording> recordings() {
       {"xterm-default.tsv", withExceptions({
                                 {"Alt-Backspace", ch(0x98)},  // y with diaeresis
                                 {"Alt-Q", ch(0xa4)},
-                                {"Alt-P", dropped},           // eth
+                                {"Alt-P", dropped},  // eth
                                 {"Alt-A", ch(0xa0)},
                                 {"Alt-L", ch(0x8d)},
                                 {"Alt-Z", ch(0xa3)},
                                 {"Alt-M", ch(0xa1)},
-                                {"Alt-O", dropped},           // I with diaeresis
-                                {"Alt-1", ch(0xf1)},          // plus-minus
-                                {"Alt-0", ch(0xf8)},          // degree
-                                {"Alt-minus", dropped},       // soft hyphen
-                                {"Alt-equal", ch(0xab)},      // one half
-                                {"Alt-comma", ch(0xaa)},      // not sign
+                                {"Alt-O", dropped},       // I with diaeresis
+                                {"Alt-1", ch(0xf1)},      // plus-minus
+                                {"Alt-0", ch(0xf8)},      // degree
+                                {"Alt-minus", dropped},   // soft hyphen
+                                {"Alt-equal", ch(0xab)},  // one half
+                                {"Alt-comma", ch(0xaa)},  // not sign
                             })},
       {"xterm-smkx-meta.tsv", withExceptions({})},
       {"xterm-mok2.tsv", {}},
