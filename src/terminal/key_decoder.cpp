@@ -175,15 +175,15 @@ bool isValidKeyText(std::string_view keyText) {
 }
 
 KeyDecoder::KeyDecoder(KeyDecoderOptions options) : options_(std::move(options)) {
-  for (const TerminfoKey& entry : options_.terminfoKeys) {
-    if (entry.name == "kbs") {
-      backspaceSendsCtrlH_ = entry.bytes == "\x08";
+  for (const auto& [bytes, name] : options_.terminfoKeys) {
+    if (name == "kbs") {
+      backspaceSendsCtrlH_ = bytes == "\x08";
       continue;
     }
     // Only sequences: a terminfo entry must never turn an ordinary typed byte into a key.
     Text keyText;
-    if (entry.bytes.size() < 2 || entry.bytes[0] != escapeByte) continue;
-    if (terminfoKeyText(entry.name, keyText)) terminfo_.emplace(entry.bytes, keyText);
+    if (bytes.size() < 2 || bytes[0] != escapeByte) continue;
+    if (terminfoKeyText(name, keyText)) terminfo_.emplace(bytes, keyText);
   }
 }
 

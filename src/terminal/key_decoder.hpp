@@ -12,18 +12,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "terminal/text.hpp"
 
 namespace kunnat::terminal {
 
-// One key string of the terminal's terminfo entry: the bytes it sends and the capability's name
+// One key string of the terminal's terminfo entry: the bytes it sends, then the capability's name
 // ("kf1", "kcub1", "kLFT5" ...). Names the decoder does not know are ignored.
-struct TerminfoKey {
-  std::string bytes;
-  std::string name;
-};
+using TerminfoKey = std::pair<std::string, std::string>;
 
 struct KeyDecoderOptions {
   // True when typed characters arrive in UTF-8; otherwise each byte from 128 on is one character,

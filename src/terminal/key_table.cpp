@@ -154,8 +154,8 @@ constexpr std::array<TerminfoName, 17> plainTerminfoNames = {{
     {"kslt", NamedKey::end},
 }};
 
-// xterm's names for modified cursor keys: the stem, then nothing for Shift or the modifier
-// parameter 3 to 8 (kLFT5 is Ctrl-Left).
+// xterm's names for modified cursor keys: the stem, then nothing (Shift) or the modifier
+// parameter 2 to 8 (kLFT5 is Ctrl-Left).
 constexpr std::array<TerminfoName, 10> modifiedTerminfoStems = {{
     {"kHOM", NamedKey::home},
     {"kUP", NamedKey::up},
@@ -256,7 +256,7 @@ bool terminfoKeyText(std::string_view name, Text& keyText) {
     int parameter = 2;
     if (!suffix.empty()) {
       std::optional<int> number = parseNumber(suffix);
-      if (!number || *number < 3 || *number > 8) return false;
+      if (!number || *number < 2 || *number > 8) return false;
       parameter = *number;
     }
     keyText = namedKeyText(stem.key, modifiersFromParameter(parameter));
