@@ -1,0 +1,200 @@
+// The diff loop over the 2,000 cells. It sends: sgr0 and the colour, blink and bold strings on an
+// attribute change, cup to reach a changed cell (or the unchanged cells between, when rewriting
+// them is shorter), clear on a full repaint, bel, civis/cnorm/cvvis and the cursor shape strings.
+// Nothing else: no scrolling regions, no insert or delete line; the screen model already scrolled.
+#include "terminal/tty_display.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+namespace kunnat::terminal {
+namespace {
+
+constexpr std::uint8_t noticeAttribute = 0x07;
+// Code page 437 text, like every text of the system (0x84 is ä).
+constexpr std::string_view noticeLines[] = {
+    "Ikkuna on liian pieni:",
+    "tarvitaan v\x84hint\x84\x84n 80 x 25 merkki\x84.",
+};
+
+std::uint8_t commonestAttribute(const Screen& screen) {
+  std::array<int, 256> counts{};
+  for (int row = 1; row <= screenRows; ++row) {
+    for (int column = 1; column <= screenColumns; ++column) ++counts[screen.cell(row, column).attribute];
+  }
+  return static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+}
+
+}  // namespace
+
+TtyDisplay::TtyDisplay(ByteSink& sink, TerminalCapabilities capabilities, GlyphEncoder glyphs)
+    : sink_(sink), caps_(std::move(capabilities)), glyphs_(std::move(glyphs)) {
+  size_ = sink_.terminalSize().value_or(TerminalSize{screenRows, screenColumns});
+}
+
+bool TtyDisplay::fits() const { return size_.rows >= screenRows && size_.columns >= screenColumns; }
+
+void TtyDisplay::handleResize() {
+  size_ = sink_.terminalSize().value_or(TerminalSize{screenRows, screenColumns});
+  fullRepaint_ = true;
+  noticeShown_ = false;
+  if (lastScreen_ != nullptr) present(*lastScreen_);
+}
+
+void TtyDisplay::present(Screen& screen) {
+  lastScreen_ = &screen;
+  std::string out;
+  if (!fits()) {
+    if (!noticeShown_) drawNotice(out);
+  } else {
+    if (fullRepaint_) startFullRepaint(out, screen);
+    drawCells(out, screen);
+  }
+  const int bells = std::min(screen.takeBells(), maxBellsPerPresent);
+  for (int ring = 0; ring < bells; ++ring) out += caps_.bellSound;
+  if (fits()) {
+    placeCursor(out, screen);
+  } else if (cursorVisible_ != false) {
+    out += caps_.cursorHide;
+    cursorVisible_ = false;
+  }
+  if (!out.empty()) sink_.write(out);
+}
+
+void TtyDisplay::drawNotice(std::string& out) {
+  terminalAttribute_.reset();
+  setAttribute(out, noticeAttribute);
+  out += caps_.clearAll;
+  int row = 1;
+  for (std::string_view line : noticeLines) {
+    out += caps_.moveTo(row++, 1);
+    for (char character : line) out += glyphs_.bytes(static_cast<std::uint8_t>(character));
+  }
+  noticeShown_ = true;
+  fullRepaint_ = true;
+  cursorRow_ = 0;
+}
+
+void TtyDisplay::startFullRepaint(std::string& out, const Screen& screen) {
+  // A fresh start from the terminal's unknown state: explicit colours first, so the clear (where
+  // the terminal fills with the current background) already paints most cells.
+  const std::uint8_t attribute = commonestAttribute(screen);
+  terminalAttribute_.reset();
+  setAttribute(out, attribute);
+  out += caps_.clearAll;
+  if (caps_.clearKeepsBackground) {
+    shown_.fill(Cell{' ', attribute});
+    unknown_.reset();
+  } else {
+    unknown_.set();
+  }
+  cursorRow_ = 1;
+  cursorColumn_ = 1;
+  cursorVisible_.reset();
+  cursorShape_.reset();
+  fullRepaint_ = false;
+}
+
+void TtyDisplay::drawCells(std::string& out, const Screen& screen) {
+  // A terminal of exactly this size that wraps at once would scroll on its bottom right cell.
+  const bool skipLastCell =
+      caps_.wrapsImmediately && size_.rows == screenRows && size_.columns == screenColumns;
+  for (int row = 1; row <= screenRows; ++row) {
+    for (int column = 1; column <= screenColumns; ++column) {
+      const int index = (row - 1) * screenColumns + (column - 1);
+      const Cell& cell = screen.cell(row, column);
+      if (!unknown_[index] && shown_[index] == cell) continue;
+      if (skipLastCell && row == screenRows && column == screenColumns) continue;
+      moveTo(out, row, column);
+      setAttribute(out, cell.attribute);
+      out += glyphs_.bytes(cell.character);
+      shown_[index] = cell;
+      unknown_[index] = false;
+      if (column == screenColumns) {
+        // Terminals differ on where the cursor stands after the last column.
+        cursorRow_ = 0;
+      } else {
+        cursorColumn_ = column + 1;
+      }
+    }
+  }
+}
+
+void TtyDisplay::moveTo(std::string& out, int row, int column) {
+  if (cursorRow_ == row && cursorColumn_ == column) return;
+  if (!bridgeGap(out, row, column)) out += caps_.moveTo(row, column);
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+bool TtyDisplay::bridgeGap(std::string& out, int row, int column) {
+  // Rewriting a few unchanged cells in the colour already set is shorter than a cup: this keeps
+  // a row of changed words with blanks between them at about one byte per changed cell.
+  if (cursorRow_ != row || cursorColumn_ >= column || !terminalAttribute_) return false;
+  const std::size_t budget = caps_.moveTo(row, column).size();
+  std::string bridge;
+  for (int gap = cursorColumn_; gap < column; ++gap) {
+    const int index = (row - 1) * screenColumns + (gap - 1);
+    if (unknown_[index] || shown_[index].attribute != *terminalAttribute_) return false;
+    bridge += glyphs_.bytes(shown_[index].character);
+    if (bridge.size() >= budget) return false;
+  }
+  out += bridge;
+  return true;
+}
+
+TtyDisplay::Look TtyDisplay::lookOf(std::uint8_t attribute) const {
+  const bool colour = !caps_.pcForeground[0].empty();
+  Look look;
+  look.foreground = attribute & 0x0F;
+  look.background = (attribute >> 4) & 0x07;
+  look.bold = colour && caps_.brightIsBold && look.foreground >= 8;
+  look.blink = (attribute & 0x80) != 0;
+  // Without colours a light background is the one thing worth keeping: the menu's path label.
+  look.reverse = !colour && look.background != 0;
+  return look;
+}
+
+void TtyDisplay::setAttribute(std::string& out, std::uint8_t attribute) {
+  if (terminalAttribute_ == attribute) return;
+  const Look want = lookOf(attribute);
+  std::optional<Look> have;
+  if (terminalAttribute_) have = lookOf(*terminalAttribute_);
+  // Bold, blink and reverse have no off switch of their own in terminfo, only sgr0.
+  if (have && ((have->bold && !want.bold) || (have->blink && !want.blink) || (have->reverse && !want.reverse))) {
+    have.reset();
+  }
+  if (!have) out += caps_.attributesOff;
+  if (want.bold && !(have && have->bold)) out += caps_.boldOn;
+  if (want.blink && !(have && have->blink)) out += caps_.blinkOn;
+  if (want.reverse && !(have && have->reverse)) out += caps_.reverseOn;
+  if (!caps_.pcForeground[0].empty()) {
+    if (!have || have->foreground != want.foreground) out += caps_.pcForeground[want.foreground];
+    if (!have || have->background != want.background) out += caps_.pcBackground[want.background];
+  }
+  terminalAttribute_ = attribute;
+}
+
+void TtyDisplay::placeCursor(std::string& out, const Screen& screen) {
+  const CursorShape shape = screen.cursorShape();
+  if (shape == CursorShape::hidden) {
+    if (cursorVisible_ != false) out += caps_.cursorHide;
+    cursorVisible_ = false;
+    return;
+  }
+  // Column 81 is the model's full line state; the terminal has no such cell.
+  moveTo(out, screen.cursorRow(), std::min(screen.cursorColumn(), screenColumns));
+  if (cursorVisible_ == true && cursorShape_ == shape) return;
+  if (!caps_.cursorUnderline.empty()) {
+    if (cursorVisible_ != true) out += caps_.cursorShow;
+    out += shape == CursorShape::underline ? caps_.cursorUnderline : caps_.cursorBlock;
+  } else if (shape == CursorShape::halfBlock && !caps_.cursorShowTall.empty()) {
+    out += caps_.cursorShowTall;
+  } else {
+    out += caps_.cursorShow;
+  }
+  cursorVisible_ = true;
+  cursorShape_ = shape;
+}
+
+}  // namespace kunnat::terminal
