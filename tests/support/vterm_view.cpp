@@ -70,6 +70,8 @@ void VtermView::feed(std::string_view bytes) {
   vterm_screen_flush_damage(screen_);
 }
 
+void VtermView::resize(int rows, int columns) { vterm_set_size(vterm_, rows, columns); }
+
 std::string VtermView::takeReplies() {
   std::string replies;
   replies.swap(replies_);

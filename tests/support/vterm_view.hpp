@@ -39,6 +39,7 @@ class VtermView {
   VtermView& operator=(const VtermView&) = delete;
 
   void feed(std::string_view bytes);
+  void resize(int rows, int columns);
   // Bytes the terminal answered (to CSI c and the like) since the last call.
   std::string takeReplies();
 
