@@ -61,6 +61,15 @@ void fillCursorAddresses(TerminalCapabilities& caps, bool terminfo) {
       }
     }
   }
+  caps.columnAddresses.clear();
+  caps.rightMoves.assign(1, std::string());
+  for (int column = 0; column < screenColumns; ++column) {
+    caps.columnAddresses.push_back(terminfo ? withParameters("hpa", column)
+                                            : "\x1b[" + std::to_string(column + 1) + "G");
+  }
+  for (int count = 1; count < screenColumns; ++count) {
+    caps.rightMoves.push_back(terminfo ? withParameters("cuf", count) : "\x1b[" + std::to_string(count) + "C");
+  }
 }
 
 TerminalCapabilities fromLoadedEntry(std::string_view term) {
@@ -68,6 +77,7 @@ TerminalCapabilities fromLoadedEntry(std::string_view term) {
   caps.terminalName = std::string(term);
   caps.fromTerminfo = true;
   caps.clearAll = stringCapability("clear");
+  caps.clearToLineEnd = stringCapability("el");
   caps.attributesOff = stringCapability("sgr0");
   caps.blinkOn = stringCapability("blink");
   caps.boldOn = stringCapability("bold");
@@ -80,6 +90,8 @@ TerminalCapabilities fromLoadedEntry(std::string_view term) {
   caps.keypadOn = stringCapability("smkx");
   caps.keypadOff = stringCapability("rmkx");
   caps.bellSound = stringCapability("bel");
+  caps.carriageReturn = stringCapability("cr");
+  caps.cursorDown = stringCapability("cud1");
   if (hasString("Ss")) {
     caps.cursorUnderline = withParameters("Ss", 4);
     caps.cursorBlock = withParameters("Ss", 2);
@@ -121,10 +133,21 @@ const std::string& TerminalCapabilities::moveTo(int row, int column) const {
   return cursorAddresses[(row - 1) * screenColumns + (column - 1)];
 }
 
+const std::string& TerminalCapabilities::moveToColumn(int column) const {
+  assert(column >= 1 && column <= screenColumns);
+  return columnAddresses[column - 1];
+}
+
+const std::string& TerminalCapabilities::moveRight(int count) const {
+  assert(count >= 1 && count < screenColumns);
+  return rightMoves[count];
+}
+
 TerminalCapabilities TerminalCapabilities::ansiDefaults(std::string terminalName) {
   TerminalCapabilities caps;
   caps.terminalName = std::move(terminalName);
   caps.clearAll = "\x1b[H\x1b[2J";
+  caps.clearToLineEnd = "\x1b[K";
   caps.attributesOff = "\x1b[m";
   caps.blinkOn = "\x1b[5m";
   caps.boldOn = "\x1b[1m";
@@ -134,6 +157,8 @@ TerminalCapabilities TerminalCapabilities::ansiDefaults(std::string terminalName
   caps.alternateScreenOn = "\x1b[?1049h";
   caps.alternateScreenOff = "\x1b[?1049l";
   caps.bellSound = "\a";
+  caps.carriageReturn = "\r";
+  caps.cursorDown = "\x1b[B";
   caps.colourCount = 8;
   caps.brightIsBold = true;
   for (int pc = 0; pc < 16; ++pc) caps.pcForeground[pc] = "\x1b[3" + std::to_string(ansiOfPc[pc % 8]) + "m";

@@ -19,6 +19,7 @@ struct TerminalCapabilities {
 
   // Parameterless strings, each empty when the terminal lacks it.
   std::string clearAll;
+  std::string clearToLineEnd;
   std::string attributesOff;
   std::string blinkOn;
   std::string boldOn;
@@ -52,6 +53,13 @@ struct TerminalCapabilities {
 
   // Cursor addressing for the 25x80 screen area, row-major; see moveTo.
   std::vector<std::string> cursorAddresses;
+  // Shorter moves: to a column of the same row (hpa, by column from 1; empty without hpa), to
+  // column 1 (cr) and one row down (cud1). Either of the last two may be empty.
+  std::vector<std::string> columnAddresses;
+  // cuf by count, from 1 to 79 (index 0 unused); empty without cuf.
+  std::vector<std::string> rightMoves;
+  std::string carriageReturn;
+  std::string cursorDown;
 
   // The key strings of the entry, as (bytes the key sends, terminfo capability name) pairs, for
   // the key decoder: "kf1", "kcuu1", "kLFT5" and so on. Keys the entry lacks are left out.
@@ -59,6 +67,10 @@ struct TerminalCapabilities {
 
   // The string that puts the cursor on a cell of the 25x80 area, both counted from 1.
   const std::string& moveTo(int row, int column) const;
+  // The hpa string for a column counted from 1; empty when the terminal lacks hpa.
+  const std::string& moveToColumn(int column) const;
+  // The cuf string for count columns to the right; empty when the terminal lacks cuf.
+  const std::string& moveRight(int count) const;
 
   // ANSI and xterm sequences for a terminal terminfo does not know: 8 colours with bold, no
   // background erase, no key strings.

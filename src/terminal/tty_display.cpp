@@ -105,6 +105,7 @@ void TtyDisplay::drawCells(std::string& out, const Screen& screen) {
       const Cell& cell = screen.cell(row, column);
       if (!unknown_[index] && shown_[index] == cell) continue;
       if (skipLastCell && row == screenRows && column == screenColumns) continue;
+      if (clearRestOfRow(out, screen, row, column)) break;
       moveTo(out, row, column);
       setAttribute(out, cell.attribute);
       out += glyphs_.bytes(cell.character);
@@ -120,27 +121,76 @@ void TtyDisplay::drawCells(std::string& out, const Screen& screen) {
   }
 }
 
+bool TtyDisplay::clearRestOfRow(std::string& out, const Screen& screen, int row, int column) {
+  // Only where el fills with the current background: the default one would break the colours.
+  if (!caps_.clearKeepsBackground || caps_.clearToLineEnd.empty()) return false;
+  const Cell blank{' ', screen.cell(row, column).attribute};
+  int changed = 0;
+  for (int rest = column; rest <= screenColumns; ++rest) {
+    const int index = (row - 1) * screenColumns + (rest - 1);
+    if (!(screen.cell(row, rest) == blank)) return false;
+    if (unknown_[index] || !(shown_[index] == blank)) ++changed;
+  }
+  // Writing one or two blanks is no dearer than el.
+  if (changed < 3) return false;
+  // Blanks already shown between the terminal cursor and here can go with the rest.
+  while (cursorRow_ == row && cursorColumn_ < column && terminalAttribute_ == blank.attribute) {
+    const int before = (row - 1) * screenColumns + (column - 2);
+    if (unknown_[before] || !(shown_[before] == blank) || !(screen.cell(row, column - 1) == blank)) break;
+    --column;
+  }
+  moveTo(out, row, column);
+  setAttribute(out, blank.attribute);
+  out += caps_.clearToLineEnd;
+  for (int rest = column; rest <= screenColumns; ++rest) {
+    const int index = (row - 1) * screenColumns + (rest - 1);
+    shown_[index] = blank;
+    unknown_[index] = false;
+  }
+  return true;
+}
+
 void TtyDisplay::moveTo(std::string& out, int row, int column) {
   if (cursorRow_ == row && cursorColumn_ == column) return;
-  if (!bridgeGap(out, row, column)) out += caps_.moveTo(row, column);
+  // The cheapest of: cup; on the same row, rewriting the unchanged cells up to the target, hpa
+  // or cuf; a few rows down, cr and cud1 and then the same choice from column 1. This keeps a page
+  // of changed words with unchanged blanks between them near one byte per changed cell.
+  std::string best = caps_.moveTo(row, column);
+  auto consider = [&best](std::string candidate) {
+    if (candidate.size() < best.size()) best = std::move(candidate);
+  };
+  auto alongRow = [&](int from, std::string prefix) {
+    if (from == column) return consider(std::move(prefix));
+    if (!caps_.moveToColumn(column).empty()) consider(prefix + caps_.moveToColumn(column));
+    if (from < column) {
+      if (!caps_.moveRight(column - from).empty()) consider(prefix + caps_.moveRight(column - from));
+      if (std::optional<std::string> bridge = rewrite(row, from, column, best.size())) consider(prefix + *bridge);
+    }
+  };
+  if (cursorRow_ == row) alongRow(cursorColumn_, "");
+  const int rowsDown = row - cursorRow_;
+  if (cursorRow_ > 0 && rowsDown > 0 && rowsDown <= 3 && !caps_.carriageReturn.empty() &&
+      !caps_.cursorDown.empty()) {
+    std::string down = caps_.carriageReturn;
+    for (int step = 0; step < rowsDown; ++step) down += caps_.cursorDown;
+    alongRow(1, std::move(down));
+  }
+  out += best;
   cursorRow_ = row;
   cursorColumn_ = column;
 }
 
-bool TtyDisplay::bridgeGap(std::string& out, int row, int column) {
-  // Rewriting a few unchanged cells in the colour already set is shorter than a cup: this keeps
-  // a row of changed words with blanks between them at about one byte per changed cell.
-  if (cursorRow_ != row || cursorColumn_ >= column || !terminalAttribute_) return false;
-  const std::size_t budget = caps_.moveTo(row, column).size();
-  std::string bridge;
-  for (int gap = cursorColumn_; gap < column; ++gap) {
-    const int index = (row - 1) * screenColumns + (gap - 1);
-    if (unknown_[index] || shown_[index].attribute != *terminalAttribute_) return false;
-    bridge += glyphs_.bytes(shown_[index].character);
-    if (bridge.size() >= budget) return false;
+std::optional<std::string> TtyDisplay::rewrite(int row, int from, int to, std::size_t budget) const {
+  // Only cells known to show what they should, in the colours already set, may be sent again.
+  if (!terminalAttribute_) return std::nullopt;
+  std::string bytes;
+  for (int column = from; column < to; ++column) {
+    const int index = (row - 1) * screenColumns + (column - 1);
+    if (unknown_[index] || shown_[index].attribute != *terminalAttribute_) return std::nullopt;
+    bytes += glyphs_.bytes(shown_[index].character);
+    if (bytes.size() >= budget) return std::nullopt;
   }
-  out += bridge;
-  return true;
+  return bytes;
 }
 
 TtyDisplay::Look TtyDisplay::lookOf(std::uint8_t attribute) const {

@@ -50,10 +50,14 @@ class TtyDisplay : public Display {
   void drawNotice(std::string& out);
   void startFullRepaint(std::string& out, const Screen& screen);
   void drawCells(std::string& out, const Screen& screen);
+  // Blanks the rest of the row with el when it is all blank from column on; true if it did.
+  bool clearRestOfRow(std::string& out, const Screen& screen, int row, int column);
   void moveTo(std::string& out, int row, int column);
   void setAttribute(std::string& out, std::uint8_t attribute);
   void placeCursor(std::string& out, const Screen& screen);
-  bool bridgeGap(std::string& out, int row, int column);
+  // The glyphs of the cells from one column up to another on a row, when sending them again
+  // moves the cursor there in fewer than budget bytes.
+  std::optional<std::string> rewrite(int row, int from, int to, std::size_t budget) const;
 
   ByteSink& sink_;
   TerminalCapabilities caps_;

@@ -125,6 +125,27 @@ TEST(TtyDisplay, ChangedWordsWithUnchangedBlanksBetweenStayCheap) {
   EXPECT_LE(sent, 8u + 25u);
 }
 
+TEST(TtyDisplay, RowsBlankedAfterTextKeepTheScreenColours) {
+  Presented t;
+  t.screen.setColour(8, 7);
+  printText(t.screen, "001  Helsinki                OH2BH          020292     80  CW", true);
+  printText(t.screen, "002  Espoo", true);
+  t.present();
+  t.screen.setColour(7, 0);
+  t.screen.clearScreen();
+  printText(t.screen, "003", false);
+  t.present();
+  EXPECT_EQ(t.view.rowText(1), "003");
+  EXPECT_EQ(t.view.rowText(2), "");
+  for (auto [row, column] : {std::pair{1, 4}, {1, 40}, {1, 80}, {2, 2}}) {
+    const testing::CellLook look = t.view.lookAt(row, column);
+    EXPECT_FALSE(look.background.isDefault) << row << "," << column;
+    EXPECT_EQ(look.background.index, 0) << row << "," << column;
+    EXPECT_EQ(look.foreground.index, 7) << row << "," << column;
+  }
+  EXPECT_EQ(t.present(), 0u);
+}
+
 TEST(TtyDisplay, CursorIsHiddenOrShapedOnItsCell) {
   Presented t;
   t.present();
