@@ -1,5 +1,6 @@
 // The system's one error type: an error number with its fixed message text.
-// Expected failures (a missing file, a printer off line) travel as this; programmer errors are asserts.
+// Expected failures (a missing file, a printer off line) travel as this; programmer errors are
+// asserts.
 #pragma once
 
 #include <stdexcept>

@@ -1,6 +1,6 @@
 // The item rules shared by the screen and the printer: a text item that does not fit in the rest of
-// the line starts a new one, tabs move with blanks, numbers read with a leading and a trailing blank.
-// The byte rules of each device live in its own class.
+// the line starts a new one, tabs move with blanks, numbers read with a leading and a trailing
+// blank. The byte rules of each device live in its own class.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,8 @@ void printNumber(OutputDevice& device, float value);
 // Moves to column n (counted from 1) with blanks; below 1 acts as 1, above the width wraps.
 void tabTo(OutputDevice& device, std::int16_t n);
 
-// The number text of a single-precision value without its trailing blank: " 12", "-3", " .25", " 1E+07".
+// The number text of a single-precision value without its trailing blank: " 12", "-3", " .25", "
+// 1E+07".
 Text numberText(float value);
 
 }  // namespace kunnat::terminal

@@ -69,10 +69,12 @@ std::vector<Text> keyScript(std::string_view script) {
     if (close == std::string_view::npos) throw std::invalid_argument("unclosed key name");
     const std::string_view name = script.substr(i + 1, close - i - 1);
     if (name.size() == 3 && name[0] == 'x') {
-      keys.push_back(Text(1, static_cast<char>(std::stoi(std::string(name.substr(1)), nullptr, 16))));
+      keys.push_back(
+          Text(1, static_cast<char>(std::stoi(std::string(name.substr(1)), nullptr, 16))));
     } else {
       const auto found = namedKeys().find(name);
-      if (found == namedKeys().end()) throw std::invalid_argument("unknown key <" + std::string(name) + ">");
+      if (found == namedKeys().end())
+        throw std::invalid_argument("unknown key <" + std::string(name) + ">");
       keys.push_back(found->second);
     }
     i = close;
