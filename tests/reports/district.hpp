@@ -2,12 +2,15 @@
 // records kept for it, laid out at the columns the logging program writes.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "loading/program_state.hpp"
 
 namespace kunnat::testing {
+
+using terminal::Text;
 
 // One log record: date, time, call, report sent and received, band, mode, municipality number,
 // each padded to its field, with the unread columns 21 and 35 blank.

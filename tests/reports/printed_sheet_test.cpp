@@ -19,7 +19,7 @@ const Text headerRule = "    " + Text(72, '-');
 const Text twentyThreeBlanks(23, ' ');
 
 // A page head whose title line is as given.
-Text pageHead(const Text& titleLines) { return titleLines + crlf + crlf + header + crlf + headerRule + crlf; }
+Text pageHead(const Text& titleLines) { return titleLines + crlf + crlf + crlf + header + crlf + headerRule + crlf; }
 Text pageHead() { return pageHead(twentyThreeBlanks + "Kunnat"); }
 
 Text dotsLine(const Text& number, const Text& name) {

@@ -71,8 +71,8 @@ TEST(ScreenListing, LongNamesAreWipedUnderAMatchAndWrapPastColumnSeventyFive) {
   const Text match = "OH6AAA         010190    144  FM";
   EXPECT_EQ(rowOfFrame(page, 1), "611  " + thirty.substr(0, 24) + match);
   EXPECT_EQ(rowOfFrame(page, 2), "612  " + thirty);
-  // Columns 63 to 65 are the wipe's blanks, 66 on keep the name.
-  EXPECT_EQ(rowOfFrame(page, 3), "613  " + sixtyFive.substr(0, 24) + match + "   " + "VWXYZ");
+  // Columns 62 to 65 are the wipe's blanks, 66 on keep the name.
+  EXPECT_EQ(rowOfFrame(page, 3), "613  " + sixtyFive.substr(0, 24) + match + "    " + "VWXYZ");
   EXPECT_EQ(rowOfFrame(page, 4), "614");
   EXPECT_EQ(rowOfFrame(page, 5), seventySix);
   EXPECT_EQ(rowOfFrame(page, 6), rule);
