@@ -74,6 +74,8 @@ struct TitleCase {
   Text titleLines;  // what comes before the two blank lines of the head
 };
 
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << "title of " << c.length; }
+
 class PrintedSheetTitle : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(PrintedSheetTitle, FollowsTheTabAndTheLineRules) {
@@ -90,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{56, twentyThreeBlanks + Text(56, 'T')},
                       TitleCase{57, twentyThreeBlanks + Text(57, 'T') + crlf},
                       TitleCase{58, twentyThreeBlanks + crlf + Text(58, 'T')},
-                      TitleCase{80, twentyThreeBlanks + crlf + Text(80, 'T') + crlf}));
+                      TitleCase{80, twentyThreeBlanks + crlf + Text(80, 'T') + crlf}),
+    [](const auto& info) { return "Of" + std::to_string(info.param.length); });
 
 // Each page takes the page head and up to 54 lines; a district that fills its last page exactly
 // still gets the new-paper pause and an empty page head.
@@ -98,6 +101,8 @@ struct PagesCase {
   int municipalities;
   std::vector<int> linesPerPage;
 };
+
+void PrintTo(const PagesCase& c, std::ostream* os) { *os << c.municipalities << " municipalities"; }
 
 class PrintedSheetPages : public ::testing::TestWithParam<PagesCase> {};
 
@@ -130,7 +135,8 @@ TEST_P(PrintedSheetPages, PausesForNewPaperEveryFiftyFourLines) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, PrintedSheetPages,
                          ::testing::Values(PagesCase{53, {53}}, PagesCase{54, {54, 0}},
-                                           PagesCase{55, {54, 1}}, PagesCase{108, {54, 54, 0}}));
+                                           PagesCase{55, {54, 1}}, PagesCase{108, {54, 54, 0}}),
+                         [](const auto& info) { return "Of" + std::to_string(info.param.municipalities); });
 
 TEST(PrintedSheet, ZeroAtTheReadyPromptPrintsNothing) {
   Sheet sheet;
@@ -163,6 +169,8 @@ struct FaultCase {
   std::size_t failAfterBytes;
   const char* message;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.message; }
 
 class PrintedSheetFault : public ::testing::TestWithParam<FaultCase> {};
 

@@ -119,6 +119,8 @@ struct PagingCase {
   int summaryRow;                          // row of "Workittuja ..." on the last page
 };
 
+void PrintTo(const PagingCase& c, std::ostream* os) { *os << c.municipalities << " municipalities"; }
+
 class ScreenListingPages : public ::testing::TestWithParam<PagingCase> {};
 
 TEST_P(ScreenListingPages, PausesEveryNineteenRows) {
@@ -157,7 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PagingCase{120,
                                  false,
                                  {{1, 19}, {20, 38}, {39, 57}, {58, 76}, {77, 95}, {96, 114}, {115, 120}},
-                                 10}));
+                                 10}),
+    [](const auto& info) {
+      return (info.param.terminated ? "Of" : "FullTableOf") + std::to_string(info.param.municipalities);
+    });
 
 TEST(ScreenListing, AMatchOnTheLastRowOfAPagePutsThePauseLinesLower) {
   auto entries = numberedEntries(20);
