@@ -47,7 +47,7 @@ struct Sheet {
 };
 
 TEST(PrintedSheet, PrintsTheLastMatchOrDotsForEveryMunicipality) {
-  const auto state = district(
+  auto state = district(
       {"601Alaj\x84rvi", "602Alavus", "603Kauhajoki-Kauhava", "", "605Kuortane"},
       {
           logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", "601"),
@@ -55,6 +55,8 @@ TEST(PrintedSheet, PrintsTheLastMatchOrDotsForEveryMunicipality) {
           logLine("020290", "1300", "OH6CCC", "579", "589", "3.5", "RTTY", "601"),
           logLine("030390", "1400", "OH6DDD", "599", "599", "144", "CW", "699"),
       });
+  // Left by an earlier load, past keptCount: never matched.
+  state.logRecords.at(state.keptCount) = logLine("111111", "1111", "OH6OLD", "599", "599", "144", "CW", "602");
   Sheet sheet;
   sheet.print(state, "k");
   EXPECT_EQ(sheet.backend.bytes,
