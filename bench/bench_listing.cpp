@@ -101,7 +101,8 @@ int main() {
     terminal::Console console{screen, display, keys, clock};
     const auto start = SteadyClock::now();
     reports::showListing(console, state);
-    millis.push_back(std::chrono::duration<double, std::milli>(display.presentedAt.back() - start).count());
+    millis.push_back(
+        std::chrono::duration<double, std::milli>(display.presentedAt.back() - start).count());
     frames = display.bytesPerFrame.size();
     pageBytes = display.bytesPerFrame;
   }

@@ -19,11 +19,14 @@ const Text headerRule = "    " + Text(72, '-');
 const Text twentyThreeBlanks(23, ' ');
 
 // A page head whose title line is as given.
-Text pageHead(const Text& titleLines) { return titleLines + crlf + crlf + crlf + header + crlf + headerRule + crlf; }
+Text pageHead(const Text& titleLines) {
+  return titleLines + crlf + crlf + crlf + header + crlf + headerRule + crlf;
+}
 Text pageHead() { return pageHead(twentyThreeBlanks + "Kunnat"); }
 
 Text dotsLine(const Text& number, const Text& name) {
-  return "    ........  ....  ..........      ...   ...   ...   ....  " + number + " " + name + crlf;
+  return "    ........  ....  ..........      ...   ...   ...   ....  " + number + " " + name +
+         crlf;
 }
 
 std::string rowOfFrame(const std::vector<Text>& frame, int row) {
@@ -37,7 +40,8 @@ struct Sheet {
   MemoryPrinterBackend backend;
   terminal::Printer printer{backend};
 
-  void print(const loading::ProgramState& state, std::string_view keys, const Text& title = "Kunnat") {
+  void print(const loading::ProgramState& state, std::string_view keys,
+             const Text& title = "Kunnat") {
     fake.keys.type(keys);
     reports::printSheet(fake.console, printer, state, title);
     EXPECT_EQ(fake.keys.waiting(), 0u) << "every key of the script is taken";
@@ -47,16 +51,16 @@ struct Sheet {
 };
 
 TEST(PrintedSheet, PrintsTheLastMatchOrDotsForEveryMunicipality) {
-  auto state = district(
-      {"601Alaj\x84rvi", "602Alavus", "603Kauhajoki-Kauhava", "", "605Kuortane"},
-      {
-          logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", "601"),
-          logLine("150391", "0800", "OH6BBB/P", "59", "57", "432", "SSB", "603"),
-          logLine("020290", "1300", "OH6CCC", "579", "589", "3.5", "RTTY", "601"),
-          logLine("030390", "1400", "OH6DDD", "599", "599", "144", "CW", "699"),
-      });
+  auto state = district({"601Alaj\x84rvi", "602Alavus", "603Kauhajoki-Kauhava", "", "605Kuortane"},
+                        {
+                            logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", "601"),
+                            logLine("150391", "0800", "OH6BBB/P", "59", "57", "432", "SSB", "603"),
+                            logLine("020290", "1300", "OH6CCC", "579", "589", "3.5", "RTTY", "601"),
+                            logLine("030390", "1400", "OH6DDD", "599", "599", "144", "CW", "699"),
+                        });
   // Left by an earlier load, past keptCount: never matched.
-  state.logRecords.at(state.keptCount) = logLine("111111", "1111", "OH6OLD", "599", "599", "144", "CW", "602");
+  state.logRecords.at(state.keptCount) =
+      logLine("111111", "1111", "OH6OLD", "599", "599", "144", "CW", "602");
   Sheet sheet;
   sheet.print(state, "k");
   EXPECT_EQ(sheet.backend.bytes,
@@ -88,14 +92,14 @@ TEST_P(PrintedSheetTitle, FollowsTheTabAndTheLineRules) {
   EXPECT_EQ(sheet.backend.bytes, pageHead(c.titleLines));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, PrintedSheetTitle,
-    ::testing::Values(TitleCase{0, twentyThreeBlanks},
-                      TitleCase{56, twentyThreeBlanks + Text(56, 'T')},
-                      TitleCase{57, twentyThreeBlanks + Text(57, 'T') + crlf},
-                      TitleCase{58, twentyThreeBlanks + crlf + Text(58, 'T')},
-                      TitleCase{80, twentyThreeBlanks + crlf + Text(80, 'T') + crlf}),
-    [](const auto& info) { return "Of" + std::to_string(info.param.length); });
+INSTANTIATE_TEST_SUITE_P(Lengths, PrintedSheetTitle,
+                         ::testing::Values(TitleCase{0, twentyThreeBlanks},
+                                           TitleCase{56, twentyThreeBlanks + Text(56, 'T')},
+                                           TitleCase{57, twentyThreeBlanks + Text(57, 'T') + crlf},
+                                           TitleCase{58, twentyThreeBlanks + crlf + Text(58, 'T')},
+                                           TitleCase{80, twentyThreeBlanks + crlf + Text(80, 'T') +
+                                                             crlf}),
+                         [](const auto& info) { return "Of" + std::to_string(info.param.length); });
 
 // Each page takes the page head and up to 54 lines; a district that fills its last page exactly
 // still gets the new-paper pause and an empty page head.
@@ -138,7 +142,9 @@ TEST_P(PrintedSheetPages, PausesForNewPaperEveryFiftyFourLines) {
 INSTANTIATE_TEST_SUITE_P(Counts, PrintedSheetPages,
                          ::testing::Values(PagesCase{53, {53}}, PagesCase{54, {54, 0}},
                                            PagesCase{55, {54, 1}}, PagesCase{108, {54, 54, 0}}),
-                         [](const auto& info) { return "Of" + std::to_string(info.param.municipalities); });
+                         [](const auto& info) {
+                           return "Of" + std::to_string(info.param.municipalities);
+                         });
 
 TEST(PrintedSheet, ZeroAtTheReadyPromptPrintsNothing) {
   Sheet sheet;
@@ -201,9 +207,10 @@ TEST_P(PrintedSheetFault, ShowsTheMessageAndClosesThePrinter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, PrintedSheetFault,
-    ::testing::Values(FaultCase{"NoDevice", ErrorNumber::deviceUnavailable, {}, 0, "Device unavailable"},
-                      FaultCase{"OutOfPaperMidSheet", {}, ErrorNumber::outOfPaper, 100, "Out of paper"},
-                      FaultCase{"OffLineAtOnce", {}, ErrorNumber::deviceTimeout, 0, "Device timeout"}),
+    ::testing::Values(
+        FaultCase{"NoDevice", ErrorNumber::deviceUnavailable, {}, 0, "Device unavailable"},
+        FaultCase{"OutOfPaperMidSheet", {}, ErrorNumber::outOfPaper, 100, "Out of paper"},
+        FaultCase{"OffLineAtOnce", {}, ErrorNumber::deviceTimeout, 0, "Device timeout"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrintedSheet, AFailingCloseIsAFaultTooAfterEveryByteIsSent) {
@@ -214,7 +221,8 @@ TEST(PrintedSheet, AFailingCloseIsAFaultTooAfterEveryByteIsSent) {
   reports::printSheet(fake.console, printer, district({}, {}), "Kunnat");
   EXPECT_FALSE(printer.isOpen());
   EXPECT_EQ(backend.bytes, pageHead());
-  EXPECT_EQ(rowOfFrame(fake.display.frames.back(), 10), Text(9, ' ') + " Printterivirhe: Device I/O error");
+  EXPECT_EQ(rowOfFrame(fake.display.frames.back(), 10),
+            Text(9, ' ') + " Printterivirhe: Device I/O error");
   EXPECT_EQ(fake.keys.waiting(), 0u);
 }
 
@@ -235,8 +243,9 @@ TEST(PrintedSheet, AnExceptionThroughThePauseLeavesThePrinterClosed) {
   MemoryPrinterBackend backend;
   terminal::Printer printer{backend};
   fake.keys.type("K");
-  EXPECT_THROW(reports::printSheet(fake.console, printer, district(numberedEntries(55), {}), "Kunnat"),
-               ScriptExhausted);
+  EXPECT_THROW(
+      reports::printSheet(fake.console, printer, district(numberedEntries(55), {}), "Kunnat"),
+      ScriptExhausted);
   EXPECT_FALSE(printer.isOpen());
   EXPECT_EQ(backend.closes, 1);
 }

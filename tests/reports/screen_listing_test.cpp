@@ -30,14 +30,14 @@ std::vector<Frame> listing(const loading::ProgramState& state, std::string_view 
 const Text rule(68, '-');
 
 TEST(ScreenListing, ShowsTheLastMatchOfEachMunicipalityAndCountsItOnce) {
-  const auto state = district(
-      {"601Alaj\x84rvi", "602Alavus", "603Ilmajoki"},
-      {
-          logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", "601"),
-          logLine("150391", "0800", "OH6BBB/P", "59", "57", "432", "SSB", "603"),
-          logLine("020290", "1300", "OH6CCC", "599", "599", "3.5", "RTTY", "601"),
-          logLine("030390", "1400", "OH6DDD", "599", "599", "144", "CW", "699"),
-      });
+  const auto state =
+      district({"601Alaj\x84rvi", "602Alavus", "603Ilmajoki"},
+               {
+                   logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", "601"),
+                   logLine("150391", "0800", "OH6BBB/P", "59", "57", "432", "SSB", "603"),
+                   logLine("020290", "1300", "OH6CCC", "599", "599", "3.5", "RTTY", "601"),
+                   logLine("030390", "1400", "OH6DDD", "599", "599", "144", "CW", "699"),
+               });
   // A record left by an earlier load, past keptCount: it must never match.
   auto withStale = state;
   withStale.logRecords.at(withStale.keptCount) =
@@ -46,7 +46,8 @@ TEST(ScreenListing, ShowsTheLastMatchOfEachMunicipalityAndCountsItOnce) {
   const auto frames = listing(withStale, "<Enter>");
   ASSERT_EQ(frames.size(), 1u);
   const Frame& page = frames[0];
-  EXPECT_EQ(rowOfFrame(page, 1), "601  Alaj\x84rvi                OH6CCC         020290    3.5  RTT");
+  EXPECT_EQ(rowOfFrame(page, 1),
+            "601  Alaj\x84rvi                OH6CCC         020290    3.5  RTT");
   EXPECT_EQ(rowOfFrame(page, 2), "602  Alavus");
   EXPECT_EQ(rowOfFrame(page, 3), "603  Ilmajoki                OH6BBB/P       150391    432  SSB");
   EXPECT_EQ(rowOfFrame(page, 4), "");
@@ -60,11 +61,12 @@ TEST(ScreenListing, LongNamesAreWipedUnderAMatchAndWrapPastColumnSeventyFive) {
   const Text thirty = "Abcdefghijklmnopqrstuvwxyz1234";  // columns 6 to 35
   const Text sixtyFive = thirty + thirty + "VWXYZ";      // columns 6 to 70
   const Text seventySix(76, 'n');
-  const auto state = district({"611" + thirty, "612" + thirty, "613" + sixtyFive, "614" + seventySix},
-                              {
-                                  logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", "611"),
-                                  logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", "613"),
-                              });
+  const auto state =
+      district({"611" + thirty, "612" + thirty, "613" + sixtyFive, "614" + seventySix},
+               {
+                   logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", "611"),
+                   logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", "613"),
+               });
   const auto frames = listing(state, "x");
   ASSERT_EQ(frames.size(), 1u);
   const Frame& page = frames[0];
@@ -79,10 +81,12 @@ TEST(ScreenListing, LongNamesAreWipedUnderAMatchAndWrapPastColumnSeventyFive) {
 }
 
 TEST(ScreenListing, EmptyEntriesTakeARowAndNeverMatch) {
-  const auto state = district({"601Alaj\x84rvi", "", "603Ilmajoki"},
-                              {logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", "601")});
+  const auto state =
+      district({"601Alaj\x84rvi", "", "603Ilmajoki"},
+               {logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", "601")});
   const Frame page = listing(state, "x").at(0);
-  EXPECT_EQ(rowOfFrame(page, 1), "601  Alaj\x84rvi                OH6AAA         010190    144  FM");
+  EXPECT_EQ(rowOfFrame(page, 1),
+            "601  Alaj\x84rvi                OH6AAA         010190    144  FM");
   EXPECT_EQ(rowOfFrame(page, 2), "");
   EXPECT_EQ(rowOfFrame(page, 3), "603  Ilmajoki");
   EXPECT_EQ(rowOfFrame(page, 6), "Workittuja kuntia yht.  1  kpl              >>>> Enter <<<<");
@@ -102,8 +106,8 @@ TEST(ScreenListing, CountOfTwelveStandsWithTwoBlanksEachSide) {
   for (int i = 1; i <= 12; ++i) {
     // Twice each, so a count of matches instead of municipalities would show 24.
     for (int k = 0; k < 2; ++k) {
-      records.push_back(logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM",
-                                std::to_string(600 + i)));
+      records.push_back(
+          logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", std::to_string(600 + i)));
     }
   }
   const Frame page = listing(district(entries, records), "x").at(0);
@@ -119,7 +123,9 @@ struct PagingCase {
   int summaryRow;                          // row of "Workittuja ..." on the last page
 };
 
-void PrintTo(const PagingCase& c, std::ostream* os) { *os << c.municipalities << " municipalities"; }
+void PrintTo(const PagingCase& c, std::ostream* os) {
+  *os << c.municipalities << " municipalities";
+}
 
 class ScreenListingPages : public ::testing::TestWithParam<PagingCase> {};
 
@@ -127,9 +133,9 @@ TEST_P(ScreenListingPages, PausesEveryNineteenRows) {
   const PagingCase& c = GetParam();
   // The last municipality is worked: a full table must reach its slot 120.
   const Text last = std::to_string(600 + c.municipalities);
-  const auto state = district(numberedEntries(c.municipalities),
-                              {logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", last)},
-                              c.terminated);
+  const auto state = district(
+      numberedEntries(c.municipalities),
+      {logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", last)}, c.terminated);
   const auto frames = listing(state, Text(c.pages.size(), 'x'));
   ASSERT_EQ(frames.size(), c.pages.size());
   for (std::size_t p = 0; p < frames.size(); ++p) {
@@ -156,17 +162,20 @@ INSTANTIATE_TEST_SUITE_P(
                       PagingCase{20, true, {{1, 19}, {20, 20}}, 5},
                       PagingCase{39, true, {{1, 19}, {20, 38}, {39, 39}}, 5},
                       PagingCase{40, true, {{1, 19}, {20, 38}, {39, 40}}, 6},
-                      PagingCase{120,
-                                 false,
-                                 {{1, 19}, {20, 38}, {39, 57}, {58, 76}, {77, 95}, {96, 114}, {115, 120}},
-                                 10}),
+                      PagingCase{
+                          120,
+                          false,
+                          {{1, 19}, {20, 38}, {39, 57}, {58, 76}, {77, 95}, {96, 114}, {115, 120}},
+                          10}),
     [](const auto& info) {
-      return (info.param.terminated ? "Of" : "FullTableOf") + std::to_string(info.param.municipalities);
+      return (info.param.terminated ? "Of" : "FullTableOf") +
+             std::to_string(info.param.municipalities);
     });
 
 TEST(ScreenListing, AMatchOnTheLastRowOfAPagePutsThePauseLinesLower) {
   auto entries = numberedEntries(20);
-  const auto state = district(entries, {logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", "619")});
+  const auto state =
+      district(entries, {logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", "619")});
   const Frame page = listing(state, "xx").at(0);
   EXPECT_EQ(rowOfFrame(page, 22), "");
   EXPECT_EQ(rowOfFrame(page, 23), "                              >>>> Jatkuu...<<<<");
