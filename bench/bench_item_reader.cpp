@@ -1,0 +1,61 @@
+// Throughput of the item reader on a generated 100 MB log of CR LF records, read from a file in
+// the temporary folder through the real host file path, and the peak memory of the process.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "terminal/text_file.hpp"
+
+namespace {
+
+constexpr std::size_t logBytes = 100u * 1000u * 1000u;
+
+std::filesystem::path writeLog() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kunnat-bench-XXXXXX").string();
+  const int fd = mkstemp(pattern.data());
+  if (fd < 0) std::exit(1);
+  close(fd);
+  std::ofstream out(pattern, std::ios::binary);
+  std::string block;
+  for (int i = 0; block.size() < (1u << 20); ++i) {
+    char line[96];
+    const int length = std::snprintf(line, sizeof line,
+                                     "%06d%04dOH%dABC     59 59  14SSB  %d%02d Kunta numero %d\r\n",
+                                     100000 + i % 900000, i % 2400, i % 10, i % 10, i % 60, i);
+    block.append(line, static_cast<std::size_t>(length));
+  }
+  for (std::size_t written = 0; written < logBytes; written += block.size()) out << block;
+  return pattern;
+}
+
+}  // namespace
+
+int main() {
+  const std::filesystem::path path = writeLog();
+  const auto size = static_cast<double>(std::filesystem::file_size(path));
+
+  const auto start = std::chrono::steady_clock::now();
+  kunnat::terminal::TextFile file = kunnat::terminal::openTextFile(path.string(), {});
+  std::size_t items = 0;
+  std::size_t characters = 0;
+  while (auto item = kunnat::terminal::readItem(file)) {
+    ++items;
+    characters += item->size();
+  }
+  kunnat::terminal::closeTextFile(file);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  std::filesystem::remove(path);
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("item reader: %.1f MB in %.3f s = %.0f MB/s, %zu items, %zu characters\n", size / 1e6,
+              elapsed.count(), size / 1e6 / elapsed.count(), items, characters);
+  std::printf("peak memory (ru_maxrss): %ld KiB\n", usage.ru_maxrss);
+  return 0;
+}

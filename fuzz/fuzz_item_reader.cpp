@@ -1,0 +1,36 @@
+// The item reader over arbitrary file bytes. Besides what the sanitizers catch, the items must not
+// depend on where the blocks break: the same bytes handed out one at a time and in whole blocks
+// give the same items, and the end, once met, stays.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "terminal/text_file.hpp"
+
+namespace {
+
+using kunnat::terminal::MemoryByteSource;
+using kunnat::terminal::Text;
+using kunnat::terminal::TextFile;
+
+std::vector<Text> readAll(std::string_view bytes, std::size_t chunk) {
+  TextFile file(std::make_unique<MemoryByteSource>(bytes, chunk));
+  std::vector<Text> items;
+  while (auto item = kunnat::terminal::readItem(file)) items.push_back(std::move(*item));
+  if (kunnat::terminal::readItem(file)) std::abort();
+  return items;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::vector<Text> whole = readAll(bytes, kunnat::terminal::textFileBlockSize);
+  std::size_t total = 0;
+  for (const Text& item : whole) total += item.size();
+  if (total > size) std::abort();
+  if (readAll(bytes, 1) != whole) std::abort();
+  if (size > 0 && readAll(bytes, 1 + data[0] % 97) != whole) std::abort();
+  return 0;
+}

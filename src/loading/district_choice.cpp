@@ -1,0 +1,22 @@
+// The district prompt: only a digit key continues; the digit is not echoed.
+#include "loading/loaders.hpp"
+#include "terminal/keyboard.hpp"
+#include "terminal/output_device.hpp"
+
+namespace kunnat::loading {
+
+void chooseDistrict(terminal::Console& console, ProgramState& state) {
+  console.screen.clearScreen();
+  console.screen.moveCursor(10, 25);
+  terminal::printText(console.screen, "Piirinumero > ", true);
+  for (;;) {
+    const Text key = terminal::waitKey(console);
+    if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
+      state.districtDigit = key;
+      break;
+    }
+  }
+  console.screen.clearScreen();
+}
+
+}  // namespace kunnat::loading

@@ -1,0 +1,56 @@
+// The log table: the chosen district's records among the first 1000 items of the log file. The
+// rest of the file is never read. A log that cannot be opened restarts the whole program.
+#include "loading/loaders.hpp"
+#include "loading/missing_file.hpp"
+#include "terminal/failure.hpp"
+
+namespace kunnat::loading {
+
+namespace {
+
+constexpr int itemsExamined = 1000;
+// Character 36 of a record is the call district digit of its municipality number.
+constexpr int districtCharacter = 36;
+
+bool belongsToDistrict(const Text& record, const Text& districtDigit) {
+  return terminal::textLength(record) >= districtCharacter &&
+         terminal::textEquals(terminal::mid(record, districtCharacter, 1), districtDigit);
+}
+
+}  // namespace
+
+void loadLog(terminal::Console& console, ProgramState& state,
+             const terminal::Environment& environment) {
+  console.screen.clearScreen();
+  state.keptCount = 0;
+  terminal::TextFile file;
+  try {
+    file = terminal::openTextFile(state.logPath, environment);
+  } catch (const terminal::Failure&) {
+    showMissingFile(console, state.logPath);
+    restartProgram();
+  }
+  for (int itemsRead = 0; itemsRead < itemsExamined; ++itemsRead) {
+    std::optional<Text> item;
+    try {
+      item = terminal::readItem(file);
+    } catch (const terminal::Failure&) {
+      break;  // a read refused part-way: the records kept so far stand
+    }
+    if (!item) break;
+    if (belongsToDistrict(*item, state.districtDigit) && state.keptCount < logSlots) {
+      state.logRecords[static_cast<std::size_t>(state.keptCount++)] = std::move(*item);
+    }
+  }
+  terminal::closeTextFile(file);
+}
+
+bool loadForReport(terminal::Console& console, ProgramState& state,
+                   const terminal::Environment& environment) {
+  chooseDistrict(console, state);
+  if (!loadMunicipalities(console, state, environment)) return false;
+  loadLog(console, state, environment);
+  return true;
+}
+
+}  // namespace kunnat::loading

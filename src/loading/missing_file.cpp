@@ -1,0 +1,21 @@
+#include "loading/missing_file.hpp"
+
+#include "terminal/keyboard.hpp"
+#include "terminal/output_device.hpp"
+
+namespace kunnat::loading {
+
+void showMissingFile(terminal::Console& console, std::string_view name) {
+  terminal::Screen& screen = console.screen;
+  screen.clearScreen();
+  screen.moveCursor(10, 28);
+  // Three items, so a long name moves to the next line by itself and the closing words after it.
+  terminal::printText(screen, "Tiedostoa '", false);
+  terminal::printText(screen, name, false);
+  terminal::printText(screen, "' Ei l\x94ydy", true);
+  screen.moveCursor(20, 35);
+  terminal::printText(screen, "<< Enter >>", true);
+  terminal::waitKey(console);
+}
+
+}  // namespace kunnat::loading

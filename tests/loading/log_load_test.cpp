@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "loading/loaders.hpp"
+#include "support/fakes.hpp"
+#include "support/temp_tree.hpp"
+
+namespace kunnat::loading {
+namespace {
+
+using testing::rowOf;
+
+// A record in the log's layout: date, time, call, reports, band, mode, then the NOTE column
+// from character 36.
+Text record(int n, std::string_view note) {
+  char call[16];
+  std::snprintf(call, sizeof call, "OH6A%-6d", n % 1000000);
+  char time[8];
+  std::snprintf(time, sizeof time, "%04d", n % 10000);
+  return "120392" + Text(time) + Text(call) + " 59 59  14SSB  " + Text(note);
+}
+
+int openFiles() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++count;
+  }
+  return count;
+}
+
+class LogLoadTest : public ::testing::Test {
+ protected:
+  void load(std::string_view bytes, const char* digit = "6") {
+    state.logPath = tree.write("loki.txt", bytes).string();
+    state.districtDigit = digit;
+    loadLog(fake.console, state, testing::settings({}));
+  }
+  Text kept(int n) const { return state.logRecords[static_cast<std::size_t>(n - 1)]; }
+
+  testing::TempTree tree;
+  testing::FakeConsole fake;
+  ProgramState state;
+};
+
+TEST_F(LogLoadTest, KeepsRecordsWhoseCharacter36IsTheDistrictInFileOrder) {
+  ASSERT_EQ(record(1, "").size(), 35u);
+  state.logRecords[2] = "left from before";
+  const Text lines[] = {
+      record(1, ""),      // 35 characters: not kept
+      record(2, "601"),   // kept
+      record(3, " 601"),  // a blank in character 36
+      record(4, "501"),   // another district
+      record(5, "6"),     // 36 characters are enough
+      record(6, "699 not in the table but kept"),
+      "\t" + record(7, "602"),  // a leading tab goes, the columns stay
+  };
+  Text file;
+  for (const Text& line : lines) file += line + "\r\n";
+  fake.screen.moveCursor(5, 5);
+  printText(fake.screen, "old", false);
+  load(file);
+  EXPECT_EQ(state.keptCount, 4);
+  EXPECT_EQ(kept(1), record(2, "601"));
+  EXPECT_EQ(kept(2), record(5, "6"));
+  EXPECT_EQ(kept(3), record(6, "699 not in the table but kept"));
+  EXPECT_EQ(kept(4), record(7, "602"));
+  EXPECT_EQ(rowOf(fake.screen, 5), "");  // the screen is cleared
+  EXPECT_TRUE(fake.display.frames.empty());
+}
+
+TEST_F(LogLoadTest, OnlyTheFirst1000ItemsAreExaminedAndTheFileIsClosed) {
+  Text thousand;
+  for (int i = 1; i <= 1000; ++i) thousand += record(i, i % 2 ? "601" : "501") + "\r\n";
+  const int before = openFiles();
+  load(thousand);
+  EXPECT_EQ(state.keptCount, 500);
+  EXPECT_EQ(openFiles(), before);
+  load(thousand + record(1001, "601") + "\r\n" + record(1002, "601"));
+  EXPECT_EQ(state.keptCount, 500);
+  EXPECT_EQ(kept(500), record(999, "601"));
+  EXPECT_EQ(openFiles(), before);
+  // Items, not lines, are counted: a comma makes two of one line.
+  load(record(1, "601,") + "\r\n" + thousand);
+  EXPECT_EQ(state.keptCount, 500);
+  EXPECT_EQ(kept(500), record(997, "601"));
+}
+
+TEST_F(LogLoadTest, EmptyLogKeepsNothing) {
+  state.keptCount = 7;
+  load("");
+  EXPECT_EQ(state.keptCount, 0);
+}
+
+TEST_F(LogLoadTest, LogThatCannotBeOpenedIsNamedFittedAndRestartsAfterAKey) {
+  testing::ScopedCurrentDirectory inTree(tree.root());
+  tree.folder("kansio");
+  const Text closing = "' Ei l\x94ydy";
+  const Text indent(27, ' ');
+  const struct {
+    Text path;
+    Text row10, row11;
+  } cases[] = {
+      {"", indent + "Tiedostoa '" + closing, ""},
+      {"kansio", indent + "Tiedostoa 'kansio" + closing, ""},
+      {"C:\\LOGNORM\\LOKI.DAT", indent + "Tiedostoa 'C:\\LOGNORM\\LOKI.DAT" + closing, ""},
+      {Text(32, 'p'), indent + "Tiedostoa '" + Text(32, 'p') + closing, ""},
+      {Text(33, 'p'), indent + "Tiedostoa '" + Text(33, 'p'), closing},
+      {Text(42, 'p'), indent + "Tiedostoa '" + Text(42, 'p'), closing},
+      {Text(43, 'p'), indent + "Tiedostoa '", Text(43, 'p') + closing},
+  };
+  for (const auto& c : cases) {
+    testing::FakeConsole fake;
+    fake.keys.type("<Esc>2");
+    ProgramState state;
+    state.logPath = c.path;
+    state.districtDigit = "6";
+    EXPECT_THROW(loadLog(fake.console, state, testing::settings({})), RestartRequested);
+    EXPECT_EQ(rowOf(fake.screen, 10), c.row10) << c.path;
+    EXPECT_EQ(rowOf(fake.screen, 11), c.row11) << c.path;
+    EXPECT_EQ(rowOf(fake.screen, 20), Text(34, ' ') + "<< Enter >>");
+    EXPECT_EQ(fake.keys.waiting(), 1u);  // one key, whichever, was waited for
+  }
+}
+
+TEST(LoadForReport, RunsTheThreeStepsAndStopsAtAMissingMunicipalityFile) {
+  testing::TempTree tree;
+  testing::ScopedCurrentDirectory inTree(tree.root());
+  tree.write("OHC6.DAT", "601Kaskinen\r\n*\r\n");
+  ProgramState state;
+  state.logPath = tree.write("LOKI.TXT", record(1, "601") + "\r\n").string();
+
+  testing::FakeConsole fake;
+  fake.keys.type("6");
+  EXPECT_TRUE(loadForReport(fake.console, state, testing::settings({})));
+  EXPECT_EQ(state.municipalities[0], "601Kaskinen");
+  EXPECT_EQ(state.keptCount, 1);
+
+  fake.keys.type("3<Enter>");
+  state.keptCount = 9;
+  EXPECT_FALSE(loadForReport(fake.console, state, testing::settings({})));
+  EXPECT_EQ(state.keptCount, 9);  // the log was not loaded
+  EXPECT_EQ(fake.keys.waiting(), 0u);
+
+  std::filesystem::remove(state.logPath);
+  fake.keys.type("6<Enter>");
+  EXPECT_THROW(loadForReport(fake.console, state, testing::settings({})), RestartRequested);
+}
+
+}  // namespace
+}  // namespace kunnat::loading

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "loading/loaders.hpp"
+#include "support/fakes.hpp"
+#include "support/temp_tree.hpp"
+
+namespace kunnat::loading {
+namespace {
+
+using testing::rowOf;
+
+class MunicipalityLoadTest : public ::testing::Test {
+ protected:
+  bool load(const char* digit) {
+    state.districtDigit = digit;
+    return loadMunicipalities(fake.console, state, testing::settings({}));
+  }
+  Text slot(int n) const { return state.municipalities[static_cast<std::size_t>(n - 1)]; }
+
+  testing::TempTree tree;
+  testing::ScopedCurrentDirectory inTree{tree.root()};
+  testing::FakeConsole fake;
+  ProgramState state;
+};
+
+TEST_F(MunicipalityLoadTest, FillsSlotsUpToTheTerminatorAndReadsNoFurther) {
+  tree.write("ohc6.dat", "601Kaskinen\r\n  602Korsn\x84s  \r\n\r\n*\r\n699Never\r\n");
+  ASSERT_TRUE(load("6"));
+  EXPECT_EQ(slot(1), "601Kaskinen");
+  EXPECT_EQ(slot(2), "602Korsn\x84s");  // leading and trailing blanks go
+  EXPECT_EQ(slot(3), "");               // an empty line is an empty entry
+  EXPECT_EQ(slot(4), "*");
+  EXPECT_EQ(slot(5), "");
+  EXPECT_TRUE(fake.display.frames.empty());  // no key is waited for
+}
+
+TEST_F(MunicipalityLoadTest, AnotherDistrictOverwritesOnlyItsOwnSlots) {
+  tree.write("OHC6.DAT", "601A\r\n602B\r\n603C\r\n*\r\n");
+  tree.write("OHC4.DAT", "401D\r\n*\r\n");
+  ASSERT_TRUE(load("6"));
+  ASSERT_TRUE(load("4"));
+  EXPECT_EQ(slot(1), "401D");
+  EXPECT_EQ(slot(2), "*");
+  EXPECT_EQ(slot(3), "603C");  // left behind, but past the terminator
+}
+
+TEST_F(MunicipalityLoadTest, FileWithoutTerminatorEndsTheTableWhereItEnds) {
+  tree.write("OHC6.DAT", "601A\r\n602B\r\n603C\r\n604D\r\n*\r\n");
+  tree.write("OHC5.DAT", "501E\r\n502F");
+  ASSERT_TRUE(load("6"));
+  ASSERT_TRUE(load("5"));
+  EXPECT_EQ(slot(1), "501E");
+  EXPECT_EQ(slot(2), "502F");
+  EXPECT_EQ(slot(3), "*");
+}
+
+TEST_F(MunicipalityLoadTest, AtMost120ItemsAreRead) {
+  Text file;
+  for (int i = 1; i <= 125; ++i) file += "M" + std::to_string(i) + "\r\n";
+  tree.write("OHC9.DAT", file + "*\r\n");
+  ASSERT_TRUE(load("9"));
+  EXPECT_EQ(slot(1), "M1");
+  EXPECT_EQ(slot(120), "M120");
+}
+
+TEST_F(MunicipalityLoadTest, MissingFileIsNamedAndAKeyReturnsToTheMenu) {
+  state.logPath = "LOKI.TXT";
+  fake.keys.type("x5");
+  EXPECT_FALSE(load("7"));
+  EXPECT_EQ(rowOf(fake.screen, 10), Text(27, ' ') + "Tiedostoa 'OHC7.DAT' Ei l\x94ydy");
+  EXPECT_EQ(rowOf(fake.screen, 20), Text(34, ' ') + "<< Enter >>");
+  for (const int row : {1, 9, 11, 19, 21, 25}) EXPECT_EQ(rowOf(fake.screen, row), "") << row;
+  EXPECT_EQ(fake.display.frames.size(), 1u);
+  EXPECT_EQ(fake.keys.waiting(), 1u);
+  EXPECT_EQ(state.logPath, "LOKI.TXT");
+}
+
+}  // namespace
+}  // namespace kunnat::loading
