@@ -45,8 +45,9 @@ void drawMenu(Screen& screen) {
 }
 
 void drawListingPage(Screen& screen, int firstNumber, bool distinctRecords) {
-  static const char* names[] = {"Helsinki", "Espoo", "Vantaa", "Kauniainen", "Kirkkonummi",
-                                "Sipoo", "Tuusula", "Kerava", "J\x84rvenp\x84\x84", "Nurmij\x84rvi"};
+  static const char* names[] = {"Helsinki",           "Espoo",        "Vantaa",  "Kauniainen",
+                                "Kirkkonummi",        "Sipoo",        "Tuusula", "Kerava",
+                                "J\x84rvenp\x84\x84", "Nurmij\x84rvi"};
   static const char* calls[] = {"OH2AB", "OH2BH", "OH2KW", "OH2MM", "OH2TA", "OH2ZZ"};
   screen.clearScreen();
   for (int row = 1; row <= 19; ++row) {
@@ -60,8 +61,13 @@ void drawListingPage(Screen& screen, int firstNumber, bool distinctRecords) {
     if (number % 3 == 0) continue;
     screen.moveCursor(row, 30);
     if (distinctRecords) {
-      const char call[] = {'O', 'H', char('0' + number % 10), char('A' + number % 26),
-                           char('Z' - number % 26), char('K' + number % 7), 0};
+      const char call[] = {'O',
+                           'H',
+                           char('0' + number % 10),
+                           char('A' + number % 26),
+                           char('Z' - number % 26),
+                           char('K' + number % 7),
+                           0};
       printText(screen, call, false);
     } else {
       printText(screen, calls[number % 6], false);
@@ -121,7 +127,8 @@ int main() {
     display.present(screen);
     const int cells = changedCells(firstPage, screen);
     const double perCell = static_cast<double>(sink.bytes.size()) / cells;
-    report(distinct ? "listing page, every record new" : "listing page, shared calls/dates", sink.bytes.size(), cells);
+    report(distinct ? "listing page, every record new" : "listing page, shared calls/dates",
+           sink.bytes.size(), cells);
     std::printf("%34s %s the aim of 1.5 bytes/cell\n", "", perCell <= 1.5 ? "within" : "ABOVE");
   }
 

@@ -1,10 +1,11 @@
 // The descriptor sink: plain write(2) and the window size ioctl, nothing buffered between calls.
 #include "terminal/byte_sink.hpp"
 
-#include <cerrno>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace kunnat::terminal {
 
@@ -26,7 +27,8 @@ void FdSink::write(std::string_view bytes) {
 
 std::optional<TerminalSize> FdSink::terminalSize() const {
   winsize size{};
-  if (::ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return std::nullopt;
+  if (::ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
+    return std::nullopt;
   return TerminalSize{size.ws_row, size.ws_col};
 }
 

@@ -8,8 +8,10 @@
 
 #include "terminal/screen.hpp"
 
+// clang-format off
 #include <curses.h>
 #include <term.h>
+// clang-format on
 
 namespace kunnat::terminal {
 namespace {
@@ -42,8 +44,10 @@ std::vector<std::string> keyCapabilityNames() {
                                     "kNXT",  "kIC",   "kDC",   "kLFT",  "kRIT"};
   for (int n = 1; n <= 63; ++n) names.push_back("kf" + std::to_string(n));
   // xterm's modified cursor keys: the suffix is the modifier number (3 Alt, 5 Ctrl ...).
-  for (const char* base : {"kUP", "kDN", "kLFT", "kRIT", "kHOM", "kEND", "kPRV", "kNXT", "kIC", "kDC"}) {
-    for (int modifier = 2; modifier <= 7; ++modifier) names.push_back(base + std::to_string(modifier));
+  for (const char* base :
+       {"kUP", "kDN", "kLFT", "kRIT", "kHOM", "kEND", "kPRV", "kNXT", "kIC", "kDC"}) {
+    for (int modifier = 2; modifier <= 7; ++modifier)
+      names.push_back(base + std::to_string(modifier));
   }
   return names;
 }
@@ -68,7 +72,8 @@ void fillCursorAddresses(TerminalCapabilities& caps, bool terminfo) {
                                             : "\x1b[" + std::to_string(column + 1) + "G");
   }
   for (int count = 1; count < screenColumns; ++count) {
-    caps.rightMoves.push_back(terminfo ? withParameters("cuf", count) : "\x1b[" + std::to_string(count) + "C");
+    caps.rightMoves.push_back(terminfo ? withParameters("cuf", count)
+                                       : "\x1b[" + std::to_string(count) + "C");
   }
 }
 
@@ -161,8 +166,10 @@ TerminalCapabilities TerminalCapabilities::ansiDefaults(std::string terminalName
   caps.cursorDown = "\x1b[B";
   caps.colourCount = 8;
   caps.brightIsBold = true;
-  for (int pc = 0; pc < 16; ++pc) caps.pcForeground[pc] = "\x1b[3" + std::to_string(ansiOfPc[pc % 8]) + "m";
-  for (int pc = 0; pc < 8; ++pc) caps.pcBackground[pc] = "\x1b[4" + std::to_string(ansiOfPc[pc]) + "m";
+  for (int pc = 0; pc < 16; ++pc)
+    caps.pcForeground[pc] = "\x1b[3" + std::to_string(ansiOfPc[pc % 8]) + "m";
+  for (int pc = 0; pc < 8; ++pc)
+    caps.pcBackground[pc] = "\x1b[4" + std::to_string(ansiOfPc[pc]) + "m";
   fillCursorAddresses(caps, false);
   return caps;
 }

@@ -20,7 +20,8 @@ constexpr std::string_view noticeLines[] = {
 std::uint8_t commonestAttribute(const Screen& screen) {
   std::array<int, 256> counts{};
   for (int row = 1; row <= screenRows; ++row) {
-    for (int column = 1; column <= screenColumns; ++column) ++counts[screen.cell(row, column).attribute];
+    for (int column = 1; column <= screenColumns; ++column)
+      ++counts[screen.cell(row, column).attribute];
   }
   return static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
 }
@@ -136,7 +137,8 @@ bool TtyDisplay::clearRestOfRow(std::string& out, const Screen& screen, int row,
   // Blanks already shown between the terminal cursor and here can go with the rest.
   while (cursorRow_ == row && cursorColumn_ < column && terminalAttribute_ == blank.attribute) {
     const int before = (row - 1) * screenColumns + (column - 2);
-    if (unknown_[before] || !(shown_[before] == blank) || !(screen.cell(row, column - 1) == blank)) break;
+    if (unknown_[before] || !(shown_[before] == blank) || !(screen.cell(row, column - 1) == blank))
+      break;
     --column;
   }
   moveTo(out, row, column);
@@ -163,8 +165,10 @@ void TtyDisplay::moveTo(std::string& out, int row, int column) {
     if (from == column) return consider(std::move(prefix));
     if (!caps_.moveToColumn(column).empty()) consider(prefix + caps_.moveToColumn(column));
     if (from < column) {
-      if (!caps_.moveRight(column - from).empty()) consider(prefix + caps_.moveRight(column - from));
-      if (std::optional<std::string> bridge = rewrite(row, from, column, best.size())) consider(prefix + *bridge);
+      if (!caps_.moveRight(column - from).empty())
+        consider(prefix + caps_.moveRight(column - from));
+      if (std::optional<std::string> bridge = rewrite(row, from, column, best.size()))
+        consider(prefix + *bridge);
     }
   };
   if (cursorRow_ == row) alongRow(cursorColumn_, "");
@@ -180,7 +184,8 @@ void TtyDisplay::moveTo(std::string& out, int row, int column) {
   cursorColumn_ = column;
 }
 
-std::optional<std::string> TtyDisplay::rewrite(int row, int from, int to, std::size_t budget) const {
+std::optional<std::string> TtyDisplay::rewrite(int row, int from, int to,
+                                               std::size_t budget) const {
   // Only cells known to show what they should, in the colours already set, may be sent again.
   if (!terminalAttribute_) return std::nullopt;
   std::string bytes;
@@ -211,7 +216,8 @@ void TtyDisplay::setAttribute(std::string& out, std::uint8_t attribute) {
   std::optional<Look> have;
   if (terminalAttribute_) have = lookOf(*terminalAttribute_);
   // Bold, blink and reverse have no off switch of their own in terminfo, only sgr0.
-  if (have && ((have->bold && !want.bold) || (have->blink && !want.blink) || (have->reverse && !want.reverse))) {
+  if (have && ((have->bold && !want.bold) || (have->blink && !want.blink) ||
+               (have->reverse && !want.reverse))) {
     have.reset();
   }
   if (!have) out += caps_.attributesOff;

@@ -1,15 +1,16 @@
 #include "e2e/pty_harness.hpp"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 
 namespace kunnat::testing {
 namespace {
@@ -38,7 +39,8 @@ PtyHarness::PtyHarness(const std::string& program, PtyOptions options)
   size.ws_col = static_cast<unsigned short>(options.columns);
   child_ = ::forkpty(&master_, nullptr, &startModes_, &size);
   if (child_ == 0) {
-    if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) ::_exit(127);
+    if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0)
+      ::_exit(127);
     ::setenv("TERM", "xterm-256color", 1);
     ::setenv("LANG", "C.UTF-8", 1);
     ::unsetenv("LC_ALL");
@@ -121,8 +123,9 @@ bool PtyHarness::waitFor(const std::function<bool(const PtyHarness&)>& predicate
 }
 
 bool PtyHarness::waitForText(int row, std::string_view text, Timeout timeout) {
-  return waitFor([row, text](const PtyHarness& h) { return h.rowText(row).find(text) != std::string::npos; },
-                 timeout);
+  return waitFor(
+      [row, text](const PtyHarness& h) { return h.rowText(row).find(text) != std::string::npos; },
+      timeout);
 }
 
 std::optional<int> PtyHarness::waitForExit(Timeout timeout) {

@@ -3,13 +3,14 @@
 // the end-to-end tests of the real binary. Everything waits with a timeout; a test never hangs.
 #pragma once
 
+#include <sys/types.h>
+#include <termios.h>
+
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
-#include <termios.h>
 #include <utility>
 #include <vector>
 
@@ -42,7 +43,8 @@ class PtyHarness {
   // Bytes as the terminal sends them for keys: "5", "\r", "\x1b[A" (Up), "\x1bOP" (F1).
   void send(std::string_view bytes);
   // Reads what the program wrote until the predicate holds or the time is up; true if it held.
-  bool waitFor(const std::function<bool(const PtyHarness&)>& predicate, Timeout timeout = defaultTimeout);
+  bool waitFor(const std::function<bool(const PtyHarness&)>& predicate,
+               Timeout timeout = defaultTimeout);
   // True once row (from 1) holds text somewhere.
   bool waitForText(int row, std::string_view text, Timeout timeout = defaultTimeout);
   // The wait status (as waitpid gives it) once the program has ended; std::nullopt on timeout.

@@ -1,9 +1,8 @@
 // The harness on a plain shell script: it must show what a terminal shows and pass keys on.
 #include "e2e/pty_harness.hpp"
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 namespace kunnat::testing {
 namespace {
@@ -14,11 +13,11 @@ PtyOptions shellScript(std::string script) {
   return options;
 }
 
-
 TEST(PtyHarness, ShowsGlyphsColoursAndTakesKeys) {
-  PtyHarness run("/bin/sh", shellScript(
-                                        "printf '\\033[2;5H\\033[31;47mHi\\033[m \\342\\230\\272 %s' \"$TERM\"; "
-                                        "read line; printf '\\033[4;1Hgot:%s' \"$line\"; exit 3"));
+  PtyHarness run(
+      "/bin/sh",
+      shellScript("printf '\\033[2;5H\\033[31;47mHi\\033[m \\342\\230\\272 %s' \"$TERM\"; "
+                  "read line; printf '\\033[4;1Hgot:%s' \"$line\"; exit 3"));
   ASSERT_TRUE(run.waitForText(2, "xterm-256color")) << run.screenText();
   EXPECT_EQ(run.rowText(2), "    Hi \u263A xterm-256color");
   EXPECT_EQ(run.cellColours(2, 5).foreground.index, 1);
@@ -35,7 +34,8 @@ TEST(PtyHarness, ShowsGlyphsColoursAndTakesKeys) {
 }
 
 TEST(PtyHarness, SeesModeChangesCursorAndTimesOut) {
-  PtyHarness run("/bin/sh", shellScript("stty -echo -icanon; printf '\\033[?25l\\033[10;20Hx'; sleep 5"));
+  PtyHarness run("/bin/sh",
+                 shellScript("stty -echo -icanon; printf '\\033[?25l\\033[10;20Hx'; sleep 5"));
   ASSERT_TRUE(run.waitForText(10, "x"));
   EXPECT_FALSE(run.cursorVisible());
   EXPECT_EQ(run.cursorRow(), 10);

@@ -9,7 +9,8 @@ namespace {
 
 CellColour colourOf(VTermScreen* screen, VTermColor colour, bool foreground) {
   CellColour result;
-  result.isDefault = foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour);
+  result.isDefault =
+      foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour);
   if (VTERM_COLOR_IS_INDEXED(&colour)) result.index = colour.indexed.idx;
   vterm_screen_convert_color_to_rgb(screen, &colour);
   result.red = colour.rgb.red;
@@ -35,10 +36,18 @@ int VtermView::onSetTermPropThunk(int prop, void* rawValue, void* user) {
   if (prop == VTERM_PROP_CURSORVISIBLE) view->cursorVisible_ = value->boolean != 0;
   if (prop == VTERM_PROP_CURSORSHAPE) {
     switch (value->number) {
-      case VTERM_PROP_CURSORSHAPE_BLOCK: view->cursorShape_ = ViewCursorShape::block; break;
-      case VTERM_PROP_CURSORSHAPE_UNDERLINE: view->cursorShape_ = ViewCursorShape::underline; break;
-      case VTERM_PROP_CURSORSHAPE_BAR_LEFT: view->cursorShape_ = ViewCursorShape::barLeft; break;
-      default: view->cursorShape_ = ViewCursorShape::unknown; break;
+      case VTERM_PROP_CURSORSHAPE_BLOCK:
+        view->cursorShape_ = ViewCursorShape::block;
+        break;
+      case VTERM_PROP_CURSORSHAPE_UNDERLINE:
+        view->cursorShape_ = ViewCursorShape::underline;
+        break;
+      case VTERM_PROP_CURSORSHAPE_BAR_LEFT:
+        view->cursorShape_ = ViewCursorShape::barLeft;
+        break;
+      default:
+        view->cursorShape_ = ViewCursorShape::unknown;
+        break;
     }
   }
   return 1;
@@ -89,7 +98,8 @@ std::string VtermView::rowText(int row) const {
   int columns = 0;
   vterm_get_size(vterm_, &rows, &columns);
   std::string text;
-  for (int column = 1; column <= columns; ++column) terminal::appendUtf8(text, glyphAt(row, column));
+  for (int column = 1; column <= columns; ++column)
+    terminal::appendUtf8(text, glyphAt(row, column));
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }

@@ -1,9 +1,9 @@
 #include "terminal/cp437.hpp"
 
+#include <gtest/gtest.h>
+
 #include <clocale>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace kunnat::terminal {
 namespace {
@@ -13,11 +13,10 @@ TEST(Cp437Glyph, EveryKindOfByteHasItsPcGlyph) {
     std::uint8_t byte;
     char32_t glyph;
   } cases[] = {
-      {0x00, U' '},      {0x01, U'\u263A'}, {0x07, U'\u2022'}, {0x0A, U'\u25D9'},
-      {0x0D, U'\u266A'}, {0x1B, U'\u2190'}, {0x1F, U'\u25BC'}, {0x41, U'A'},
-      {0x7F, U'\u2302'}, {0x80, U'\u00C7'}, {0x84, U'\u00E4'}, {0x8E, U'\u00C4'},
-      {0x94, U'\u00F6'}, {0x99, U'\u00D6'}, {0xB3, U'\u2502'}, {0xC4, U'\u2500'},
-      {0xDB, U'\u2588'}, {0xE1, U'\u00DF'}, {0xFD, U'\u00B2'}, {0xFF, U'\u00A0'},
+      {0x00, U' '},      {0x01, U'\u263A'}, {0x07, U'\u2022'}, {0x0A, U'\u25D9'}, {0x0D, U'\u266A'},
+      {0x1B, U'\u2190'}, {0x1F, U'\u25BC'}, {0x41, U'A'},      {0x7F, U'\u2302'}, {0x80, U'\u00C7'},
+      {0x84, U'\u00E4'}, {0x8E, U'\u00C4'}, {0x94, U'\u00F6'}, {0x99, U'\u00D6'}, {0xB3, U'\u2502'},
+      {0xC4, U'\u2500'}, {0xDB, U'\u2588'}, {0xE1, U'\u00DF'}, {0xFD, U'\u00B2'}, {0xFF, U'\u00A0'},
   };
   for (const auto& c : cases) EXPECT_EQ(cp437Glyph(c.byte), c.glyph) << int(c.byte);
 }
@@ -58,7 +57,7 @@ TEST(GlyphEncoder, FollowsTheLocale) {
   const struct {
     std::uint8_t byte;
     std::string_view expected;
-  } standIns[] = {{'A', "A"}, {0x84, "a"}, {0x94, "o"}, {0xC4, "-"}, {0xB3, "|"},
+  } standIns[] = {{'A', "A"},  {0x84, "a"}, {0x94, "o"}, {0xC4, "-"}, {0xB3, "|"},
                   {0xDA, "+"}, {0xDB, "#"}, {0x1B, "<"}, {0x00, " "}};
   for (const auto& c : standIns) EXPECT_EQ(ascii.bytes(c.byte), c.expected) << int(c.byte);
   for (int byte = 0; byte < 256; ++byte) {

@@ -1,8 +1,8 @@
 #include "terminal/terminal_capabilities.hpp"
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace kunnat::terminal {
 namespace {

@@ -9,8 +9,8 @@
 namespace kunnat::terminal {
 namespace {
 
-using testing::VtermView;
 using testing::ViewCursorShape;
+using testing::VtermView;
 
 const TerminalCapabilities& xterm() {
   static const TerminalCapabilities caps = loadTerminalCapabilities("xterm-256color");
@@ -38,10 +38,12 @@ struct Presented {
 
 TEST(TtyDisplay, EveryByteShowsAsItsGlyphAndNoneActsOnTheTerminal) {
   Presented t;
-  const std::uint8_t bytes[] = {0x01, 0x07, 0x08, 0x0A, 0x0D, 0x1B, 0x84, 0x94, 0xC4, 0xDB, 0x00, 'x', 0x7F};
+  const std::uint8_t bytes[] = {0x01, 0x07, 0x08, 0x0A, 0x0D, 0x1B, 0x84,
+                                0x94, 0xC4, 0xDB, 0x00, 'x',  0x7F};
   for (int i = 0; i < int(sizeof bytes); ++i) t.screen.writeCell(3, 10 + i, bytes[i]);
   t.present();
-  EXPECT_EQ(t.view.rowText(3), "         \u263A\u2022\u25D8\u25D9\u266A\u2190\u00E4\u00F6\u2500\u2588 x\u2302");
+  EXPECT_EQ(t.view.rowText(3),
+            "         \u263A\u2022\u25D8\u25D9\u266A\u2190\u00E4\u00F6\u2500\u2588 x\u2302");
   EXPECT_EQ(t.view.bells(), 0);
   EXPECT_EQ(t.view.rowText(1), "");
   EXPECT_EQ(t.view.rowText(4), "");
@@ -72,8 +74,10 @@ TEST(TtyDisplay, ColoursAreTheAttributeBytesAndAlwaysExplicit) {
       const testing::CellLook look = t.view.lookAt(row, column);
       EXPECT_FALSE(look.foreground.isDefault);
       EXPECT_FALSE(look.background.isDefault);
-      EXPECT_EQ(look.foreground.index, c.ansiForeground) << c.foreground << " at " << row << "," << column;
-      EXPECT_EQ(look.background.index, c.ansiBackground) << c.background << " at " << row << "," << column;
+      EXPECT_EQ(look.foreground.index, c.ansiForeground)
+          << c.foreground << " at " << row << "," << column;
+      EXPECT_EQ(look.background.index, c.ansiBackground)
+          << c.background << " at " << row << "," << column;
       EXPECT_EQ(look.blink, c.blink);
     }
   }

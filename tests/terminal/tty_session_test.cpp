@@ -2,16 +2,16 @@
 // exactly as it was at the end and when a signal ends the process.
 #include "terminal/tty_session.hpp"
 
-#include <csignal>
-#include <functional>
-#include <cstdlib>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
 
 namespace kunnat::terminal {
 namespace {
@@ -75,12 +75,14 @@ TEST(TtySession, RawForTheRunAndGivenBackAtTheEnd) {
     EXPECT_EQ(raw.c_cc[VMIN], 1);
     EXPECT_EQ(raw.c_cc[VTIME], 0);
     EXPECT_TRUE(session.extendedKeysRequested());
-    EXPECT_EQ(pty.output(), "\x1b[?1049h\x1b[22;0;0t\x1b[?1h\x1b=\x1b[?25l"
-                            "\x1b[>4;2m\x1b[?1036s\x1b[?1036h\x1b[?4m\x1b[c");
+    EXPECT_EQ(pty.output(),
+              "\x1b[?1049h\x1b[22;0;0t\x1b[?1h\x1b=\x1b[?25l"
+              "\x1b[>4;2m\x1b[?1036s\x1b[?1036h\x1b[?4m\x1b[c");
   }
   expectSameModes(pty.modes(), pty.original);
-  EXPECT_EQ(pty.output(), "\x1b[>4m\x1b[?1036r\x1b[?1l\x1b>\x1b[0 q\x1b[?12l\x1b[?25h\x1b(B\x1b[m"
-                          "\x1b[?1049l\x1b[23;0;0t");
+  EXPECT_EQ(pty.output(),
+            "\x1b[>4m\x1b[?1036r\x1b[?1l\x1b>\x1b[0 q\x1b[?12l\x1b[?25h\x1b(B\x1b[m"
+            "\x1b[?1049l\x1b[23;0;0t");
 }
 
 TEST(TtySession, LinuxConsoleGetsNoXtermKeyModes) {
@@ -162,7 +164,12 @@ void expectRestoredAfter(const std::function<void(TtySession&)>& how, int expect
 TEST(TtySession, GivenBackWhenASignalEndsTheProcess) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
-    expectRestoredAfter([signal](TtySession&) { ::kill(::getpid(), signal); ::pause(); }, signal);
+    expectRestoredAfter(
+        [signal](TtySession&) {
+          ::kill(::getpid(), signal);
+          ::pause();
+        },
+        signal);
   }
 }
 
