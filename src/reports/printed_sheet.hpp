@@ -13,4 +13,10 @@ namespace kunnat::reports {
 void runPrintedSheet(terminal::Console& console, terminal::Printer& printer,
                      loading::ProgramState& state, const terminal::Environment& environment);
 
+// The sheet from tables already loaded and a title already typed: the ready prompt ("0" prints
+// nothing), the pages with their new-paper pauses, and a printer fault's message. The printer
+// channel is closed on every way out, exceptions included.
+void printSheet(terminal::Console& console, terminal::Printer& printer,
+                const loading::ProgramState& state, const terminal::Text& title);
+
 }  // namespace kunnat::reports

@@ -1,0 +1,172 @@
+// The printed log sheet: the title and ready prompts, the page heads, one line per municipality
+// and the new-paper pause between pages. It sends no form feed or reset of its own; the paper is
+// changed by hand. A printer fault is shown on the screen and ends the sheet; it never retries.
+#include "reports/printed_sheet.hpp"
+
+#include "loading/loaders.hpp"
+#include "reports/match.hpp"
+#include "terminal/failure.hpp"
+#include "terminal/keyboard.hpp"
+
+namespace kunnat::reports {
+
+using terminal::left;
+using terminal::mid;
+using terminal::Printer;
+using terminal::printText;
+using terminal::Screen;
+using terminal::tabTo;
+using terminal::Text;
+
+namespace {
+
+constexpr int sheetChannel = 1;
+constexpr int linesPerPage = 54;
+constexpr int promptRow = 10;
+constexpr int promptColumn = 10;
+
+constexpr const char* titlePrompt = "Lokilehden otsikko ";
+constexpr const char* readyPrompt = " Printteri valmis      ( K )     ( Paluu = 0 ) ";
+constexpr const char* newPaperPrompt = " Laita uusi paperi printteriin   ( K ) kun ok";
+constexpr const char* faultLabel = " Printterivirhe: ";
+constexpr const char* enterLabel = "<< Enter >>";
+constexpr int enterRow = 20;
+constexpr int enterColumn = 35;
+
+constexpr const char* header = "    Date      Time  Call            Snt   Rcd   MHz   Mode  OHC";
+constexpr const char* headerRule =
+    "    ------------------------------------------------------------------------";
+// A municipality with no contact takes its fields from this, so every field shows dots.
+const Text notWorked(77, '.');
+
+// Closes the sheet's channel when the sheet is left by any way, a fault or an exception included.
+// A second fault while closing is not reported: the first one is already on its way to the user.
+class ChannelGuard {
+ public:
+  explicit ChannelGuard(Printer& printer) : printer_(printer) {}
+  ChannelGuard(const ChannelGuard&) = delete;
+  ChannelGuard& operator=(const ChannelGuard&) = delete;
+  ~ChannelGuard() {
+    if (!printer_.isOpen()) return;
+    try {
+      printer_.closePrinter(sheetChannel);
+    } catch (const terminal::Failure&) {
+    }
+  }
+
+ private:
+  Printer& printer_;
+};
+
+void showPrompt(Screen& screen, const char* prompt) {
+  screen.clearScreen();
+  screen.moveCursor(promptRow, promptColumn);
+  printText(screen, prompt, true);
+}
+
+bool isK(const Text& key) { return key == "K" || key == "k"; }
+
+// True for K or k, false for 0; every other key is ignored.
+bool readyToPrint(terminal::Console& console) {
+  showPrompt(console.screen, readyPrompt);
+  for (;;) {
+    const Text key = terminal::waitKey(console);
+    if (isK(key)) return true;
+    if (key == "0") return false;
+  }
+}
+
+void waitForNewPaper(terminal::Console& console) {
+  showPrompt(console.screen, newPaperPrompt);
+  while (!isK(terminal::waitKey(console))) {
+  }
+  console.screen.clearScreen();
+}
+
+void printPageHead(Printer& printer, const Text& title) {
+  tabTo(printer, 24);
+  printText(printer, title, true);
+  printText(printer, "", true);
+  printText(printer, "", true);
+  printText(printer, header, true);
+  printText(printer, headerRule, true);
+}
+
+void printMunicipalityLine(Printer& printer, const Text& record, const Text& entry) {
+  tabTo(printer, 5);
+  printText(printer, mid(record, 1, 2) + "." + mid(record, 3, 2) + "." + mid(record, 5, 2), false);
+  tabTo(printer, 15);
+  printText(printer, mid(record, 7, 4), false);
+  tabTo(printer, 21);
+  printText(printer, mid(record, 11, 10), false);
+  tabTo(printer, 37);
+  printText(printer, mid(record, 22, 3), false);
+  tabTo(printer, 43);
+  printText(printer, mid(record, 25, 3), false);
+  tabTo(printer, 49);
+  printText(printer, mid(record, 28, 3), false);
+  tabTo(printer, 55);
+  printText(printer, mid(record, 31, 4), false);
+  tabTo(printer, 61);
+  printText(printer, left(entry, 3), false);
+  tabTo(printer, 65);
+  printText(printer, mid(entry, 4, 12), true);
+}
+
+void printPages(terminal::Console& console, Printer& printer, const loading::ProgramState& state,
+                const Text& title) {
+  printPageHead(printer, title);
+  int lineCounter = 0;
+  for (const Text& entry : state.municipalities) {
+    // Counted before the terminator test: a district that fills its last page exactly still
+    // gets a pause and a fresh, empty page head.
+    if (++lineCounter > linesPerPage) {
+      waitForNewPaper(console);
+      printPageHead(printer, title);
+      lineCounter = 1;
+    }
+    if (terminal::textEquals(entry, loading::terminator)) break;
+    const Text* record = lastMatch(state, entry);
+    printMunicipalityLine(printer, record ? *record : notWorked, entry);
+  }
+}
+
+void showPrinterFault(terminal::Console& console, const terminal::Failure& failure) {
+  Screen& screen = console.screen;
+  screen.clearScreen();
+  screen.moveCursor(promptRow, promptColumn);
+  printText(screen, faultLabel, false);
+  printText(screen, terminal::errorMessage(failure.number()), true);
+  screen.moveCursor(enterRow, enterColumn);
+  printText(screen, enterLabel, true);
+  terminal::waitKey(console);
+}
+
+}  // namespace
+
+void runPrintedSheet(terminal::Console& console, Printer& printer, loading::ProgramState& state,
+                     const terminal::Environment& environment) {
+  console.screen.clearScreen();
+  if (!loading::loadForReport(console, state, environment)) return;
+  console.screen.moveCursor(promptRow, promptColumn);
+  const Text title = terminal::promptLine(console, titlePrompt);
+  printSheet(console, printer, state, title);
+}
+
+void printSheet(terminal::Console& console, Printer& printer, const loading::ProgramState& state,
+                const Text& title) {
+  if (!readyToPrint(console)) return;
+  console.screen.clearScreen();
+  // Declared before the try so that a fault's message is shown while the channel is still open,
+  // and the channel is closed after the user has seen it.
+  ChannelGuard guard(printer);
+  try {
+    printer.openPrinter(sheetChannel);
+    printPages(console, printer, state, title);
+    printer.closePrinter(sheetChannel);
+  } catch (const terminal::Failure& failure) {
+    showPrinterFault(console, failure);
+  }
+}
+
+}  // namespace kunnat::reports

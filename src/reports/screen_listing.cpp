@@ -1,0 +1,105 @@
+// The screen listing: one row per municipality with its last matching contact, 19 rows a page,
+// then the worked count. It only draws into the screen model; the screen is shown at each key wait,
+// so a page reaches the terminal whole. It does not load anything itself beyond loadForReport.
+#include "reports/screen_listing.hpp"
+
+#include "loading/loaders.hpp"
+#include "reports/match.hpp"
+#include "terminal/keyboard.hpp"
+
+namespace kunnat::reports {
+
+using terminal::left;
+using terminal::mid;
+using terminal::printNumber;
+using terminal::printText;
+using terminal::Screen;
+using terminal::tabTo;
+using terminal::Text;
+
+namespace {
+
+constexpr int rowsPerPage = 19;
+constexpr int nameColumn = 6;
+constexpr int matchColumn = 30;
+constexpr int dateColumn = 45;
+constexpr int bandColumn = 55;
+constexpr int modeColumn = 60;
+// Columns 30 to 65: as wide as the widest match a row can show.
+constexpr int matchWipeWidth = 36;
+
+constexpr const char* continues = "                              >>>> Jatkuu...<<<<";
+constexpr const char* rule = "--------------------------------------------------------------------";
+constexpr const char* totalLabel = "Workittuja kuntia yht. ";
+constexpr const char* totalTail = " kpl              >>>> Enter <<<<";
+
+void pagePause(terminal::Console& console) {
+  Screen& screen = console.screen;
+  // The pause lines follow wherever the last row left the cursor, as the rows drew it.
+  for (int i = 0; i < 3; ++i) printText(screen, "", true);
+  printText(screen, continues, true);
+  terminal::waitKey(console);
+  screen.clearScreen();
+}
+
+// Every match redraws the same cells, so the one left standing is the last in the log.
+void drawMatch(Screen& screen, int row, const Text& record) {
+  screen.moveCursor(row, matchColumn);
+  printText(screen, Text(matchWipeWidth, ' '), true);
+  screen.moveCursor(row, matchColumn);
+  printText(screen, mid(record, 11, 10), false);
+  tabTo(screen, dateColumn);
+  printText(screen, mid(record, 1, 6), false);
+  tabTo(screen, bandColumn);
+  printText(screen, mid(record, 28, 3), false);
+  tabTo(screen, modeColumn);
+  printText(screen, mid(record, 31, 3), true);
+}
+
+void summary(terminal::Console& console, int worked) {
+  Screen& screen = console.screen;
+  printText(screen, "", true);
+  printText(screen, rule, true);
+  printText(screen, "", true);
+  printText(screen, totalLabel, false);
+  printNumber(screen, static_cast<float>(worked));
+  printText(screen, totalTail, true);
+  terminal::waitKey(console);
+}
+
+}  // namespace
+
+void runScreenListing(terminal::Console& console, loading::ProgramState& state,
+                      const terminal::Environment& environment) {
+  if (!loading::loadForReport(console, state, environment)) return;
+  showListing(console, state);
+}
+
+void showListing(terminal::Console& console, const loading::ProgramState& state) {
+  Screen& screen = console.screen;
+  screen.clearScreen();
+  int row = 0;
+  int worked = 0;
+  for (const Text& entry : state.municipalities) {
+    if (terminal::textEquals(entry, loading::terminator)) break;
+    if (++row > rowsPerPage) {
+      pagePause(console);
+      row = 1;
+    }
+    screen.moveCursor(row, 1);
+    printText(screen, left(entry, 3), false);
+    tabTo(screen, nameColumn);
+    printText(screen, mid(entry, 4), false);
+
+    int matchCount = 0;
+    for (int slot = 0; slot < state.keptCount; ++slot) {
+      const Text& record = state.logRecords[slot];
+      if (!matches(record, entry)) continue;
+      drawMatch(screen, row, record);
+      if (++matchCount == 1) ++worked;
+    }
+  }
+  summary(console, worked);
+}
+
+}  // namespace kunnat::reports

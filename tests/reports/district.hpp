@@ -1,0 +1,50 @@
+// Small hand-made tables for the report scenarios: a district's municipality entries and the log
+// records kept for it, laid out at the columns the logging program writes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "loading/program_state.hpp"
+
+namespace kunnat::testing {
+
+using terminal::Text;
+
+// One log record: date, time, call, report sent and received, band, mode, municipality number,
+// each padded to its field, with the unread columns 21 and 35 blank.
+inline Text logLine(std::string_view date, std::string_view time, std::string_view call,
+                    std::string_view sent, std::string_view received, std::string_view band,
+                    std::string_view mode, std::string_view number) {
+  auto field = [](std::string_view text, std::size_t width) {
+    Text padded(text);
+    padded.resize(width, ' ');
+    return padded;
+  };
+  return field(date, 6) + field(time, 4) + field(call, 10) + " " + field(sent, 3) +
+         field(received, 3) + field(band, 3) + field(mode, 4) + " " + Text(number) + " note";
+}
+
+// The entries in slots 1 onwards, then the terminator unless the table is full without one.
+inline loading::ProgramState district(const std::vector<Text>& entries,
+                                      const std::vector<Text>& records, bool terminated = true) {
+  loading::ProgramState state;
+  std::size_t slot = 0;
+  for (const Text& entry : entries) state.municipalities.at(slot++) = entry;
+  if (terminated) state.municipalities.at(slot) = loading::terminator;
+  for (const Text& record : records) state.logRecords.at(state.keptCount++) = record;
+  return state;
+}
+
+// Entries "601Kunta 1" onwards, numbered from the district digit 6.
+inline std::vector<Text> numberedEntries(int count) {
+  std::vector<Text> entries;
+  for (int i = 1; i <= count; ++i) {
+    const Text number = std::to_string(600 + i);
+    entries.push_back(number + "Kunta " + std::to_string(i));
+  }
+  return entries;
+}
+
+}  // namespace kunnat::testing
