@@ -1,7 +1,62 @@
 #include "menu/program.hpp"
 
+#include "loading/program_state.hpp"
+#include "menu/menu_screens.hpp"
+#include "reports/printed_sheet.hpp"
+#include "reports/screen_listing.hpp"
+#include "terminal/failure.hpp"
+#include "terminal/keyboard.hpp"
+
 namespace kunnat::menu {
 
-void runProgram(terminal::Console&, terminal::Printer&, const terminal::Environment&) {}
+namespace {
+
+constexpr int printerChannel = 1;
+
+// The start sequence and the menu loop; returns at command 5.
+void runMenu(terminal::Console& console, terminal::Printer& printer, loading::ProgramState& state,
+             const terminal::Environment& environment) {
+  console.screen.setColour(textForeground, textBackground);
+  for (;;) {
+    drawMainMenu(console.screen, state);
+    for (bool redraw = false; !redraw;) {
+      const terminal::Text key = terminal::waitKey(console);
+      redraw = true;
+      if (key == "1") {
+        runPathEntry(console, state);
+      } else if (key == "2") {
+        reports::runScreenListing(console, state, environment);
+      } else if (key == "3") {
+        reports::runPrintedSheet(console, printer, state, environment);
+      } else if (key == "4") {
+        runHelpScreen(console);
+      } else if (key == "5") {
+        console.screen.clearScreen();
+        return;
+      } else {
+        redraw = false;  // any other key, extended keys included, is ignored without a redraw
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void runProgram(terminal::Console& console, terminal::Printer& printer,
+                const terminal::Environment& environment) {
+  for (;;) {
+    loading::ProgramState state;
+    try {
+      runMenu(console, printer, state, environment);
+      return;
+    } catch (const loading::RestartRequested&) {
+      // Files close as their owners unwind; the printer is the one channel left to close.
+      try {
+        printer.closePrinter(printerChannel);
+      } catch (const terminal::Failure&) {
+      }
+    }
+  }
+}
 
 }  // namespace kunnat::menu
