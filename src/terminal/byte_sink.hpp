@@ -1,0 +1,47 @@
+// Where the presenters' bytes go: a file descriptor in the program, a string in tests and the
+// benchmark. A sink also tells the size of the terminal behind it, when there is one.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kunnat::terminal {
+
+struct TerminalSize {
+  int rows = 0;
+  int columns = 0;
+};
+
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void write(std::string_view bytes) = 0;
+  // std::nullopt when the sink is no terminal or does not know its size.
+  virtual std::optional<TerminalSize> terminalSize() const { return std::nullopt; }
+};
+
+// Writes whole buffers to a descriptor, waiting out EINTR and a descriptor another part of the
+// program made non-blocking. A descriptor that fails otherwise (a hung-up terminal, a closed
+// pipe) takes no more bytes: there is nobody left to show them to.
+class FdSink : public ByteSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  void write(std::string_view bytes) override;
+  std::optional<TerminalSize> terminalSize() const override;
+  bool failed() const { return failed_; }
+
+ private:
+  int fd_;
+  bool failed_ = false;
+};
+
+class StringSink : public ByteSink {
+ public:
+  void write(std::string_view bytes) override { this->bytes.append(bytes); }
+  std::optional<TerminalSize> terminalSize() const override { return size; }
+  std::string bytes;
+  std::optional<TerminalSize> size;
+};
+
+}  // namespace kunnat::terminal

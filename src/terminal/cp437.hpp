@@ -1,0 +1,44 @@
+// Code page 437 as the terminal shows it: every byte's glyph as a Unicode character, the way back
+// for typed characters, and the bytes that draw each glyph in the locale the program runs in.
+// It knows nothing of cells, colours or escape sequences.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kunnat::terminal {
+
+// The glyph of a byte: 0x00 is a blank, 0x01-0x1F and 0x7F are the PC's symbols (☺ ... ▼, ⌂),
+// never control characters.
+char32_t cp437Glyph(std::uint8_t byte);
+
+// The byte a typed character stands for: printable ASCII and 0x80-0xFF only, since nobody types
+// the control symbols; std::nullopt for a character code page 437 lacks.
+std::optional<std::uint8_t> cp437FromUnicode(char32_t character);
+
+void appendUtf8(std::string& out, char32_t character);
+
+// The bytes to send for each of the 256 glyphs. Whatever the locale, no entry holds a byte below
+// 0x20 or the byte 0x7F, so data can never act on the terminal.
+class GlyphEncoder {
+ public:
+  static GlyphEncoder utf8();
+  // By the LC_CTYPE locale in force (the caller has run setlocale): UTF-8 when the locale is,
+  // otherwise the locale's own multibyte form where it has the glyph, else a plain ASCII stand-in.
+  static GlyphEncoder forCurrentLocale();
+
+  std::string_view bytes(std::uint8_t character) const { return glyphs_[character]; }
+
+ private:
+  GlyphEncoder() = default;
+  std::array<std::string, 256> glyphs_;
+};
+
+// A plain ASCII character that looks most like the glyph: '+' for box corners, '-', '|', '#' for
+// blocks, the base letter for accented ones.
+char asciiStandIn(std::uint8_t character);
+
+}  // namespace kunnat::terminal

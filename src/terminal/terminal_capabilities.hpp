@@ -1,0 +1,84 @@
+// What the terminal in TERM can do, read once from terminfo into plain strings: cursor addressing,
+// colours, blink, cursor visibility and shape, the alternate screen, keypad mode, the bell and the
+// key strings. After loading, nothing here touches terminfo again, so a display or a session built
+// on it runs the same in tests. It sends nothing itself.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kunnat::terminal {
+
+struct TerminalCapabilities {
+  std::string terminalName;
+  // False when TERM had no usable terminfo entry and the ANSI defaults stand in.
+  bool fromTerminfo = false;
+
+  // Parameterless strings, each empty when the terminal lacks it.
+  std::string clearAll;
+  std::string clearToLineEnd;
+  std::string attributesOff;
+  std::string blinkOn;
+  std::string boldOn;
+  std::string reverseOn;
+  std::string cursorHide;
+  std::string cursorShow;
+  std::string cursorShowTall;
+  std::string alternateScreenOn;
+  std::string alternateScreenOff;
+  std::string keypadOn;
+  std::string keypadOff;
+  std::string bellSound;
+  // Cursor shapes through terminfo's Ss (DECSCUSR); all three empty when the terminal lacks Ss.
+  std::string cursorUnderline;
+  std::string cursorBlock;
+  std::string cursorShapeReset;
+
+  int colourCount = 0;
+  // The terminal fills cleared cells with the current background, not with its default.
+  bool clearKeepsBackground = false;
+  // Writing the last column moves the cursor at once (no deferred wrap): the bottom right cell
+  // of a terminal of exactly that size cannot be written without scrolling.
+  bool wrapsImmediately = false;
+
+  // Colour strings by PC colour number (0 black, 1 blue, ... 6 brown, 7 light grey, 8 dark grey
+  // ... 15 white), already mapped to the terminal's own order. Empty without colour.
+  std::array<std::string, 16> pcForeground;
+  std::array<std::string, 8> pcBackground;
+  // Only 8 colours: the bright foregrounds 8-15 are their dark colour plus bold.
+  bool brightIsBold = false;
+
+  // Cursor addressing for the 25x80 screen area, row-major; see moveTo.
+  std::vector<std::string> cursorAddresses;
+  // Shorter moves: to a column of the same row (hpa, by column from 1; empty without hpa), to
+  // column 1 (cr) and one row down (cud1). Either of the last two may be empty.
+  std::vector<std::string> columnAddresses;
+  // cuf by count, from 1 to 79 (index 0 unused); empty without cuf.
+  std::vector<std::string> rightMoves;
+  std::string carriageReturn;
+  std::string cursorDown;
+
+  // The key strings of the entry, as (bytes the key sends, terminfo capability name) pairs, for
+  // the key decoder: "kf1", "kcuu1", "kLFT5" and so on. Keys the entry lacks are left out.
+  std::vector<std::pair<std::string, std::string>> keyStrings;
+
+  // The string that puts the cursor on a cell of the 25x80 area, both counted from 1.
+  const std::string& moveTo(int row, int column) const;
+  // The hpa string for a column counted from 1; empty when the terminal lacks hpa.
+  const std::string& moveToColumn(int column) const;
+  // The cuf string for count columns to the right; empty when the terminal lacks cuf.
+  const std::string& moveRight(int count) const;
+
+  // ANSI and xterm sequences for a terminal terminfo does not know: 8 colours with bold, no
+  // background erase, no key strings.
+  static TerminalCapabilities ansiDefaults(std::string terminalName);
+};
+
+// Reads the terminfo entry of the terminal type term (the value of TERM). Falls back to the ANSI
+// defaults when term is empty, unknown, or an entry that cannot address the cursor.
+TerminalCapabilities loadTerminalCapabilities(std::string_view term);
+
+}  // namespace kunnat::terminal

@@ -1,0 +1,86 @@
+// Runs a program under a pseudo-terminal and reads its screen back through libvterm, the way a
+// user's terminal would show it; the emulator's answers to queries go back to the program. For
+// the end-to-end tests of the real binary. Everything waits with a timeout; a test never hangs.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "support/vterm_view.hpp"
+
+namespace kunnat::testing {
+
+struct PtyOptions {
+  std::vector<std::string> arguments;
+  // Empty: the test's own working directory.
+  std::string workingDirectory;
+  // Set on top of TERM=xterm-256color and LANG=C.UTF-8 (which they may override).
+  std::vector<std::pair<std::string, std::string>> environment;
+  int rows = 25;
+  int columns = 80;
+};
+
+class PtyHarness {
+ public:
+  using Timeout = std::chrono::milliseconds;
+  static constexpr Timeout defaultTimeout{5000};
+
+  // Starts program (a path) at once; a program that cannot be started exits with status 127.
+  explicit PtyHarness(const std::string& program, PtyOptions options = {});
+  // Kills the program if it still runs.
+  ~PtyHarness();
+  PtyHarness(const PtyHarness&) = delete;
+  PtyHarness& operator=(const PtyHarness&) = delete;
+
+  // Bytes as the terminal sends them for keys: "5", "\r", "\x1b[A" (Up), "\x1bOP" (F1).
+  void send(std::string_view bytes);
+  // Reads what the program wrote until the predicate holds or the time is up; true if it held.
+  bool waitFor(const std::function<bool(const PtyHarness&)>& predicate,
+               Timeout timeout = defaultTimeout);
+  // True once row (from 1) holds text somewhere.
+  bool waitForText(int row, std::string_view text, Timeout timeout = defaultTimeout);
+  // The wait status (as waitpid gives it) once the program has ended; std::nullopt on timeout.
+  std::optional<int> waitForExit(Timeout timeout = defaultTimeout);
+  // Reads for a while without waiting for anything: to see that nothing more comes.
+  void settle(Timeout quiet = Timeout{200});
+  // Changes the terminal's size; the program gets SIGWINCH.
+  void resize(int rows, int columns);
+
+  std::string rowText(int row) const { return view_.rowText(row); }
+  // Every row, for a failure message.
+  std::string screenText() const;
+  CellLook cellColours(int row, int column) const { return view_.lookAt(row, column); }
+  bool cursorVisible() const { return view_.cursorVisible(); }
+  ViewCursorShape cursorShape() const { return view_.cursorShape(); }
+  int cursorRow() const { return view_.cursorRow(); }
+  int cursorColumn() const { return view_.cursorColumn(); }
+  int bells() const { return view_.bells(); }
+  // Every byte the program wrote to the terminal.
+  const std::string& output() const { return output_; }
+  // True when the terminal's modes are those it had before the program started.
+  bool modesAsAtStart() const;
+  pid_t pid() const { return child_; }
+
+ private:
+  // Reads and feeds whatever is there, waiting at most timeout for the first bytes.
+  void pump(Timeout timeout);
+  void reap(bool block);
+
+  int master_ = -1;
+  pid_t child_ = -1;
+  std::optional<int> status_;
+  termios startModes_{};
+  int rows_;
+  VtermView view_;
+  std::string output_;
+};
+
+}  // namespace kunnat::testing
