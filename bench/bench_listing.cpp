@@ -1,6 +1,7 @@
 // How long a full screen listing takes and what it sends: 120 municipalities against 1000 kept log
-// records in memory, from the key that starts it to the last frame presented, with the bytes each
-// page sends to the terminal. Keys are answered at once, so the figure is the program's own time.
+// records, from the key that starts it to the last frame presented through the terminal renderer,
+// with the bytes each page sends to the terminal. Keys are answered at once, so the figure is the
+// program's own time; the renderer writes to a string, not to a terminal.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,7 +15,9 @@
 #include "reports/screen_listing.hpp"
 #include "terminal/console.hpp"
 #include "terminal/screen.hpp"
+#include "terminal/terminal_capabilities.hpp"
 #include "terminal/text_file.hpp"
+#include "terminal/tty_display.hpp"
 
 namespace {
 
@@ -35,30 +38,18 @@ class SystemClock : public terminal::Clock {
   void sleepFor(std::chrono::milliseconds duration) override { (void)duration; }
 };
 
-// Stands in for the terminal renderer: sends the difference to the last frame as a plain
-// renderer would, one byte per changed cell and a cursor address per run of changes, so the byte
-// count is what a terminal would receive.
-class DiffCountingDisplay : public terminal::Display {
+// The real terminal renderer writing to a string, with what each present sent and when.
+class MeasuredDisplay : public terminal::Display {
  public:
+  explicit MeasuredDisplay(const terminal::TerminalCapabilities& capabilities)
+      : tty_(sink_, capabilities, terminal::GlyphEncoder::utf8()) {
+    sink_.size = terminal::TerminalSize{terminal::screenRows, terminal::screenColumns};
+  }
   void present(terminal::Screen& screen) override {
-    std::size_t bytes = 0;
-    for (int row = 1; row <= terminal::screenRows; ++row) {
-      bool inRun = false;
-      for (int column = 1; column <= terminal::screenColumns; ++column) {
-        const terminal::Cell& now = screen.cell(row, column);
-        terminal::Cell& was = shown_[(row - 1) * terminal::screenColumns + (column - 1)];
-        if (now == was) {
-          inRun = false;
-          continue;
-        }
-        if (!inRun) bytes += std::snprintf(nullptr, 0, "\x1b[%d;%dH", row, column);
-        inRun = true;
-        ++bytes;
-        was = now;
-      }
-    }
-    bytesPerFrame.push_back(bytes);
+    const std::size_t before = sink_.bytes.size();
+    tty_.present(screen);
     presentedAt.push_back(SteadyClock::now());
+    bytesPerFrame.push_back(sink_.bytes.size() - before);
   }
   bool interactive() const override { return true; }
 
@@ -66,8 +57,8 @@ class DiffCountingDisplay : public terminal::Display {
   std::vector<SteadyClock::time_point> presentedAt;
 
  private:
-  std::vector<terminal::Cell> shown_ =
-      std::vector<terminal::Cell>(terminal::screenRows * terminal::screenColumns);
+  terminal::StringSink sink_;
+  terminal::TtyDisplay tty_;
 };
 
 // 120 municipalities and 1000 records of the district, most municipalities with several matches to
@@ -104,11 +95,11 @@ struct Measurement {
 // Runs the listing the given number of times on a fresh screen and terminal each time, with the
 // district key "6" and every later key answered at once.
 template <class Listing>
-Measurement measure(int runs, Listing listing) {
+Measurement measure(int runs, const terminal::TerminalCapabilities& capabilities, Listing listing) {
   Measurement m;
   for (int run = 0; run < runs; ++run) {
     terminal::Screen screen;
-    DiffCountingDisplay display;
+    MeasuredDisplay display(capabilities);
     DigitKeys keys;
     SystemClock clock;
     terminal::Console console{screen, display, keys, clock};
@@ -142,6 +133,9 @@ int main() {
   const auto municipalities = municipalityLines();
   const auto records = logLines();
   constexpr int runs = 200;
+  const auto capabilities = terminal::loadTerminalCapabilities("xterm-256color");
+  std::printf("terminal: %s%s\n", capabilities.terminalName.c_str(),
+              capabilities.fromTerminfo ? "" : " (no terminfo entry: ANSI defaults)");
 
   loading::ProgramState loaded;
   for (std::size_t i = 0; i < municipalities.size(); ++i)
@@ -149,7 +143,8 @@ int main() {
   for (std::size_t i = 0; i < records.size(); ++i) loaded.logRecords[i] = records[i];
   loaded.keptCount = static_cast<int>(records.size());
   report("listing from tables in memory, 120 municipalities x 1000 records",
-         measure(runs, [&](terminal::Console& console) { reports::showListing(console, loaded); }));
+         measure(runs, capabilities,
+                 [&](terminal::Console& console) { reports::showListing(console, loaded); }));
 
   // The same through the loads, from files in a temporary folder: what key "2" costs in all.
   char folder[] = "/tmp/kunnat-bench-XXXXXX";
@@ -167,7 +162,7 @@ int main() {
   loading::ProgramState state;
   state.logPath = "loki.txt";
   report("listing with the district choice and both loads from files",
-         measure(runs, [&](terminal::Console& console) {
+         measure(runs, capabilities, [&](terminal::Console& console) {
            reports::runScreenListing(console, state, environment);
          }));
   std::filesystem::current_path(previous);
