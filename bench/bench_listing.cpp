@@ -1,9 +1,13 @@
 // How long a full screen listing takes and what it sends: 120 municipalities against 1000 kept log
-// records in memory, from the key that starts it to the last frame presented, with the bytes each
-// page sends to the terminal. Keys are answered at once, so the figure is the program's own time.
+// records, from the key that starts it to the last frame presented through the terminal renderer,
+// with the bytes each page sends to the terminal. Keys are answered at once, so the figure is the
+// program's own time; the renderer writes to a string, not to a terminal.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,15 +15,19 @@
 #include "reports/screen_listing.hpp"
 #include "terminal/console.hpp"
 #include "terminal/screen.hpp"
+#include "terminal/terminal_capabilities.hpp"
+#include "terminal/text_file.hpp"
+#include "terminal/tty_display.hpp"
 
 namespace {
 
 using namespace kunnat;
 using SteadyClock = std::chrono::steady_clock;
 
-class EndlessKeys : public terminal::KeySource {
+// Answers every key wait at once; "6" is the district digit and, later, any key.
+class DigitKeys : public terminal::KeySource {
  public:
-  std::optional<terminal::Text> next(bool) override { return terminal::Text("x"); }
+  std::optional<terminal::Text> next(bool) override { return terminal::Text("6"); }
   void discardWaiting() override {}
   bool interactive() const override { return true; }
 };
@@ -30,30 +38,18 @@ class SystemClock : public terminal::Clock {
   void sleepFor(std::chrono::milliseconds duration) override { (void)duration; }
 };
 
-// Stands in for the terminal renderer: sends the difference to the last frame as a plain
-// renderer would, one byte per changed cell and a cursor address per run of changes, so the byte
-// count is what a terminal would receive.
-class DiffCountingDisplay : public terminal::Display {
+// The real terminal renderer writing to a string, with what each present sent and when.
+class MeasuredDisplay : public terminal::Display {
  public:
+  explicit MeasuredDisplay(const terminal::TerminalCapabilities& capabilities)
+      : tty_(sink_, capabilities, terminal::GlyphEncoder::utf8()) {
+    sink_.size = terminal::TerminalSize{terminal::screenRows, terminal::screenColumns};
+  }
   void present(terminal::Screen& screen) override {
-    std::size_t bytes = 0;
-    for (int row = 1; row <= terminal::screenRows; ++row) {
-      bool inRun = false;
-      for (int column = 1; column <= terminal::screenColumns; ++column) {
-        const terminal::Cell& now = screen.cell(row, column);
-        terminal::Cell& was = shown_[(row - 1) * terminal::screenColumns + (column - 1)];
-        if (now == was) {
-          inRun = false;
-          continue;
-        }
-        if (!inRun) bytes += std::snprintf(nullptr, 0, "\x1b[%d;%dH", row, column);
-        inRun = true;
-        ++bytes;
-        was = now;
-      }
-    }
-    bytesPerFrame.push_back(bytes);
+    const std::size_t before = sink_.bytes.size();
+    tty_.present(screen);
     presentedAt.push_back(SteadyClock::now());
+    bytesPerFrame.push_back(sink_.bytes.size() - before);
   }
   bool interactive() const override { return true; }
 
@@ -61,58 +57,115 @@ class DiffCountingDisplay : public terminal::Display {
   std::vector<SteadyClock::time_point> presentedAt;
 
  private:
-  std::vector<terminal::Cell> shown_ =
-      std::vector<terminal::Cell>(terminal::screenRows * terminal::screenColumns);
+  terminal::StringSink sink_;
+  terminal::TtyDisplay tty_;
 };
 
-loading::ProgramState fullDistrict() {
-  loading::ProgramState state;
+// 120 municipalities and 1000 records of the district, most municipalities with several matches to
+// draw over each other, as the lines of OHC6.DAT and of the log file.
+std::vector<std::string> municipalityLines() {
+  std::vector<std::string> lines;
   for (int i = 0; i < loading::municipalitySlots; ++i) {
-    state.municipalities[i] = std::to_string(601 + i) + "Kunta numero " + std::to_string(i + 1);
+    lines.push_back(std::to_string(601 + i) + "Kunta numero " + std::to_string(i + 1));
   }
-  // Every record belongs to the district; numbers spread over the table so that most
-  // municipalities have several matches to draw over each other.
+  return lines;
+}
+
+std::vector<std::string> logLines() {
+  std::vector<std::string> lines;
   unsigned seed = 12345;
   for (int i = 0; i < loading::logSlots; ++i) {
     seed = seed * 1103515245u + 12345u;
-    const int number = 601 + static_cast<int>((seed >> 16) % 130);
+    // Character 36 is always the district digit, so the load keeps all 1000; the table's last
+    // entries, numbered from 700, stay unworked.
+    const int number = 601 + static_cast<int>((seed >> 16) % 99);
     char line[64];
     std::snprintf(line, sizeof line, "%02d%02d90%04dOH6A%-6d 599579144%-4s %03d note", 1 + i % 28,
                   1 + i % 12, i % 2400, i, i % 3 ? "SSB" : "CW", number);
-    state.logRecords[i] = line;
+    lines.push_back(line);
   }
-  state.keptCount = loading::logSlots;
-  return state;
+  return lines;
+}
+
+struct Measurement {
+  std::vector<double> millis;
+  std::vector<std::size_t> pageBytes;
+};
+
+// Runs the listing the given number of times on a fresh screen and terminal each time, with the
+// district key "6" and every later key answered at once.
+template <class Listing>
+Measurement measure(int runs, const terminal::TerminalCapabilities& capabilities, Listing listing) {
+  Measurement m;
+  for (int run = 0; run < runs; ++run) {
+    terminal::Screen screen;
+    MeasuredDisplay display(capabilities);
+    DigitKeys keys;
+    SystemClock clock;
+    terminal::Console console{screen, display, keys, clock};
+    const auto start = SteadyClock::now();
+    listing(console);
+    m.millis.push_back(
+        std::chrono::duration<double, std::milli>(display.presentedAt.back() - start).count());
+    m.pageBytes = display.bytesPerFrame;
+  }
+  std::sort(m.millis.begin(), m.millis.end());
+  return m;
+}
+
+void report(const char* title, const Measurement& m) {
+  const std::size_t runs = m.millis.size();
+  std::printf("%s, %zu runs\n", title, runs);
+  std::printf("  key to last frame: median %.3f ms, min %.3f ms, max %.3f ms\n", m.millis[runs / 2],
+              m.millis.front(), m.millis.back());
+  std::printf("  frames presented: %zu, one per key wait\n", m.pageBytes.size());
+  std::size_t total = 0;
+  for (std::size_t page = 0; page < m.pageBytes.size(); ++page) {
+    std::printf("  page %zu: %zu bytes to the terminal\n", page + 1, m.pageBytes[page]);
+    total += m.pageBytes[page];
+  }
+  std::printf("  all pages: %zu bytes\n", total);
 }
 
 }  // namespace
 
 int main() {
-  const loading::ProgramState state = fullDistrict();
+  const auto municipalities = municipalityLines();
+  const auto records = logLines();
   constexpr int runs = 200;
-  std::vector<double> millis;
-  std::vector<std::size_t> pageBytes;
-  std::size_t frames = 0;
-  for (int run = 0; run < runs; ++run) {
-    terminal::Screen screen;
-    DiffCountingDisplay display;
-    EndlessKeys keys;
-    SystemClock clock;
-    terminal::Console console{screen, display, keys, clock};
-    const auto start = SteadyClock::now();
-    reports::showListing(console, state);
-    millis.push_back(
-        std::chrono::duration<double, std::milli>(display.presentedAt.back() - start).count());
-    frames = display.bytesPerFrame.size();
-    pageBytes = display.bytesPerFrame;
+  const auto capabilities = terminal::loadTerminalCapabilities("xterm-256color");
+  std::printf("terminal: %s%s\n", capabilities.terminalName.c_str(),
+              capabilities.fromTerminfo ? "" : " (no terminfo entry: ANSI defaults)");
+
+  loading::ProgramState loaded;
+  for (std::size_t i = 0; i < municipalities.size(); ++i)
+    loaded.municipalities[i] = municipalities[i];
+  for (std::size_t i = 0; i < records.size(); ++i) loaded.logRecords[i] = records[i];
+  loaded.keptCount = static_cast<int>(records.size());
+  report("listing from tables in memory, 120 municipalities x 1000 records",
+         measure(runs, capabilities,
+                 [&](terminal::Console& console) { reports::showListing(console, loaded); }));
+
+  // The same through the loads, from files in a temporary folder: what key "2" costs in all.
+  char folder[] = "/tmp/kunnat-bench-XXXXXX";
+  if (!mkdtemp(folder)) return 1;
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  {
+    std::ofstream table("OHC6.DAT", std::ios::binary);
+    for (const auto& line : municipalities) table << line << "\r\n";
+    table << "*\r\n";
+    std::ofstream log("loki.txt", std::ios::binary);
+    for (const auto& line : records) log << line << "\r\n";
   }
-  std::sort(millis.begin(), millis.end());
-  std::printf("full listing, 120 municipalities x 1000 records, %d runs\n", runs);
-  std::printf("  key to last frame: median %.3f ms, min %.3f ms, max %.3f ms\n", millis[runs / 2],
-              millis.front(), millis.back());
-  std::printf("  frames presented: %zu (one per key wait)\n", frames);
-  for (std::size_t page = 0; page < pageBytes.size(); ++page) {
-    std::printf("  page %zu: %zu bytes to the terminal\n", page + 1, pageBytes[page]);
-  }
+  const terminal::Environment environment = [](const char*) -> const char* { return nullptr; };
+  loading::ProgramState state;
+  state.logPath = "loki.txt";
+  report("listing with the district choice and both loads from files",
+         measure(runs, capabilities, [&](terminal::Console& console) {
+           reports::runScreenListing(console, state, environment);
+         }));
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(folder);
   return 0;
 }
