@@ -1,0 +1,282 @@
+// The real binary as a user meets it: on a terminal of 80x25 read back through libvterm, with keys
+// as a terminal sends them, and with keys piped in and screens read as text frames.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "e2e/pty_harness.hpp"
+#include "support/temp_tree.hpp"
+
+namespace kunnat::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A working folder with the example data, so that the tests may add files of their own.
+class ProgramE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() /
+             ("kunnat-e2e-" + std::to_string(getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::copy(KUNNAT_EXAMPLES, folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  PtyOptions options(std::vector<std::pair<std::string, std::string>> environment = {}) {
+    PtyOptions o;
+    o.workingDirectory = folder.string();
+    o.environment = std::move(environment);
+    return o;
+  }
+  static void expectCleanExit(PtyHarness& run) {
+    const std::optional<int> status = run.waitForExit();
+    ASSERT_TRUE(status.has_value()) << run.screenText();
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_TRUE(run.modesAsAtStart());
+  }
+  static bool menuShown(PtyHarness& run) { return run.waitForText(23, "versio 02-92"); }
+  static bool screenShows(PtyHarness& run, std::string_view text) {
+    return run.waitFor(
+        [text](const PtyHarness& h) { return h.screenText().find(text) != std::string::npos; });
+  }
+
+  fs::path folder;
+};
+
+TEST_F(ProgramE2e, MenuInItsColoursThenExitGivesTheTerminalBack) {
+  PtyHarness run(KUNNAT_BINARY, options());
+  ASSERT_TRUE(menuShown(run)) << run.screenText();
+  EXPECT_EQ(run.rowText(1), "                  ***   Selvomakarti     ( RAVIK ) ***");
+  EXPECT_EQ(run.rowText(8), "                   1 = Polku lognorm tiedostolle");
+  EXPECT_EQ(run.rowText(5), "                    Lognorm tiedosto");
+  const CellLook text = run.cellColours(1, 30);
+  EXPECT_EQ(text.foreground.index, 7);
+  EXPECT_EQ(text.background.index, 0);
+  EXPECT_FALSE(
+      run.cellColours(24, 80).background.isDefault);  // black even where nothing is written
+  const CellLook label = run.cellColours(5, 20);
+  EXPECT_EQ(label.foreground.index, 8);
+  EXPECT_EQ(label.background.index, 7);
+  EXPECT_EQ(run.cellColours(5, 38).background.index, 0);
+  EXPECT_FALSE(run.cursorVisible());
+
+  run.send("x\x1bOP");  // ignored keys: a letter and F1
+  run.send("5");
+  expectCleanExit(run);
+}
+
+TEST_F(ProgramE2e, PathTypedWithEditingKeysShowsOnTheMenu) {
+  PtyHarness run(KUNNAT_BINARY, options());
+  ASSERT_TRUE(menuShown(run));
+  run.send("1");
+  ASSERT_TRUE(run.waitForText(10, "Lognorm fileen nimi (muista polku)?")) << run.screenText();
+  EXPECT_TRUE(run.cursorVisible());
+  // Backspace as the terminal sends it (127), Left, Del, Home, Ins and typed text, ä in UTF-8.
+  run.send("lokk\x7fi.txtX\x1b[D\x1b[3~\x1b[H\x1b[2~./\xc3\xa4/");
+  ASSERT_TRUE(run.waitForText(10, "? ./\xc3\xa4/loki.txt")) << run.screenText();
+  run.send("\x1b[D\x1b[D\x1b[3~\x1b[3~\r");
+  ASSERT_TRUE(run.waitForText(5, " Lognorm tiedosto ./loki.txt")) << run.screenText();
+  run.send("5");
+  expectCleanExit(run);
+}
+
+TEST_F(ProgramE2e, HelpScreenShowsTheFinnishLetters) {
+  PtyHarness run(KUNNAT_BINARY, options());
+  ASSERT_TRUE(menuShown(run));
+  run.send("4");
+  ASSERT_TRUE(run.waitForText(18, "73's de Tavo, RAVIK")) << run.screenText();
+  EXPECT_EQ(run.rowText(5),
+            "      Jos k\xc3\xa4yt\xc3\xa4t SULMA:n LOGNORM lokiohjelmaa "
+            "kuntaty\xc3\xb6skentelyyn, ja");
+  run.send("\x1b[A");  // any key, Up included, goes back
+  ASSERT_TRUE(run.waitForText(8, "1 = Polku"));
+  run.send("5");
+  expectCleanExit(run);
+}
+
+TEST_F(ProgramE2e, CtrlCInAnEntryEndsByTheBreakSequence) {
+  PtyHarness run(KUNNAT_BINARY, options());
+  ASSERT_TRUE(menuShown(run));
+  run.send("1abc\x1b[D\x1b[D");
+  ASSERT_TRUE(run.waitForText(10, "? abc"));
+  run.send("\x03");
+  ASSERT_TRUE(run.waitForText(10, "? abc*Break*")) << run.screenText();
+  ASSERT_TRUE(run.waitForText(11, "Hit any key to return to system")) << run.screenText();
+  run.settle(std::chrono::milliseconds(700));
+  run.send("q");
+  expectCleanExit(run);
+}
+
+TEST_F(ProgramE2e, ListingPagesThroughTheDistrictAndCounts) {
+  PtyHarness run(KUNNAT_BINARY, options());
+  ASSERT_TRUE(menuShown(run));
+  run.send("1loki.txt\r2");
+  ASSERT_TRUE(run.waitForText(10, "Piirinumero >")) << run.screenText();
+  run.send("x6");  // a letter is ignored, the digit goes on
+  ASSERT_TRUE(screenShows(run, ">>>> Jatkuu...<<<<")) << run.screenText();
+  EXPECT_EQ(run.rowText(1).substr(0, 3), "601");
+  EXPECT_EQ(run.rowText(19).substr(0, 3), "619");
+  run.send("\r");
+  ASSERT_TRUE(run.waitFor([](const PtyHarness& h) { return h.rowText(1).rfind("620", 0) == 0; }))
+      << run.screenText();
+  run.send("\r");
+  ASSERT_TRUE(screenShows(run, "Workittuja kuntia yht. ")) << run.screenText();
+  run.send("\r");
+  ASSERT_TRUE(menuShown(run));
+  EXPECT_EQ(run.rowText(5), "                    Lognorm tiedosto loki.txt");
+  run.send("5");
+  expectCleanExit(run);
+}
+
+TEST_F(ProgramE2e, MissingDistrictFileKeepsThePathAndMissingLogRestarts) {
+  fs::remove(folder / "OHC7.DAT");
+  PtyHarness run(KUNNAT_BINARY, options());
+  ASSERT_TRUE(menuShown(run));
+  run.send("1ei-ole.txt\r27");
+  ASSERT_TRUE(run.waitForText(10, "Tiedostoa 'OHC7.DAT' Ei l\xc3\xb6ydy")) << run.screenText();
+  ASSERT_TRUE(run.waitForText(20, "<< Enter >>"));
+  run.send("\r");
+  ASSERT_TRUE(run.waitForText(5, "Lognorm tiedosto ei-ole.txt")) << run.screenText();
+  run.send("26");
+  ASSERT_TRUE(run.waitForText(10, "Tiedostoa 'ei-ole.txt' Ei l\xc3\xb6ydy")) << run.screenText();
+  run.send(" ");
+  ASSERT_TRUE(menuShown(run));
+  EXPECT_EQ(run.rowText(5), "                    Lognorm tiedosto");
+  run.send("5");
+  expectCleanExit(run);
+}
+
+TEST_F(ProgramE2e, PrintedSheetGoesToThePrinterFile) {
+  const fs::path paper = folder / "paperi.prn";
+  std::ofstream(paper).close();
+  PtyHarness run(KUNNAT_BINARY, options({{"KUNNAT_PRINTER", paper.string()}}));
+  ASSERT_TRUE(menuShown(run));
+  run.send("1loki.txt\r30");
+  ASSERT_TRUE(run.waitForText(10, "Lokilehden otsikko ?")) << run.screenText();
+  run.send("Ahvenanmaa\r");
+  ASSERT_TRUE(run.waitForText(10, "Printteri valmis")) << run.screenText();
+  run.send("k");
+  ASSERT_TRUE(menuShown(run)) << run.screenText();
+  run.send("5");
+  expectCleanExit(run);
+
+  std::ifstream in(paper, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(bytes.substr(0, 39), std::string(23, ' ') + "Ahvenanmaa\r\n\r\n\r\n");
+  EXPECT_NE(bytes.find("    Date      Time  Call            Snt   Rcd   MHz   Mode  OHC\r\n"),
+            std::string::npos);
+  EXPECT_EQ(bytes.find('\f'), std::string::npos);
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+}
+
+TEST_F(ProgramE2e, PrinterFaultIsShownAndTheMenuComesBack) {
+  PtyHarness run(KUNNAT_BINARY, options({{"KUNNAT_PRINTER", "/dev/full"}}));
+  ASSERT_TRUE(menuShown(run));
+  run.send("1loki.txt\r30\rK");
+  ASSERT_TRUE(run.waitForText(10, " Printterivirhe: Out of paper")) << run.screenText();
+  run.send("\r");
+  ASSERT_TRUE(menuShown(run));
+  EXPECT_EQ(run.rowText(5), "                    Lognorm tiedosto loki.txt");
+  run.send("5");
+  expectCleanExit(run);
+}
+
+TEST_F(ProgramE2e, TooSmallTerminalAsksForMoreRoomAndKeepsTheState) {
+  PtyHarness run(KUNNAT_BINARY, options());
+  ASSERT_TRUE(menuShown(run));
+  run.send("4");
+  ASSERT_TRUE(run.waitForText(18, "RAVIK"));
+  run.resize(20, 70);
+  ASSERT_TRUE(screenShows(run, "80 x 25")) << run.screenText();
+  run.resize(25, 80);
+  ASSERT_TRUE(run.waitForText(18, "73's de Tavo, RAVIK")) << run.screenText();
+  run.send("\r5");
+  expectCleanExit(run);
+}
+
+// Runs the binary with keys piped in and standard output captured; gives the output and status.
+std::pair<std::string, int> runPiped(const fs::path& folder, const std::string& keys,
+                                     std::string* errors = nullptr) {
+  const fs::path in = folder / "keys.bin";
+  const fs::path out = folder / "screens.txt";
+  const fs::path err = folder / "errors.txt";
+  std::ofstream(in, std::ios::binary) << keys;
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    const int input = open(in.c_str(), O_RDONLY);
+    const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int error = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(input, 0);
+    dup2(output, 1);
+    dup2(error, 2);
+    execl(KUNNAT_BINARY, KUNNAT_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::ifstream screens(out, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(screens)), {});
+  if (errors) {
+    std::ifstream e(err, std::ios::binary);
+    *errors = std::string((std::istreambuf_iterator<char>(e)), {});
+  }
+  return {text, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+std::vector<std::string> framesOf(const std::string& text) {
+  std::vector<std::string> frames;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\f\n", start)) != std::string::npos; start = end + 2) {
+    frames.push_back(text.substr(start, end - start));
+  }
+  EXPECT_EQ(start, text.size()) << "output after the last frame";
+  return frames;
+}
+
+TEST_F(ProgramE2e, PipedKeysGiveTextFramesOfEveryScreen) {
+  const auto [text, status] = runPiped(folder, "1loki.txt\r4x5");
+  EXPECT_EQ(status, 0);
+  const std::vector<std::string> frames = framesOf(text);
+  ASSERT_EQ(frames.size(), 5u) << text;  // menu, entry, menu with the path, help, menu
+  std::string menu;
+  menu += "                  ***   Selvomakarti     ( RAVIK ) ***\n";
+  menu += "                 ======================================\n\n\n";
+  menu += "                    Lognorm tiedosto\n\n\n";
+  menu += "                   1 = Polku lognorm tiedostolle\n\n";
+  menu += "                   2 = Workitut kunnat ruudulle\n\n";
+  menu += "                   3 = Loki paperille\n\n";
+  menu += "                   4 = Pieni helppi\n\n";
+  menu += "                   5 = Exit\n\n\n\n\n\n\n";
+  menu += std::string(59, ' ') + "versio 02-92\n\n\n";
+  EXPECT_EQ(frames[0], menu);
+  EXPECT_NE(frames[2].find("Lognorm tiedosto loki.txt\n"), std::string::npos);
+  EXPECT_NE(frames[3].find("Jos k\xc3\xa4yt\xc3\xa4t"), std::string::npos);
+}
+
+TEST_F(ProgramE2e, PipedListingShowsEveryPageAndInputUsedUpInAnEntryIsAnError) {
+  const auto [text, status] = runPiped(folder, "1loki.txt\r26\r\r\r5");
+  EXPECT_EQ(status, 0);
+  const std::vector<std::string> frames = framesOf(text);
+  ASSERT_GE(frames.size(), 6u);
+  int pages = 0;
+  for (const auto& frame : frames) pages += frame.find(">>>> Jatkuu...<<<<") != std::string::npos;
+  EXPECT_EQ(pages, 2);
+  EXPECT_NE(frames.back().find("Lognorm tiedosto loki.txt"), std::string::npos);
+
+  std::string errors;
+  const auto [partial, failed] = runPiped(folder, "1abc", &errors);
+  EXPECT_EQ(failed, 1);
+  EXPECT_NE(errors.find("Input past end of file"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kunnat::testing
