@@ -37,8 +37,13 @@ fuzz:
 	@scripts/deps.sh clang libclang-rt-14-dev
 	@CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -DKUNNAT_TESTS=OFF -DKUNNAT_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
-	@for f in build-fuzz/fuzz/fuzz_*; do echo "== $$f"; mkdir -p build-fuzz/corpus/$$(basename $$f); \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build-fuzz/corpus/$$(basename $$f) fuzz/corpus/$$(basename $$f) || exit 1; done
+	@# The targets run side by side; any finding fails the run.
+	@pids=; for f in build-fuzz/fuzz/fuzz_*; do n=$$(basename $$f); mkdir -p build-fuzz/corpus/$$n; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build-fuzz/corpus/$$n fuzz/corpus/$$n \
+	    >build-fuzz/$$n.log 2>&1 & pids="$$pids $$!"; done; \
+	  status=0; for p in $$pids; do wait $$p || status=1; done; \
+	  for f in build-fuzz/fuzz/fuzz_*; do n=$$(basename $$f); echo "== $$n"; tail -n 12 build-fuzz/$$n.log; done; \
+	  exit $$status
 
 clean:
 	rm -rf build build-sanitize build-bench build-fuzz

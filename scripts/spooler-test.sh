@@ -96,6 +96,7 @@ if [ ! -x "$build/tests/terminal_tests" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug >/dev/null
   cmake --build "$build" -j 6 --target terminal_tests
 fi
+[ -x "$build/kunnat" ] || cmake --build "$build" -j 6 --target kunnat
 spooler_up
 output=$("$build/tests/terminal_tests" --gtest_filter='SpoolerPrinter.*' 2>&1) || {
   echo "$output"
@@ -106,4 +107,25 @@ if grep -q "SKIPPED \]" <<<"$output"; then
   echo "spooler-test: a spooler test was skipped although its queue is set up" >&2
   exit 1
 fi
+
+# A whole sheet through the program: the queue must carry exactly the bytes that a file receives.
+kunnat=$(realpath "$build/kunnat")
+sheet_keys=$'1loki.txt\r30Ahvenanmaa\rK5'
+rm -f "$KUNNAT_SPOOLER_CAPTURE"
+: >"$work/sheet.prn"
+(cd examples && printf '%s' "$sheet_keys" | KUNNAT_PRINTER="$work/sheet.prn" "$kunnat" >/dev/null)
+(cd examples && printf '%s' "$sheet_keys" | KUNNAT_PRINTER="queue:$KUNNAT_SPOOLER_QUEUE" "$kunnat" >/dev/null)
+for _ in $(seq 100); do
+  [ -f "$KUNNAT_SPOOLER_CAPTURE" ] && break
+  sleep 0.1
+done
+head -c 33 "$work/sheet.prn" | grep -q "^ \{23\}Ahvenanmaa" || {
+  echo "spooler-test: the sheet printed to a file does not start with its title" >&2
+  exit 1
+}
+cmp "$work/sheet.prn" "$KUNNAT_SPOOLER_CAPTURE" || {
+  echo "spooler-test: the queue's bytes differ from the sheet's" >&2
+  exit 1
+}
+echo "spooler-test: a whole sheet ($(wc -c <"$work/sheet.prn") bytes) reached the queue unchanged"
 echo "spooler-test: passed"
