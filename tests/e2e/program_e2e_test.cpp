@@ -2,6 +2,7 @@
 // as a terminal sends them, and with keys piped in and screens read as text frames.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -202,6 +203,23 @@ TEST_F(ProgramE2e, TooSmallTerminalAsksForMoreRoomAndKeepsTheState) {
   expectCleanExit(run);
 }
 
+TEST_F(ProgramE2e, SignalsGiveTheTerminalBack) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    PtyHarness run(KUNNAT_BINARY, options());
+    ASSERT_TRUE(menuShown(run));
+    run.send("1half");  // in the middle of an entry, with the cursor shown
+    ASSERT_TRUE(run.waitForText(10, "? half"));
+    EXPECT_FALSE(run.modesAsAtStart());
+    kill(run.pid(), signal);
+    const std::optional<int> status = run.waitForExit();
+    ASSERT_TRUE(status.has_value()) << signal;
+    EXPECT_TRUE(WIFSIGNALED(*status)) << signal;
+    EXPECT_TRUE(run.modesAsAtStart()) << signal;
+    EXPECT_TRUE(run.cursorVisible()) << signal;
+    EXPECT_EQ(run.rowText(10), "") << "the alternate screen is left: " << signal;
+  }
+}
+
 // Runs the binary with keys piped in and standard output captured; gives the output and status.
 std::pair<std::string, int> runPiped(const fs::path& folder, const std::string& keys,
                                      std::string* errors = nullptr) {
@@ -276,6 +294,27 @@ TEST_F(ProgramE2e, PipedListingShowsEveryPageAndInputUsedUpInAnEntryIsAnError) {
   const auto [partial, failed] = runPiped(folder, "1abc", &errors);
   EXPECT_EQ(failed, 1);
   EXPECT_NE(errors.find("Input past end of file"), std::string::npos);
+}
+
+TEST(ProgramArguments, HelpVersionAndAnythingElse) {
+  const auto run = [](const char* argument) {
+    const std::string command = std::string(KUNNAT_BINARY) + " " + argument + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string text;
+    char buffer[256];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    const int status = pclose(pipe);
+    return std::pair{text, WEXITSTATUS(status)};
+  };
+  const auto [help, helpStatus] = run("--help");
+  EXPECT_EQ(helpStatus, 0);
+  EXPECT_EQ(help.rfind("Usage: kunnat", 0), 0u);
+  const auto [version, versionStatus] = run("--version");
+  EXPECT_EQ(versionStatus, 0);
+  EXPECT_EQ(version.rfind("kunnat ", 0), 0u);
+  const auto [wrong, wrongStatus] = run("--frobnicate");
+  EXPECT_EQ(wrongStatus, 2);
+  EXPECT_EQ(wrong.rfind("Usage: kunnat", 0), 0u);
 }
 
 }  // namespace
