@@ -19,10 +19,29 @@ namespace {
 // PC colour numbers in ANSI order: PC blue is ANSI 4, PC red is ANSI 1, PC brown is ANSI yellow.
 constexpr std::array<int, 8> ansiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// Drops terminfo's padding marks ("$<5>", "$<2*/>"): they are delays for tputs(), which is not
+// used here, and today's terminals need none. Left in, they would show as text.
+std::string withoutPadding(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 2) == "$<") {
+      const std::size_t close = text.find('>', i + 2);
+      const std::string_view inside =
+          close == std::string_view::npos ? std::string_view() : text.substr(i + 2, close - i - 2);
+      if (!inside.empty() && inside.find_first_not_of("0123456789.*/") == std::string_view::npos) {
+        i = close;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 std::string stringCapability(const char* name) {
   const char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  return value;
+  return withoutPadding(value);
 }
 
 bool hasString(const char* name) {
@@ -34,7 +53,7 @@ std::string withParameters(const char* name, int first, int second = 0) {
   const char* pattern = tigetstr(name);
   if (pattern == nullptr || pattern == reinterpret_cast<const char*>(-1)) return {};
   const char* result = tiparm(pattern, first, second);
-  return result == nullptr ? std::string() : std::string(result);
+  return result == nullptr ? std::string() : withoutPadding(result);
 }
 
 std::vector<std::string> keyCapabilityNames() {

@@ -74,6 +74,24 @@ TEST_F(ProgramE2e, MenuInItsColoursThenExitGivesTheTerminalBack) {
   expectCleanExit(run);
 }
 
+TEST_F(ProgramE2e, MenuThroughOtherTerminalDescriptions) {
+  for (const char* term : {"linux", "screen", "tmux-256color", "vt100", "unknown-terminal"}) {
+    PtyHarness run(KUNNAT_BINARY, options({{"TERM", term}}));
+    ASSERT_TRUE(menuShown(run)) << term << "\n" << run.screenText();
+    EXPECT_EQ(run.rowText(10), "                   2 = Workitut kunnat ruudulle") << term;
+    if (std::string_view(term) != "vt100") {  // the one without colours
+      EXPECT_FALSE(run.cellColours(24, 1).background.isDefault) << term;
+      EXPECT_FALSE(run.cellColours(5, 25).background.isDefault) << term;
+      EXPECT_NE(run.cellColours(5, 25).background.index, run.cellColours(1, 1).background.index)
+          << term;
+    }
+    run.send("4");
+    ASSERT_TRUE(run.waitForText(5, "Jos k\xc3\xa4yt\xc3\xa4t")) << term << "\n" << run.screenText();
+    run.send("\r5");
+    expectCleanExit(run);
+  }
+}
+
 TEST_F(ProgramE2e, PathTypedWithEditingKeysShowsOnTheMenu) {
   PtyHarness run(KUNNAT_BINARY, options());
   ASSERT_TRUE(menuShown(run));
