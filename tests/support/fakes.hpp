@@ -2,6 +2,8 @@
 // that only moves when told, and a printer that records its bytes.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <deque>
 #include <optional>
@@ -81,6 +83,18 @@ struct FakeConsole {
   FakeClock clock;
   terminal::Console console{screen, display, keys, clock};
 };
+
+// The error number an action fails with; a test failure when it does not fail at all.
+template <class Action>
+terminal::ErrorNumber failureOf(Action&& action) {
+  try {
+    action();
+  } catch (const terminal::Failure& failure) {
+    return failure.number();
+  }
+  ADD_FAILURE() << "the action did not fail";
+  return terminal::ErrorNumber{};
+}
 
 // The text of a screen row with trailing blanks removed.
 std::string rowOf(const terminal::Screen& screen, int row);

@@ -13,11 +13,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/fakes.hpp"
 #include "terminal/failure.hpp"
 #include "terminal/parallel_status.hpp"
 
 namespace kunnat::terminal {
 namespace {
+
+using testing::failureOf;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -46,16 +49,6 @@ class DevicePrinter : public ::testing::Test {
 
   fs::path folder_;
 };
-
-ErrorNumber failureOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.number();
-  }
-  ADD_FAILURE() << "no failure";
-  return ErrorNumber::illegalFunctionCall;
-}
 
 TEST_F(DevicePrinter, AppendsEveryByteUntranslatedToAnExistingFile) {
   const std::string sheet = path("sheet.prn");

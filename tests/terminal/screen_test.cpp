@@ -9,16 +9,9 @@
 namespace kunnat::terminal {
 namespace {
 
-using testing::rowOf;
+using testing::failureOf;
 
-ErrorNumber failureOf(auto&& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.number();
-  }
-  return ErrorNumber{};
-}
+using testing::rowOf;
 
 TEST(ScreenFitRule, AnItemThatFitsExactlyStaysAndOneMoreStartsANewLine) {
   Screen screen;

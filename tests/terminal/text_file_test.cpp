@@ -4,10 +4,13 @@
 
 #include <vector>
 
+#include "support/fakes.hpp"
 #include "terminal/failure.hpp"
 
 namespace kunnat::terminal {
 namespace {
+
+using testing::failureOf;
 
 using Items = std::vector<Text>;
 
@@ -90,15 +93,6 @@ TEST(ReadItem, LongLineIsOneItemReadInBlocks) {
   EXPECT_FALSE(readItem(file));
   EXPECT_EQ(counter.requests, std::vector<std::size_t>(counter.requests.size(), textFileBlockSize));
   EXPECT_EQ(counter.requests.size(), 4u);  // 1202 bytes, then the read that finds the end
-}
-
-ErrorNumber failureOf(auto&& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.number();
-  }
-  return ErrorNumber{};
 }
 
 class RefusingSource : public ByteSource {
