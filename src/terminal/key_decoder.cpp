@@ -185,6 +185,9 @@ KeyDecoder::KeyDecoder(KeyDecoderOptions options) : options_(std::move(options))
     if (bytes.size() < 2 || bytes[0] != escapeByte) continue;
     if (terminfoKeyText(name, keyText)) terminfo_.emplace(bytes, keyText);
   }
+  if (options_.backspaceByte == '\x08' || options_.backspaceByte == '\x7f') {
+    backspaceSendsCtrlH_ = options_.backspaceByte == '\x08';
+  }
 }
 
 void KeyDecoder::feed(std::string_view bytes, TimePoint now) {

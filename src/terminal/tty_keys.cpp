@@ -20,6 +20,17 @@ bool readableNow(int fd) {
   return ready > 0 && entry.revents != 0;
 }
 
+// What the terminal's Backspace sends, by the erase character its line was set up with: the
+// terminal emulator, the console or ssh set it to match the key.
+KeyDecoderOptions withBackspaceByte(int fd, KeyDecoderOptions options) {
+  termios mode{};
+  if (!options.backspaceByte && ::tcgetattr(fd, &mode) == 0) {
+    const cc_t erase = mode.c_cc[VERASE];
+    if (erase == 0x08 || erase == 0x7f) options.backspaceByte = static_cast<char>(erase);
+  }
+  return options;
+}
+
 }  // namespace
 
 TtyKeySource::TtyKeySource(int inputFd, int resizeFd, std::function<void()> onResize, Clock& clock,
@@ -28,7 +39,7 @@ TtyKeySource::TtyKeySource(int inputFd, int resizeFd, std::function<void()> onRe
       resizeFd_(resizeFd),
       onResize_(std::move(onResize)),
       clock_(clock),
-      decoder_(std::move(options)) {}
+      decoder_(withBackspaceByte(inputFd, std::move(options))) {}
 
 std::optional<Text> TtyKeySource::next(bool block) {
   for (;;) {

@@ -13,7 +13,8 @@ namespace kunnat::terminal {
 class TtyKeySource : public KeySource {
  public:
   // inputFd: the terminal. resizeFd: readable after each SIGWINCH (a self-pipe), or -1; what it
-  // holds is drained and onResize called, while next() waits. Neither fd is owned.
+  // holds is drained and onResize called, while next() waits. Neither fd is owned. Unless the
+  // options say it, which byte Backspace sends is taken from the terminal's erase character.
   TtyKeySource(int inputFd, int resizeFd, std::function<void()> onResize, Clock& clock,
                KeyDecoderOptions options);
 

@@ -118,6 +118,32 @@ TEST_F(TtyKeys, DiscardDropsDecodedAndUnreadKeys) {
   EXPECT_EQ(source.next(false), Text{});
 }
 
+// TERM may name a terminal whose Backspace sends 8 (vt100, vt220) while the one in use sends
+// 127; the erase character the terminal's line was set up with tells which byte it really is.
+TEST_F(TtyKeys, TheEraseCharacterTellsWhatBackspaceSends) {
+  const struct {
+    cc_t erase;
+    Text for8;
+    Text for127;
+  } cases[] = {
+      {0x7f, key::character(key::backspace), key::character(key::backspace)},
+      {0x08, key::character(key::backspace), key::character(key::ctrlBackspace)},
+  };
+  for (const auto& [erase, for8, for127] : cases) {
+    termios mode{};
+    ::tcgetattr(slave, &mode);
+    mode.c_cc[VERASE] = erase;
+    ::tcsetattr(slave, TCSANOW, &mode);
+    // terminfo says the opposite of the line each time.
+    const char* kbs = erase == 0x7f ? "\x08" : "\x7f";
+    TtyKeySource source(slave, resize[0], nullptr, clock, {.terminfoKeys = {{kbs, "kbs"}}});
+    type("\x08\x7f");
+    settle();
+    EXPECT_EQ(source.next(false), for8) << int(erase);
+    EXPECT_EQ(source.next(false), for127) << int(erase);
+  }
+}
+
 TEST_F(TtyKeys, HangUpEndsTheInput) {
   TtyKeySource source(slave, resize[0], nullptr, clock, {});
   type("q");
