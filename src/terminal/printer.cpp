@@ -19,8 +19,9 @@ void Printer::send(std::uint8_t byte) {
 
 void Printer::endLine() {
   send(carriageReturn);
-  send(lineFeed);
+  // The position counts from the last CR sent, so a fault on the LF leaves the line started.
   linePosition_ = 0;
+  send(lineFeed);
 }
 
 void Printer::putByte(std::uint8_t byte) {

@@ -9,6 +9,8 @@
 namespace kunnat::terminal {
 namespace {
 
+using testing::failureOf;
+
 class PrinterTest : public ::testing::Test {
  protected:
   testing::MemoryPrinterBackend backend;
@@ -113,6 +115,21 @@ TEST_F(PrinterTest, AFailedByteEndsTheOperationAndEarlierBytesStaySent) {
   EXPECT_EQ(backend.bytes, "abc");
   EXPECT_TRUE(printer.isOpen());
   EXPECT_EQ(printer.position(), 3);
+}
+
+TEST_F(PrinterTest, ACarriageReturnThatWentOutStartsTheLineEvenWhenItsLineFeedFails) {
+  // Both ways a line end is made: endLine itself, and the wrap at the 80th character.
+  for (const int printed : {5, 80}) {
+    backend.bytes.clear();
+    backend.sendFailure = ErrorNumber::deviceTimeout;
+    backend.failAfterBytes = static_cast<std::size_t>(printed) + 1;  // the CR goes, the LF fails
+    printer.openPrinter(1);
+    EXPECT_EQ(failureOf([&] { printText(printer, std::string(printed, 'a'), true); }),
+              ErrorNumber::deviceTimeout);
+    EXPECT_EQ(backend.bytes, std::string(printed, 'a') + "\r") << printed;
+    EXPECT_EQ(printer.position(), 0) << printed;
+    printer.closePrinter(1);
+  }
 }
 
 TEST_F(PrinterTest, EightyCharactersThenALineEndGiveAnEmptyLine) {
