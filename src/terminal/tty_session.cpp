@@ -1,9 +1,9 @@
-// Terminal modes and their restoring. Sends at the start: smcup, smkx, civis and, on one terminal
-// for both directions that is not the Linux console, CSI > 4 ; 2 m (modifyOtherKeys 2), CSI ? 1036
-// s and h (save and set metaSendsEscape), then the queries CSI ? 4 m and CSI c, whose answers the
-// key decoder swallows. At the end, in this order: CSI > 4 m, CSI ? 1036 r, rmkx, the cursor shape
-// reset, cnorm, sgr0, rmcup, and the saved termios with pending input flushed, so no late answer
-// to a query lands in the shell.
+// Terminal modes and their restoring, also around a stop (SIGTSTP) and a continue. Sends at the
+// start: smcup, smkx, civis and, on one terminal for both directions that is not the Linux console,
+// CSI > 4 ; 2 m (modifyOtherKeys 2), CSI ? 1036 s and h (save and set metaSendsEscape), then the
+// queries CSI ? 4 m and CSI c, whose answers the key decoder swallows. At the end, in this order:
+// CSI > 4 m, CSI ? 1036 r, rmkx, the cursor shape reset, cnorm, sgr0, rmcup, and the saved termios
+// with pending input flushed, so no late answer to a query lands in the shell.
 //
 // Signal handlers can reach only static storage, hence the one pointer to the active session.
 #include "terminal/tty_session.hpp"
@@ -30,6 +30,9 @@ struct TtySession::State {
   bool outputIsTerminal = false;
   bool extendedKeys = false;
   termios savedModes{};
+  termios rawModes{};
+  // The terminal was handed back for a stop and not yet taken again.
+  std::atomic<bool> leftForStop{false};
   std::string startBytes;
   std::string restoreBytes;
   int resizePipe[2] = {-1, -1};
@@ -42,6 +45,7 @@ std::atomic<TtySession::State*> activeSession{nullptr};
 
 constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int faultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int stopSignals[] = {SIGTSTP};
 struct sigaction previousActions[NSIG];
 bool handlerInstalled[NSIG];
 std::terminate_handler previousTerminate = nullptr;
@@ -93,6 +97,54 @@ void onFaultSignal(int signal, siginfo_t* info, void*) {
   if (signal != SIGABRT && info != nullptr && info->si_code <= 0) ::raise(signal);
 }
 
+// Hands the terminal back while the program is stopped, and takes it again when it goes on: the
+// modes, the start bytes, and a full repaint asked for through the resize pipe, since whatever ran
+// meanwhile may have drawn over the screen. Async-signal-safe, like the rest here.
+void leaveForStop(TtySession::State& state) {
+  if (state.outputIsTerminal) writeAll(state.outputFd, state.restoreBytes);
+  if (state.inputIsTerminal) ::tcsetattr(state.inputFd, TCSADRAIN, &state.savedModes);
+  state.leftForStop = true;
+}
+
+void takeBack(TtySession::State& state) {
+  if (state.inputIsTerminal) ::tcsetattr(state.inputFd, TCSANOW, &state.rawModes);
+  if (state.outputIsTerminal) writeAll(state.outputFd, state.startBytes);
+  state.leftForStop = false;
+  const char byte = 'c';
+  [[maybe_unused]] ssize_t ignored = ::write(state.resizePipe[1], &byte, 1);
+}
+
+void onStopSignal(int signal) {
+  const int savedErrno = errno;
+  TtySession::State* state = activeSession.load();
+  if (state != nullptr && state->restored) state = nullptr;
+  if (state != nullptr) leaveForStop(*state);
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction mine {};
+  ::sigaction(signal, &stop, &mine);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, signal);
+  ::sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
+  // Stops here by the default action; SIGCONT takes the terminal back. A stop the system discards
+  // (an orphaned process group) comes straight back, and the terminal is taken back below.
+  ::raise(signal);
+  ::sigaction(signal, &mine, nullptr);
+  if (state != nullptr && state->leftForStop) takeBack(*state);
+  errno = savedErrno;
+}
+
+void onContinue(int) {
+  const int savedErrno = errno;
+  // Also after a SIGSTOP, which no handler sees: the shell may have reset the modes meanwhile.
+  if (TtySession::State* state = activeSession.load(); state != nullptr && !state->restored) {
+    takeBack(*state);
+  }
+  errno = savedErrno;
+}
+
 void onResize(int) {
   const int savedErrno = errno;
   if (TtySession::State* state = activeSession.load()) {
@@ -126,6 +178,14 @@ void installHandlers() {
   fault.sa_sigaction = onFaultSignal;
   fault.sa_flags = SA_SIGINFO;
   for (int signal : faultSignals) install(signal, fault);
+  struct sigaction stop {};
+  stop.sa_handler = onStopSignal;
+  stop.sa_flags = SA_RESTART;
+  for (int signal : stopSignals) install(signal, stop);
+  struct sigaction resume {};
+  resume.sa_handler = onContinue;
+  resume.sa_flags = SA_RESTART;
+  install(SIGCONT, resume);
   struct sigaction resize {};
   resize.sa_handler = onResize;
   resize.sa_flags = SA_RESTART;
@@ -191,6 +251,7 @@ TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& ca
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    state.rawModes = raw;
     // TCSANOW keeps keys typed before the start: they are the first keystrokes of the run.
     ::tcsetattr(inputFd, TCSANOW, &raw);
   }

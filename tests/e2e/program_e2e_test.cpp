@@ -238,6 +238,31 @@ TEST_F(ProgramE2e, SignalsGiveTheTerminalBack) {
   }
 }
 
+TEST_F(ProgramE2e, AStopAndContinueTakesTheTerminalBackAndRedraws) {
+  PtyHarness run(KUNNAT_BINARY, options());
+  ASSERT_TRUE(menuShown(run));
+  kill(run.pid(), SIGSTOP);
+  run.resetModes();  // as the shell leaves the terminal while the program is stopped
+  const std::size_t before = run.output().size();
+  kill(run.pid(), SIGCONT);
+  ASSERT_TRUE(run.waitFor([before](const PtyHarness& h) {
+    return h.output().find("versio 02-92", before) != std::string::npos;
+  })) << "no repaint after the continue";
+  EXPECT_FALSE(run.modesAsAtStart());
+  run.send("4");  // one key, no Enter: the terminal is raw again
+  ASSERT_TRUE(run.waitForText(18, "73's de Tavo, RAVIK")) << run.screenText();
+
+  // A stop the system discards (this test's process group is orphaned) must not leave the
+  // terminal handed back either.
+  kill(run.pid(), SIGTSTP);
+  run.settle();
+  EXPECT_FALSE(run.modesAsAtStart());
+  run.send("\r");
+  ASSERT_TRUE(menuShown(run));
+  run.send("5");
+  expectCleanExit(run);
+}
+
 // Runs the binary with keys piped in and standard output captured; gives the output and status.
 std::pair<std::string, int> runPiped(const fs::path& folder, const std::string& keys,
                                      std::string* errors = nullptr) {

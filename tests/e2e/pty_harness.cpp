@@ -167,4 +167,6 @@ bool PtyHarness::modesAsAtStart() const {
          std::memcmp(now.c_cc, startModes_.c_cc, sizeof now.c_cc) == 0;
 }
 
+void PtyHarness::resetModes() { ::tcsetattr(master_, TCSANOW, &startModes_); }
+
 }  // namespace kunnat::testing

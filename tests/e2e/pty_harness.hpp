@@ -67,6 +67,9 @@ class PtyHarness {
   const std::string& output() const { return output_; }
   // True when the terminal's modes are those it had before the program started.
   bool modesAsAtStart() const;
+  // Puts the terminal's modes back to those it had before the start, as a shell does while the
+  // program is stopped.
+  void resetModes();
   pid_t pid() const { return child_; }
 
  private:
