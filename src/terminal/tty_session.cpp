@@ -1,9 +1,9 @@
 // Terminal modes and their restoring, also around a stop (SIGTSTP) and a continue. Sends at the
-// start: smcup, smkx, civis and, on one terminal for both directions that is not the Linux console,
-// CSI > 4 ; 2 m (modifyOtherKeys 2), CSI ? 1036 s and h (save and set metaSendsEscape), then the
-// queries CSI ? 4 m and CSI c, whose answers the key decoder swallows. At the end, in this order:
-// CSI > 4 m, CSI ? 1036 r, rmkx, the cursor shape reset, cnorm, sgr0, rmcup, and the saved termios
-// with pending input flushed, so no late answer to a query lands in the shell.
+// start: smcup, smkx, civis and, on one terminal for both directions that is not the Linux
+// console, CSI > 4 ; 2 m (modifyOtherKeys 2), CSI ? 1036 s and h (save and set metaSendsEscape),
+// then the queries CSI ? 4 m and CSI c, whose answers the key decoder swallows. At the end, in this
+// order: CSI > 4 m, CSI ? 1036 r, rmkx, the cursor shape reset, cnorm, sgr0, rmcup, and the saved
+// termios with pending input flushed, so no late answer to a query lands in the shell.
 //
 // Signal handlers can reach only static storage, hence the one pointer to the active session.
 #include "terminal/tty_session.hpp"
