@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
   } catch (const ProgramExit& exit) {
     status = exit.status;
   } catch (const Failure& failure) {
-    // Only redirected input used up in an entry gets here; say so after the terminal is back.
+    // Redirected input used up in an entry ends here (no other failure is left unhandled);
+    // it is told after the terminal is back.
     if (terminalDisplay) terminalDisplay->finish(screen);
     session.reset();
     std::fprintf(stderr, "kunnat: %s\n", failure.what());
