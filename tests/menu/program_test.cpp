@@ -29,10 +29,7 @@ class ProgramTest : public ::testing::Test {
   const std::vector<terminal::Text>& frame(std::size_t i) const {
     return fake.display.frames.at(i);
   }
-  static std::string trimmed(std::string row) {
-    row.erase(row.find_last_not_of(' ') + 1);
-    return row;
-  }
+  static std::string trimmed(std::string row) { return testing::withoutTrailingBlanks(row); }
 };
 
 TEST_F(ProgramTest, StartSequenceDrawsTheMenuInItsColours) {

@@ -29,11 +29,7 @@ Text dotsLine(const Text& number, const Text& name) {
          crlf;
 }
 
-std::string rowOfFrame(const std::vector<Text>& frame, int row) {
-  std::string text = frame.at(row - 1);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
+using testing::rowOfFrame;
 
 struct Sheet {
   FakeConsole fake;

@@ -12,12 +12,7 @@ namespace {
 
 using Frame = std::vector<Text>;
 
-// A frame row with its trailing blanks removed; rows count from 1.
-std::string rowOfFrame(const Frame& frame, int row) {
-  std::string text = frame.at(row - 1);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
+using testing::rowOfFrame;
 
 std::vector<Frame> listing(const loading::ProgramState& state, std::string_view keys) {
   FakeConsole fake;

@@ -133,10 +133,17 @@ std::unique_ptr<terminal::PrinterPort> MemoryPrinterBackend::open() {
   return std::make_unique<MemoryPort>(*this);
 }
 
-std::string rowOf(const terminal::Screen& screen, int row) {
-  std::string text = screen.rowText(row);
+std::string withoutTrailingBlanks(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
+}
+
+std::string rowOf(const terminal::Screen& screen, int row) {
+  return withoutTrailingBlanks(screen.rowText(row));
+}
+
+std::string rowOfFrame(const std::vector<Text>& frame, int row) {
+  return withoutTrailingBlanks(frame.at(row - 1));
 }
 
 }  // namespace kunnat::testing

@@ -96,7 +96,10 @@ terminal::ErrorNumber failureOf(Action&& action) {
   return terminal::ErrorNumber{};
 }
 
+std::string withoutTrailingBlanks(std::string text);
 // The text of a screen row with trailing blanks removed.
 std::string rowOf(const terminal::Screen& screen, int row);
+// The same for a row (from 1) of a frame that RecordingDisplay kept.
+std::string rowOfFrame(const std::vector<Text>& frame, int row);
 
 }  // namespace kunnat::testing

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fakes.hpp"
 #include "terminal/failure.hpp"
 
 namespace kunnat::terminal {
@@ -37,14 +38,7 @@ TEST(TextFunctions, LengthAndEquality) {
 }
 
 TEST(TextFunctions, IllegalArgumentsFailWithFive) {
-  const auto number = [](auto&& action) {
-    try {
-      action();
-    } catch (const Failure& failure) {
-      return failure.number();
-    }
-    return ErrorNumber{};
-  };
+  const auto number = [](auto&& action) { return testing::failureOf(action); };
   EXPECT_EQ(number([] { mid("abc", 0, 1); }), ErrorNumber::illegalFunctionCall);
   EXPECT_EQ(number([] { mid("abc", 1, -1); }), ErrorNumber::illegalFunctionCall);
   EXPECT_EQ(number([] { mid("abc", 0); }), ErrorNumber::illegalFunctionCall);
