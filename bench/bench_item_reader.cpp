@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "terminal/text_file.hpp"
+#include "terminal/files/text_file.hpp"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "loading/program_state.hpp"
 #include "reports/screen_listing.hpp"
 #include "terminal/console.hpp"
-#include "terminal/screen.hpp"
-#include "terminal/terminal_capabilities.hpp"
-#include "terminal/text_file.hpp"
-#include "terminal/tty_display.hpp"
+#include "terminal/output/screen.hpp"
+#include "platform/tty/terminal_capabilities.hpp"
+#include "terminal/files/text_file.hpp"
+#include "platform/tty/tty_display.hpp"
 
 namespace {
 

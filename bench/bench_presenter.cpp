@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <string>
 
-#include "terminal/byte_sink.hpp"
-#include "terminal/cp437.hpp"
-#include "terminal/output_device.hpp"
-#include "terminal/screen.hpp"
-#include "terminal/terminal_capabilities.hpp"
-#include "terminal/tty_display.hpp"
+#include "platform/tty/byte_sink.hpp"
+#include "terminal/files/cp437.hpp"
+#include "terminal/output/output_device.hpp"
+#include "terminal/output/screen.hpp"
+#include "platform/tty/terminal_capabilities.hpp"
+#include "platform/tty/tty_display.hpp"
 
 namespace {
 

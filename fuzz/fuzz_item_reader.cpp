@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/text_file.hpp"
+#include "terminal/files/text_file.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <deque>
 #include <memory>
 
-#include "terminal/failure.hpp"
-#include "terminal/keyboard.hpp"
+#include "terminal/files/failure.hpp"
+#include "terminal/keyboard/keyboard.hpp"
 
 namespace {
 

@@ -92,13 +92,13 @@ spooler_down() {
 if [ "${BASH_SOURCE[0]}" != "$0" ]; then return 0; fi
 
 trap spooler_down EXIT
-if [ ! -x "$build/tests/terminal_tests" ]; then
+if [ ! -x "$build/tests/platform_tests" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug >/dev/null
-  cmake --build "$build" -j 6 --target terminal_tests
+  cmake --build "$build" -j 6 --target platform_tests
 fi
 [ -x "$build/kunnat" ] || cmake --build "$build" -j 6 --target kunnat
 spooler_up
-output=$("$build/tests/terminal_tests" --gtest_filter='SpoolerPrinter.*' 2>&1) || {
+output=$("$build/tests/platform_tests" --gtest_filter='SpoolerPrinter.*' 2>&1) || {
   echo "$output"
   exit 1
 }

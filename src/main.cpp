@@ -12,19 +12,19 @@
 #include <string_view>
 
 #include "menu/program.hpp"
-#include "terminal/byte_sink.hpp"
-#include "terminal/cp437.hpp"
-#include "terminal/failure.hpp"
-#include "terminal/frame_display.hpp"
-#include "terminal/key_decoder.hpp"
-#include "terminal/key_locale.hpp"
-#include "terminal/pipe_keys.hpp"
-#include "terminal/printer_backends.hpp"
-#include "terminal/system_clock.hpp"
-#include "terminal/terminal_capabilities.hpp"
-#include "terminal/tty_display.hpp"
-#include "terminal/tty_keys.hpp"
-#include "terminal/tty_session.hpp"
+#include "platform/tty/byte_sink.hpp"
+#include "terminal/files/cp437.hpp"
+#include "terminal/files/failure.hpp"
+#include "platform/redirected/frame_display.hpp"
+#include "terminal/keyboard/key_decoder.hpp"
+#include "platform/tty/key_locale.hpp"
+#include "platform/redirected/pipe_keys.hpp"
+#include "platform/printers/printer_backends.hpp"
+#include "platform/tty/system_clock.hpp"
+#include "platform/tty/terminal_capabilities.hpp"
+#include "platform/tty/tty_display.hpp"
+#include "platform/tty/tty_keys.hpp"
+#include "platform/tty/tty_session.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "loading/program_state.hpp"
 #include "terminal/console.hpp"
-#include "terminal/text_file.hpp"
+#include "terminal/files/text_file.hpp"
 
 namespace kunnat::loading {
 

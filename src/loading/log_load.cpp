@@ -2,7 +2,7 @@
 // rest of the file is never read. A log that cannot be opened restarts the whole program.
 #include "loading/loaders.hpp"
 #include "loading/missing_file.hpp"
-#include "terminal/failure.hpp"
+#include "terminal/files/failure.hpp"
 
 namespace kunnat::loading {
 

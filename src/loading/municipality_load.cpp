@@ -2,7 +2,7 @@
 // terminator or at slot 120, so nothing an earlier load left behind is ever read.
 #include "loading/loaders.hpp"
 #include "loading/missing_file.hpp"
-#include "terminal/failure.hpp"
+#include "terminal/files/failure.hpp"
 
 namespace kunnat::loading {
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "terminal/text.hpp"
+#include "terminal/files/text.hpp"
 
 namespace kunnat::loading {
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "terminal/console.hpp"
-#include "terminal/printer.hpp"
-#include "terminal/text_file.hpp"
+#include "terminal/output/printer.hpp"
+#include "terminal/files/text_file.hpp"
 
 namespace kunnat::menu {
 

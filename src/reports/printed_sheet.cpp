@@ -5,8 +5,8 @@
 
 #include "loading/loaders.hpp"
 #include "reports/match.hpp"
-#include "terminal/failure.hpp"
-#include "terminal/keyboard.hpp"
+#include "terminal/files/failure.hpp"
+#include "terminal/keyboard/keyboard.hpp"
 
 namespace kunnat::reports {
 

@@ -3,8 +3,8 @@
 
 #include "loading/program_state.hpp"
 #include "terminal/console.hpp"
-#include "terminal/printer.hpp"
-#include "terminal/text_file.hpp"
+#include "terminal/output/printer.hpp"
+#include "terminal/files/text_file.hpp"
 
 namespace kunnat::reports {
 

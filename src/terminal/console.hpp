@@ -5,8 +5,8 @@
 #include <chrono>
 #include <optional>
 
-#include "terminal/screen.hpp"
-#include "terminal/text.hpp"
+#include "terminal/output/screen.hpp"
+#include "terminal/files/text.hpp"
 
 namespace kunnat::terminal {
 

@@ -6,7 +6,7 @@
 
 #include "reports/district.hpp"
 #include "support/fakes.hpp"
-#include "terminal/failure.hpp"
+#include "terminal/files/failure.hpp"
 
 namespace kunnat::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "terminal/keys.hpp"
+#include "terminal/keyboard/keys.hpp"
 
 namespace kunnat::testing {
 

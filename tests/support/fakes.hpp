@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "terminal/console.hpp"
-#include "terminal/failure.hpp"
-#include "terminal/printer.hpp"
+#include "terminal/files/failure.hpp"
+#include "terminal/output/printer.hpp"
 
 namespace kunnat::testing {
 

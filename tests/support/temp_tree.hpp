@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/text_file.hpp"
+#include "terminal/files/text_file.hpp"
 
 namespace kunnat::testing {
 

@@ -2,7 +2,7 @@
 
 #include <vterm.h>
 
-#include "terminal/cp437.hpp"
+#include "terminal/files/cp437.hpp"
 
 namespace kunnat::testing {
 namespace {

@@ -1,0 +1,274 @@
+// Typed paths to host files. The typed path is code page 437 text from the keyboard or a fixed name
+// such as "OHC6.DAT"; files on disk are usually named in UTF-8 and in lower case, so each name
+// along the path is looked up as typed first and then by a letter-case-blind scan of its folder.
+// This is the only file of the system that touches POSIX file calls.
+#include "platform/files/host_path.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <optional>
+#include <vector>
+
+#include "terminal/files/failure.hpp"
+
+namespace kunnat::terminal {
+
+namespace {
+
+constexpr std::array<std::string_view, 9> deviceNames{"KYBD", "SCRN", "CONS", "COM1", "COM2",
+                                                      "LPT1", "LPT2", "LPT3", "PIPE"};
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool hasDriveLetter(std::string_view typed) {
+  return typed.size() >= 2 && upper(typed[0]) >= 'A' && upper(typed[0]) <= 'Z' && typed[1] == ':';
+}
+
+bool namesDevice(std::string_view typed) {
+  if (typed.size() < 5 || typed[4] != ':') return false;
+  return std::any_of(deviceNames.begin(), deviceNames.end(), [&](std::string_view name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      if (upper(typed[i]) != name[i]) return false;
+    }
+    return true;
+  });
+}
+
+// Wildcards, control bytes and the characters a file name may not hold where these paths come
+// from; a colon only right after a drive letter.
+bool isValidPath(std::string_view typed) {
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    const auto c = static_cast<unsigned char>(typed[i]);
+    if (c < 32 || c == '*' || c == '?' || c == '<' || c == '>' || c == '|' || c == '"') {
+      return false;
+    }
+    if (c == ':' && !(i == 1 && hasDriveLetter(typed))) return false;
+  }
+  return true;
+}
+
+// One code page 437 byte folded to a lower-case form: ASCII letters and the capitals of
+// the Nordic letters and of é, ü.
+unsigned char foldCp437(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c - 'A' + 'a');
+  switch (c) {
+    case 0x8E:
+      return 0x84;  // Ä
+    case 0x99:
+      return 0x94;  // Ö
+    case 0x8F:
+      return 0x86;  // Å
+    case 0x90:
+      return 0x82;  // É
+    case 0x9A:
+      return 0x81;  // Ü
+    default:
+      return c;
+  }
+}
+
+// The UTF-8 forms of those letters, as the second byte after 0xC3, to their folded 437 byte.
+std::optional<unsigned char> foldUtf8Letter(unsigned char second) {
+  switch (second) {
+    case 0xA4:
+    case 0x84:
+      return 0x84;  // ä Ä
+    case 0xB6:
+    case 0x96:
+      return 0x94;  // ö Ö
+    case 0xA5:
+    case 0x85:
+      return 0x86;  // å Å
+    case 0xA9:
+    case 0x89:
+      return 0x82;  // é É
+    case 0xBC:
+    case 0x9C:
+      return 0x81;  // ü Ü
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string foldDiskName(std::string_view name) {
+  std::string folded;
+  folded.reserve(name.size());
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c == 0xC3 && i + 1 < name.size()) {
+      if (const auto letter = foldUtf8Letter(static_cast<unsigned char>(name[i + 1]))) {
+        folded.push_back(static_cast<char>(*letter));
+        ++i;
+        continue;
+      }
+    }
+    folded.push_back(static_cast<char>(foldCp437(c)));
+  }
+  return folded;
+}
+
+std::string foldTypedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = static_cast<char>(foldCp437(static_cast<unsigned char>(c)));
+  return folded;
+}
+
+std::vector<std::string> splitNames(std::string_view rest) {
+  std::vector<std::string> names;
+  std::string name;
+  for (const char c : rest) {
+    if (isSeparator(c)) {
+      if (!name.empty()) names.push_back(std::move(name));
+      name.clear();
+    } else {
+      name.push_back(c);
+    }
+  }
+  if (!name.empty()) names.push_back(std::move(name));
+  return names;
+}
+
+std::string joined(const std::string& folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  if (folder.back() == '/') return folder + std::string(name);
+  return folder + "/" + std::string(name);
+}
+
+// The entry of folder that matches name but for letter case; the first in byte order when
+// several do, so the choice never depends on the order the folder lists them in.
+std::optional<std::string> findIgnoringCase(const std::string& folder, std::string_view name) {
+  DIR* const dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> found;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view entryName = entry->d_name;
+    if (!sameNameIgnoringCase(name, entryName)) continue;
+    if (!found || entryName < *found) found = std::string(entryName);
+  }
+  closedir(dir);
+  return found;
+}
+
+ErrorNumber failureOfLookup(int error, bool lastName) {
+  switch (error) {
+    case EACCES:
+      return ErrorNumber::permissionDenied;
+    case ENAMETOOLONG:
+      return ErrorNumber::badFileName;
+    case ENOTDIR:
+    case ELOOP:
+      return ErrorNumber::pathNotFound;
+    default:
+      return lastName ? ErrorNumber::fileNotFound : ErrorNumber::pathNotFound;
+  }
+}
+
+class FileByteSource : public ByteSource {
+ public:
+  explicit FileByteSource(int fd) : fd_(fd) {}
+  FileByteSource(const FileByteSource&) = delete;
+  FileByteSource& operator=(const FileByteSource&) = delete;
+  ~FileByteSource() override { ::close(fd_); }
+
+  std::size_t read(std::uint8_t* buffer, std::size_t size) override {
+    for (;;) {
+      const ssize_t count = ::read(fd_, buffer, size);
+      if (count >= 0) return static_cast<std::size_t>(count);
+      if (errno == EINTR) continue;
+      // A lock held by another program shows as a read that would block or is refused.
+      if (errno == EAGAIN || errno == EACCES || errno == EPERM) {
+        throw Failure(ErrorNumber::permissionDenied);
+      }
+      throw Failure(ErrorNumber::pathFileAccessError);
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+bool sameNameIgnoringCase(std::string_view typed, std::string_view onDisk) {
+  return foldTypedName(typed) == foldDiskName(onDisk);
+}
+
+std::string resolveHostPath(std::string_view typed, const Environment& environment) {
+  if (typed.empty()) throw Failure(ErrorNumber::badFileNameOrNumber);
+  if (namesDevice(typed) || !isValidPath(typed)) throw Failure(ErrorNumber::badFileName);
+
+  std::string folder;
+  std::string_view rest = typed;
+  if (hasDriveLetter(typed)) {
+    const std::string setting = std::string("KUNNAT_DRIVE_") + upper(typed[0]);
+    const char* const drive = environment ? environment(setting.c_str()) : nullptr;
+    if (drive == nullptr || *drive == '\0') throw Failure(ErrorNumber::pathNotFound);
+    folder = drive;
+    rest.remove_prefix(2);
+  } else if (isSeparator(typed[0])) {
+    folder = "/";
+  }
+
+  const std::vector<std::string> names = splitNames(rest);
+  if (names.empty()) return folder.empty() ? "." : folder;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const bool lastName = i + 1 == names.size();
+    std::string candidate = joined(folder, names[i]);
+    struct stat status {};
+    if (::stat(candidate.c_str(), &status) != 0) {
+      const int error = errno;
+      const auto match = error == ENOENT ? findIgnoringCase(folder, names[i]) : std::nullopt;
+      if (!match) throw Failure(failureOfLookup(error, lastName));
+      candidate = joined(folder, *match);
+      if (::stat(candidate.c_str(), &status) != 0) throw Failure(failureOfLookup(errno, lastName));
+    }
+    if (!lastName && !S_ISDIR(status.st_mode)) throw Failure(ErrorNumber::pathNotFound);
+    folder = std::move(candidate);
+  }
+  return folder;
+}
+
+std::unique_ptr<ByteSource> openHostFile(std::string_view typed, const Environment& environment) {
+  const std::string path = resolveHostPath(typed, environment);
+  // Looked at before opening, so a FIFO or a device is never opened at all.
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    throw Failure(ErrorNumber::pathFileAccessError);
+  }
+  // O_NONBLOCK: should the name have become a FIFO since, the open still does not wait.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    switch (errno) {
+      case EACCES:
+      case EPERM:
+      case EAGAIN:
+      case ETXTBSY:
+        throw Failure(ErrorNumber::permissionDenied);
+      case EISDIR:
+      case ENXIO:
+        throw Failure(ErrorNumber::pathFileAccessError);
+      case ENOTDIR:
+      case ELOOP:
+        throw Failure(ErrorNumber::pathNotFound);
+      case ENAMETOOLONG:
+        throw Failure(ErrorNumber::badFileName);
+      default:
+        throw Failure(ErrorNumber::fileNotFound);
+    }
+  }
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    throw Failure(ErrorNumber::pathFileAccessError);
+  }
+  return std::make_unique<FileByteSource>(fd);
+}
+
+}  // namespace kunnat::terminal

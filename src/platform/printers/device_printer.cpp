@@ -1,0 +1,214 @@
+#include "platform/printers/device_printer.hpp"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <ctime>
+#include <thread>
+#include <utility>
+
+#include "platform/printers/parallel_status.hpp"
+
+namespace kunnat::terminal {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr unsigned parallelPortMajor = 6;
+constexpr unsigned usbMajor = 180;
+constexpr unsigned usbPrinterMinors = 16;
+// The lp driver has no poll of its own and always looks writable; a busy port answers EAGAIN, so
+// between two tries it gets this long instead of a spinning loop.
+constexpr milliseconds busyPause{10};
+// A stalled printer is asked for its status again at least this often, so that paper running out
+// during the wait is told as such, not as a timeout.
+constexpr milliseconds longestWait{1000};
+
+std::optional<std::uint8_t> printerStatus(int descriptor) {
+  int status = 0;
+  if (::ioctl(descriptor, LPGETSTATUS, &status) == -1) return std::nullopt;
+  return static_cast<std::uint8_t>(status);
+}
+
+// The lp driver retries a faulty printer for ever unless told to give up and say why.
+void reportFaultsInsteadOfRetrying(int descriptor, milliseconds timeout) {
+  ::ioctl(descriptor, LPABORT, 1);
+  ::ioctl(descriptor, LPABORTOPEN, 1);
+  const auto seconds = timeout.count() / 1000;
+  const auto micros = (timeout.count() % 1000) * 1000;
+#if defined(LPSETTIMEOUT_NEW)
+  long long interval[2] = {seconds, micros};
+  ::ioctl(descriptor, LPSETTIMEOUT_NEW, interval);
+#elif defined(LPSETTIMEOUT)
+  timeval interval{static_cast<time_t>(seconds), static_cast<suseconds_t>(micros)};
+  ::ioctl(descriptor, LPSETTIMEOUT, &interval);
+#endif
+}
+
+// Writing to a pipe whose reader has gone raises SIGPIPE, which ends the process unless someone
+// ignored it. The signal is held while the write runs and taken back when this write raised it,
+// so that EPIPE alone tells the story.
+class SigpipeHeld {
+ public:
+  SigpipeHeld() {
+    sigemptyset(&pipeOnly_);
+    sigaddset(&pipeOnly_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipeOnly_, &previous_);
+  }
+  SigpipeHeld(const SigpipeHeld&) = delete;
+  SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+  ~SigpipeHeld() {
+    if (!wasPending_) {
+      sigset_t pending;
+      sigpending(&pending);
+      if (sigismember(&pending, SIGPIPE) == 1) {
+        const timespec now{};
+        while (sigtimedwait(&pipeOnly_, nullptr, &now) == -1 && errno == EINTR) {
+        }
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+
+ private:
+  sigset_t pipeOnly_;
+  sigset_t previous_;
+  bool wasPending_ = false;
+};
+
+struct WriteResult {
+  ssize_t written;
+  int error;
+};
+
+WriteResult writeByte(int descriptor, std::uint8_t byte) {
+  const int savedErrno = errno;
+  SigpipeHeld held;
+  const ssize_t written = ::write(descriptor, &byte, 1);
+  const WriteResult result{written, written < 0 ? errno : 0};
+  errno = savedErrno;
+  return result;
+}
+
+class DevicePort final : public PrinterPort {
+ public:
+  DevicePort(int descriptor, milliseconds timeout, std::optional<StatusProbe> probe)
+      : descriptor_(descriptor), timeout_(timeout), probe_(std::move(probe)) {}
+  DevicePort(const DevicePort&) = delete;
+  DevicePort& operator=(const DevicePort&) = delete;
+  ~DevicePort() override {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+
+  void send(std::uint8_t byte) override {
+    assert(descriptor_ >= 0);
+    // Asked before the first byte and whenever the printer stops taking them: a USB printer
+    // answers over the bus, far too slowly to be asked before every byte of a sheet.
+    if (!statusAsked_) {
+      statusAsked_ = true;
+      failOnStatusFault();
+    }
+    const auto deadline = Clock::now() + timeout_;
+    bool pollSaidWritable = false;
+    for (;;) {
+      const WriteResult result = writeByte(descriptor_, byte);
+      if (result.written == 1) return;
+      if (result.written < 0 && result.error != EAGAIN && result.error != EWOULDBLOCK &&
+          result.error != EINTR) {
+        throw Failure(deviceWriteError(result.error, readStatus()));
+      }
+      failOnStatusFault();
+      const auto left = deadline - Clock::now();
+      if (left <= Clock::duration::zero()) throw Failure(ErrorNumber::deviceTimeout);
+      if (pollSaidWritable) {
+        std::this_thread::sleep_for(std::min<Clock::duration>(busyPause, left));
+      }
+      pollSaidWritable = waitWritable(deadline);
+    }
+  }
+
+  void close() override {
+    const int descriptor = std::exchange(descriptor_, -1);
+    if (descriptor < 0) return;
+    // After close the descriptor is gone even when it fails (Linux), so EINTR is no retry.
+    if (::close(descriptor) == -1 && errno != EINTR) {
+      throw Failure(deviceWriteError(errno, std::nullopt));
+    }
+  }
+
+ private:
+  std::optional<std::uint8_t> readStatus() const {
+    return probe_ ? (*probe_)(descriptor_) : std::nullopt;
+  }
+
+  void failOnStatusFault() const {
+    if (const auto status = readStatus()) {
+      if (const auto fault = parallelStatusFault(*status)) throw Failure(*fault);
+    }
+  }
+
+  // True when the device said it can take a byte; false when this wait, of at most longestWait,
+  // ran out or a signal cut it short.
+  bool waitWritable(Clock::time_point deadline) const {
+    const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
+    if (left <= milliseconds::zero()) return false;
+    pollfd entry{descriptor_, POLLOUT, 0};
+    const int ready = ::poll(&entry, 1, static_cast<int>(std::min(left, longestWait).count()));
+    if (ready < 0 && errno != EINTR) throw Failure(ErrorNumber::deviceIoError);
+    if (ready <= 0) return false;
+    if (entry.revents & POLLNVAL) throw Failure(ErrorNumber::deviceIoError);
+    // POLLERR and POLLHUP count as writable too: the next write says what went wrong.
+    return true;
+  }
+
+  int descriptor_;
+  milliseconds timeout_;
+  std::optional<StatusProbe> probe_;
+  bool statusAsked_ = false;
+};
+
+}  // namespace
+
+DevicePrinterBackend::DevicePrinterBackend(std::string path, milliseconds timeout)
+    : path_(std::move(path)), timeout_(timeout) {}
+
+DevicePrinterBackend::DevicePrinterBackend(std::string path, milliseconds timeout,
+                                           StatusProbe probe)
+    : path_(std::move(path)), timeout_(timeout), probe_(std::move(probe)) {}
+
+std::unique_ptr<PrinterPort> DevicePrinterBackend::open() {
+  // No O_CREAT: a printer that is not there must not turn into a new file. O_NONBLOCK: a FIFO
+  // with no reader answers ENXIO at once instead of waiting for one.
+  const int descriptor =
+      ::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) throw Failure(ErrorNumber::deviceUnavailable);
+
+  std::optional<StatusProbe> probe = probe_;
+  struct stat info {};
+  if (!probe && ::fstat(descriptor, &info) == 0 && S_ISCHR(info.st_mode)) {
+    const unsigned kind = major(info.st_rdev);
+    if (kind == parallelPortMajor) {
+      reportFaultsInsteadOfRetrying(descriptor, timeout_);
+      probe = printerStatus;
+    } else if (kind == usbMajor && minor(info.st_rdev) < usbPrinterMinors) {
+      probe = printerStatus;
+    }
+  }
+  return std::make_unique<DevicePort>(descriptor, timeout_, std::move(probe));
+}
+
+}  // namespace kunnat::terminal

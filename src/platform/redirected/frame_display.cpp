@@ -1,0 +1,33 @@
+// Frames are always UTF-8, whatever the locale: they are read by programs, not shown by a
+// terminal, and one fixed encoding keeps a script's expected output the same everywhere.
+#include "platform/redirected/frame_display.hpp"
+
+#include "terminal/files/cp437.hpp"
+
+namespace kunnat::terminal {
+
+std::string FrameDisplay::frameOf(const Screen& screen) {
+  std::string frame;
+  frame.reserve(screenRows * (screenColumns + 1) + 2);
+  for (int row = 1; row <= screenRows; ++row) {
+    std::string line;
+    for (int column = 1; column <= screenColumns; ++column) {
+      appendUtf8(line, cp437Glyph(screen.cell(row, column).character));
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    frame += line;
+    frame += '\n';
+  }
+  frame += "\f\n";
+  return frame;
+}
+
+void FrameDisplay::present(Screen& screen) {
+  screen.takeBells();
+  std::string frame = frameOf(screen);
+  if (frame == lastFrame_) return;
+  sink_.write(frame);
+  lastFrame_ = std::move(frame);
+}
+
+}  // namespace kunnat::terminal

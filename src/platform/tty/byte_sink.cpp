@@ -1,0 +1,35 @@
+// The descriptor sink: plain write(2) and the window size ioctl, nothing buffered between calls.
+#include "platform/tty/byte_sink.hpp"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace kunnat::terminal {
+
+void FdSink::write(std::string_view bytes) {
+  while (!bytes.empty() && !failed_) {
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready{fd_, POLLOUT, 0};
+      if (::poll(&ready, 1, -1) < 0 && errno != EINTR) failed_ = true;
+    } else {
+      failed_ = true;
+    }
+  }
+}
+
+std::optional<TerminalSize> FdSink::terminalSize() const {
+  winsize size{};
+  if (::ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
+    return std::nullopt;
+  return TerminalSize{size.ws_row, size.ws_col};
+}
+
+}  // namespace kunnat::terminal

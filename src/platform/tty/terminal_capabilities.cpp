@@ -1,0 +1,211 @@
+// Loading terminfo. The terminfo headers define a macro for every capability's long name (bell,
+// columns, lines ...), so they are included last and only here; capabilities are asked for by
+// their short names. The entry is freed again once its strings are copied.
+#include "platform/tty/terminal_capabilities.hpp"
+
+#include <cassert>
+#include <string>
+
+#include "terminal/output/screen.hpp"
+
+// clang-format off
+#include <curses.h>
+#include <term.h>
+// clang-format on
+
+namespace kunnat::terminal {
+namespace {
+
+// PC colour numbers in ANSI order: PC blue is ANSI 4, PC red is ANSI 1, PC brown is ANSI yellow.
+constexpr std::array<int, 8> ansiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Drops terminfo's padding marks ("$<5>", "$<2*/>"): they are delays for tputs(), which is not
+// used here, and today's terminals need none. Left in, they would show as text.
+std::string withoutPadding(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 2) == "$<") {
+      const std::size_t close = text.find('>', i + 2);
+      const std::string_view inside =
+          close == std::string_view::npos ? std::string_view() : text.substr(i + 2, close - i - 2);
+      if (!inside.empty() && inside.find_first_not_of("0123456789.*/") == std::string_view::npos) {
+        i = close;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+std::string stringCapability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return withoutPadding(value);
+}
+
+bool hasString(const char* name) {
+  const char* value = tigetstr(name);
+  return value != nullptr && value != reinterpret_cast<const char*>(-1);
+}
+
+std::string withParameters(const char* name, int first, int second = 0) {
+  const char* pattern = tigetstr(name);
+  if (pattern == nullptr || pattern == reinterpret_cast<const char*>(-1)) return {};
+  const char* result = tiparm(pattern, first, second);
+  return result == nullptr ? std::string() : withoutPadding(result);
+}
+
+std::vector<std::string> keyCapabilityNames() {
+  std::vector<std::string> names = {"kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend", "kpp",
+                                    "knp",   "kich1", "kdch1", "kcbt",  "kbs",   "kent", "kb2",
+                                    "ka1",   "ka3",   "kc1",   "kc3",   "kHOM",  "kEND", "kPRV",
+                                    "kNXT",  "kIC",   "kDC",   "kLFT",  "kRIT"};
+  for (int n = 1; n <= 63; ++n) names.push_back("kf" + std::to_string(n));
+  // xterm's modified cursor keys: the suffix is the modifier number (3 Alt, 5 Ctrl ...).
+  for (const char* base :
+       {"kUP", "kDN", "kLFT", "kRIT", "kHOM", "kEND", "kPRV", "kNXT", "kIC", "kDC"}) {
+    for (int modifier = 2; modifier <= 7; ++modifier)
+      names.push_back(base + std::to_string(modifier));
+  }
+  return names;
+}
+
+void fillCursorAddresses(TerminalCapabilities& caps, bool terminfo) {
+  caps.cursorAddresses.clear();
+  caps.cursorAddresses.reserve(screenRows * screenColumns);
+  for (int row = 0; row < screenRows; ++row) {
+    for (int column = 0; column < screenColumns; ++column) {
+      if (terminfo) {
+        caps.cursorAddresses.push_back(withParameters("cup", row, column));
+      } else {
+        caps.cursorAddresses.push_back("\x1b[" + std::to_string(row + 1) + ";" +
+                                       std::to_string(column + 1) + "H");
+      }
+    }
+  }
+  caps.columnAddresses.clear();
+  caps.rightMoves.assign(1, std::string());
+  for (int column = 0; column < screenColumns; ++column) {
+    caps.columnAddresses.push_back(terminfo ? withParameters("hpa", column)
+                                            : "\x1b[" + std::to_string(column + 1) + "G");
+  }
+  for (int count = 1; count < screenColumns; ++count) {
+    caps.rightMoves.push_back(terminfo ? withParameters("cuf", count)
+                                       : "\x1b[" + std::to_string(count) + "C");
+  }
+}
+
+TerminalCapabilities fromLoadedEntry(std::string_view term) {
+  TerminalCapabilities caps;
+  caps.terminalName = std::string(term);
+  caps.fromTerminfo = true;
+  caps.clearAll = stringCapability("clear");
+  caps.clearToLineEnd = stringCapability("el");
+  caps.attributesOff = stringCapability("sgr0");
+  caps.blinkOn = stringCapability("blink");
+  caps.boldOn = stringCapability("bold");
+  caps.reverseOn = stringCapability("rev");
+  caps.cursorHide = stringCapability("civis");
+  caps.cursorShow = stringCapability("cnorm");
+  caps.cursorShowTall = stringCapability("cvvis");
+  caps.alternateScreenOn = stringCapability("smcup");
+  caps.alternateScreenOff = stringCapability("rmcup");
+  caps.keypadOn = stringCapability("smkx");
+  caps.keypadOff = stringCapability("rmkx");
+  caps.bellSound = stringCapability("bel");
+  caps.carriageReturn = stringCapability("cr");
+  caps.cursorDown = stringCapability("cud1");
+  if (hasString("Ss")) {
+    caps.cursorUnderline = withParameters("Ss", 4);
+    caps.cursorBlock = withParameters("Ss", 2);
+    caps.cursorShapeReset = withParameters("Ss", 0);
+  }
+  caps.clearKeepsBackground = tigetflag("bce") > 0;
+  caps.wrapsImmediately = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+
+  const int colours = tigetnum("colors");
+  caps.colourCount = colours > 0 ? colours : 0;
+  const bool ansiColours = hasString("setaf") && hasString("setab");
+  const bool pcColours = !ansiColours && hasString("setf") && hasString("setb");
+  if (caps.colourCount >= 8 && (ansiColours || pcColours)) {
+    const char* foreground = ansiColours ? "setaf" : "setf";
+    const char* background = ansiColours ? "setab" : "setb";
+    caps.brightIsBold = caps.colourCount < 16;
+    for (int pc = 0; pc < 16; ++pc) {
+      int number = ansiColours ? ansiOfPc[pc % 8] : pc % 8;
+      if (pc >= 8 && !caps.brightIsBold) number += 8;
+      caps.pcForeground[pc] = withParameters(foreground, number);
+    }
+    for (int pc = 0; pc < 8; ++pc) {
+      caps.pcBackground[pc] = withParameters(background, ansiColours ? ansiOfPc[pc] : pc);
+    }
+  }
+
+  fillCursorAddresses(caps, true);
+  for (const std::string& name : keyCapabilityNames()) {
+    std::string bytes = stringCapability(name.c_str());
+    if (!bytes.empty()) caps.keyStrings.emplace_back(std::move(bytes), name);
+  }
+  return caps;
+}
+
+}  // namespace
+
+const std::string& TerminalCapabilities::moveTo(int row, int column) const {
+  assert(row >= 1 && row <= screenRows && column >= 1 && column <= screenColumns);
+  return cursorAddresses[(row - 1) * screenColumns + (column - 1)];
+}
+
+const std::string& TerminalCapabilities::moveToColumn(int column) const {
+  assert(column >= 1 && column <= screenColumns);
+  return columnAddresses[column - 1];
+}
+
+const std::string& TerminalCapabilities::moveRight(int count) const {
+  assert(count >= 1 && count < screenColumns);
+  return rightMoves[count];
+}
+
+TerminalCapabilities TerminalCapabilities::ansiDefaults(std::string terminalName) {
+  TerminalCapabilities caps;
+  caps.terminalName = std::move(terminalName);
+  caps.clearAll = "\x1b[H\x1b[2J";
+  caps.clearToLineEnd = "\x1b[K";
+  caps.attributesOff = "\x1b[m";
+  caps.blinkOn = "\x1b[5m";
+  caps.boldOn = "\x1b[1m";
+  caps.reverseOn = "\x1b[7m";
+  caps.cursorHide = "\x1b[?25l";
+  caps.cursorShow = "\x1b[?25h";
+  caps.alternateScreenOn = "\x1b[?1049h";
+  caps.alternateScreenOff = "\x1b[?1049l";
+  caps.bellSound = "\a";
+  caps.carriageReturn = "\r";
+  caps.cursorDown = "\x1b[B";
+  caps.colourCount = 8;
+  caps.brightIsBold = true;
+  for (int pc = 0; pc < 16; ++pc)
+    caps.pcForeground[pc] = "\x1b[3" + std::to_string(ansiOfPc[pc % 8]) + "m";
+  for (int pc = 0; pc < 8; ++pc)
+    caps.pcBackground[pc] = "\x1b[4" + std::to_string(ansiOfPc[pc]) + "m";
+  fillCursorAddresses(caps, false);
+  return caps;
+}
+
+TerminalCapabilities loadTerminalCapabilities(std::string_view term) {
+  const std::string name(term);
+  if (name.empty()) return TerminalCapabilities::ansiDefaults(name);
+  int status = 0;
+  // Not stdout: the entry is only read here, and stdout may be a pipe of frames.
+  if (setupterm(name.c_str(), -1, &status) != OK || status != 1) {
+    return TerminalCapabilities::ansiDefaults(name);
+  }
+  TerminalCapabilities caps;
+  if (hasString("cup")) caps = fromLoadedEntry(name);
+  del_curterm(cur_term);
+  if (caps.cursorAddresses.empty()) return TerminalCapabilities::ansiDefaults(name);
+  return caps;
+}
+
+}  // namespace kunnat::terminal

@@ -1,0 +1,256 @@
+// The diff loop over the 2,000 cells. It sends: sgr0 and the colour, blink and bold strings on an
+// attribute change, cup to reach a changed cell (or the unchanged cells between, when rewriting
+// them is shorter), clear on a full repaint, bel, civis/cnorm/cvvis and the cursor shape strings.
+// Nothing else: no scrolling regions, no insert or delete line; the screen model already scrolled.
+#include "platform/tty/tty_display.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+namespace kunnat::terminal {
+namespace {
+
+constexpr std::uint8_t noticeAttribute = 0x07;
+// Code page 437 text, like every text of the system (0x84 is ä).
+constexpr std::string_view noticeLines[] = {
+    "Ikkuna on liian pieni:",
+    "tarvitaan v\x84hint\x84\x84n 80 x 25 merkki\x84.",
+};
+
+std::uint8_t commonestAttribute(const Screen& screen) {
+  std::array<int, 256> counts{};
+  for (int row = 1; row <= screenRows; ++row) {
+    for (int column = 1; column <= screenColumns; ++column)
+      ++counts[screen.cell(row, column).attribute];
+  }
+  return static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+}
+
+}  // namespace
+
+TtyDisplay::TtyDisplay(ByteSink& sink, TerminalCapabilities capabilities, GlyphEncoder glyphs)
+    : sink_(sink), caps_(std::move(capabilities)), glyphs_(std::move(glyphs)) {
+  size_ = sink_.terminalSize().value_or(TerminalSize{screenRows, screenColumns});
+}
+
+bool TtyDisplay::fits() const { return size_.rows >= screenRows && size_.columns >= screenColumns; }
+
+void TtyDisplay::handleResize() {
+  size_ = sink_.terminalSize().value_or(TerminalSize{screenRows, screenColumns});
+  fullRepaint_ = true;
+  noticeShown_ = false;
+  if (lastScreen_ != nullptr) present(*lastScreen_);
+}
+
+void TtyDisplay::present(Screen& screen) {
+  lastScreen_ = &screen;
+  std::string out;
+  if (!fits()) {
+    if (!noticeShown_) drawNotice(out);
+  } else {
+    if (fullRepaint_) startFullRepaint(out, screen);
+    drawCells(out, screen);
+  }
+  const int bells = std::min(screen.takeBells(), maxBellsPerPresent);
+  for (int ring = 0; ring < bells; ++ring) out += caps_.bellSound;
+  if (fits()) {
+    placeCursor(out, screen);
+  } else if (cursorVisible_ != false) {
+    out += caps_.cursorHide;
+    cursorVisible_ = false;
+  }
+  if (!out.empty()) sink_.write(out);
+}
+
+void TtyDisplay::drawNotice(std::string& out) {
+  terminalAttribute_.reset();
+  setAttribute(out, noticeAttribute);
+  out += caps_.clearAll;
+  int row = 1;
+  for (std::string_view line : noticeLines) {
+    out += caps_.moveTo(row++, 1);
+    for (char character : line) out += glyphs_.bytes(static_cast<std::uint8_t>(character));
+  }
+  noticeShown_ = true;
+  fullRepaint_ = true;
+  cursorRow_ = 0;
+}
+
+void TtyDisplay::startFullRepaint(std::string& out, const Screen& screen) {
+  // A fresh start from the terminal's unknown state: explicit colours first, so the clear (where
+  // the terminal fills with the current background) already paints most cells.
+  const std::uint8_t attribute = commonestAttribute(screen);
+  terminalAttribute_.reset();
+  setAttribute(out, attribute);
+  out += caps_.clearAll;
+  if (caps_.clearKeepsBackground) {
+    shown_.fill(Cell{' ', attribute});
+    unknown_.reset();
+  } else {
+    unknown_.set();
+  }
+  cursorRow_ = 1;
+  cursorColumn_ = 1;
+  cursorVisible_.reset();
+  cursorShape_.reset();
+  fullRepaint_ = false;
+}
+
+void TtyDisplay::drawCells(std::string& out, const Screen& screen) {
+  // A terminal of exactly this size that wraps at once would scroll on its bottom right cell.
+  const bool skipLastCell =
+      caps_.wrapsImmediately && size_.rows == screenRows && size_.columns == screenColumns;
+  for (int row = 1; row <= screenRows; ++row) {
+    for (int column = 1; column <= screenColumns; ++column) {
+      const int index = (row - 1) * screenColumns + (column - 1);
+      const Cell& cell = screen.cell(row, column);
+      if (!unknown_[index] && shown_[index] == cell) continue;
+      if (skipLastCell && row == screenRows && column == screenColumns) continue;
+      if (clearRestOfRow(out, screen, row, column)) break;
+      moveTo(out, row, column);
+      setAttribute(out, cell.attribute);
+      out += glyphs_.bytes(cell.character);
+      shown_[index] = cell;
+      unknown_[index] = false;
+      if (column == screenColumns) {
+        // Terminals differ on where the cursor stands after the last column.
+        cursorRow_ = 0;
+      } else {
+        cursorColumn_ = column + 1;
+      }
+    }
+  }
+}
+
+bool TtyDisplay::clearRestOfRow(std::string& out, const Screen& screen, int row, int column) {
+  // Only where el fills with the current background: the default one would break the colours.
+  if (!caps_.clearKeepsBackground || caps_.clearToLineEnd.empty()) return false;
+  const Cell blank{' ', screen.cell(row, column).attribute};
+  int changed = 0;
+  for (int rest = column; rest <= screenColumns; ++rest) {
+    const int index = (row - 1) * screenColumns + (rest - 1);
+    if (!(screen.cell(row, rest) == blank)) return false;
+    if (unknown_[index] || !(shown_[index] == blank)) ++changed;
+  }
+  // Writing one or two blanks is no dearer than el.
+  if (changed < 3) return false;
+  // Blanks already shown between the terminal cursor and here can go with the rest.
+  while (cursorRow_ == row && cursorColumn_ < column && terminalAttribute_ == blank.attribute) {
+    const int before = (row - 1) * screenColumns + (column - 2);
+    if (unknown_[before] || !(shown_[before] == blank) || !(screen.cell(row, column - 1) == blank))
+      break;
+    --column;
+  }
+  moveTo(out, row, column);
+  setAttribute(out, blank.attribute);
+  out += caps_.clearToLineEnd;
+  for (int rest = column; rest <= screenColumns; ++rest) {
+    const int index = (row - 1) * screenColumns + (rest - 1);
+    shown_[index] = blank;
+    unknown_[index] = false;
+  }
+  return true;
+}
+
+void TtyDisplay::moveTo(std::string& out, int row, int column) {
+  if (cursorRow_ == row && cursorColumn_ == column) return;
+  // The cheapest of: cup; on the same row, rewriting the unchanged cells up to the target, hpa
+  // or cuf; a few rows down, cr and cud1 and then the same choice from column 1. This keeps a page
+  // of changed words with unchanged blanks between them near one byte per changed cell.
+  std::string best = caps_.moveTo(row, column);
+  auto consider = [&best](std::string candidate) {
+    if (candidate.size() < best.size()) best = std::move(candidate);
+  };
+  auto alongRow = [&](int from, std::string prefix) {
+    if (from == column) return consider(std::move(prefix));
+    if (!caps_.moveToColumn(column).empty()) consider(prefix + caps_.moveToColumn(column));
+    if (from < column) {
+      if (!caps_.moveRight(column - from).empty())
+        consider(prefix + caps_.moveRight(column - from));
+      if (std::optional<std::string> bridge = rewrite(row, from, column, best.size()))
+        consider(prefix + *bridge);
+    }
+  };
+  if (cursorRow_ == row) alongRow(cursorColumn_, "");
+  const int rowsDown = row - cursorRow_;
+  if (cursorRow_ > 0 && rowsDown > 0 && rowsDown <= 3 && !caps_.carriageReturn.empty() &&
+      !caps_.cursorDown.empty()) {
+    std::string down = caps_.carriageReturn;
+    for (int step = 0; step < rowsDown; ++step) down += caps_.cursorDown;
+    alongRow(1, std::move(down));
+  }
+  out += best;
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+std::optional<std::string> TtyDisplay::rewrite(int row, int from, int to,
+                                               std::size_t budget) const {
+  // Only cells known to show what they should, in the colours already set, may be sent again.
+  if (!terminalAttribute_) return std::nullopt;
+  std::string bytes;
+  for (int column = from; column < to; ++column) {
+    const int index = (row - 1) * screenColumns + (column - 1);
+    if (unknown_[index] || shown_[index].attribute != *terminalAttribute_) return std::nullopt;
+    bytes += glyphs_.bytes(shown_[index].character);
+    if (bytes.size() >= budget) return std::nullopt;
+  }
+  return bytes;
+}
+
+TtyDisplay::Look TtyDisplay::lookOf(std::uint8_t attribute) const {
+  const bool colour = !caps_.pcForeground[0].empty();
+  Look look;
+  look.foreground = attribute & 0x0F;
+  look.background = (attribute >> 4) & 0x07;
+  look.bold = colour && caps_.brightIsBold && look.foreground >= 8;
+  look.blink = (attribute & 0x80) != 0;
+  // Without colours a light background is the one thing worth keeping: the menu's path label.
+  look.reverse = !colour && look.background != 0;
+  return look;
+}
+
+void TtyDisplay::setAttribute(std::string& out, std::uint8_t attribute) {
+  if (terminalAttribute_ == attribute) return;
+  const Look want = lookOf(attribute);
+  std::optional<Look> have;
+  if (terminalAttribute_) have = lookOf(*terminalAttribute_);
+  // Bold, blink and reverse have no off switch of their own in terminfo, only sgr0.
+  if (have && ((have->bold && !want.bold) || (have->blink && !want.blink) ||
+               (have->reverse && !want.reverse))) {
+    have.reset();
+  }
+  if (!have) out += caps_.attributesOff;
+  if (want.bold && !(have && have->bold)) out += caps_.boldOn;
+  if (want.blink && !(have && have->blink)) out += caps_.blinkOn;
+  if (want.reverse && !(have && have->reverse)) out += caps_.reverseOn;
+  if (!caps_.pcForeground[0].empty()) {
+    if (!have || have->foreground != want.foreground) out += caps_.pcForeground[want.foreground];
+    if (!have || have->background != want.background) out += caps_.pcBackground[want.background];
+  }
+  terminalAttribute_ = attribute;
+}
+
+void TtyDisplay::placeCursor(std::string& out, const Screen& screen) {
+  const CursorShape shape = screen.cursorShape();
+  if (shape == CursorShape::hidden) {
+    if (cursorVisible_ != false) out += caps_.cursorHide;
+    cursorVisible_ = false;
+    return;
+  }
+  // Column 81 is the model's full line state; the terminal has no such cell.
+  moveTo(out, screen.cursorRow(), std::min(screen.cursorColumn(), screenColumns));
+  if (cursorVisible_ == true && cursorShape_ == shape) return;
+  if (!caps_.cursorUnderline.empty()) {
+    if (cursorVisible_ != true) out += caps_.cursorShow;
+    out += shape == CursorShape::underline ? caps_.cursorUnderline : caps_.cursorBlock;
+  } else if (shape == CursorShape::halfBlock && !caps_.cursorShowTall.empty()) {
+    out += caps_.cursorShowTall;
+  } else {
+    out += caps_.cursorShow;
+  }
+  cursorVisible_ = true;
+  cursorShape_ = shape;
+}
+
+}  // namespace kunnat::terminal

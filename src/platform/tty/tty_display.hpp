@@ -1,0 +1,81 @@
+// Shows the screen model on a real terminal through its terminfo strings. Each present compares
+// the screen with what the terminal shows and sends only the cells that differ, then the bells,
+// then the cursor. It owns no terminal modes (raw mode, the alternate screen): that is TtySession.
+#pragma once
+
+#include <bitset>
+#include <optional>
+#include <string>
+
+#include "platform/tty/byte_sink.hpp"
+#include "terminal/console.hpp"
+#include "terminal/files/cp437.hpp"
+#include "terminal/output/screen.hpp"
+#include "platform/tty/terminal_capabilities.hpp"
+
+namespace kunnat::terminal {
+
+class TtyDisplay : public Display {
+ public:
+  // The sink is the terminal (an FdSink on standard output in the program); its size decides
+  // between the screen and the too-small notice. The glyphs come from the locale's encoder.
+  TtyDisplay(ByteSink& sink, TerminalCapabilities capabilities, GlyphEncoder glyphs);
+
+  void present(Screen& screen) override;
+  bool interactive() const override { return true; }
+
+  // After SIGWINCH: reads the terminal size again and repaints the last presented screen in
+  // full at once, since the terminal may have lost or moved what it showed. The screen passed to
+  // the last present must still live.
+  void handleResize();
+  // The last present before the session gives the terminal back.
+  void finish(Screen& screen) { present(screen); }
+
+  // At most this many bells per present: more would sound as one anyway.
+  static constexpr int maxBellsPerPresent = 8;
+
+ private:
+  static constexpr int cellCount = screenRows * screenColumns;
+  // How an attribute byte is drawn on this terminal.
+  struct Look {
+    int foreground = 0;
+    int background = 0;
+    bool bold = false;
+    bool blink = false;
+    bool reverse = false;
+  };
+  Look lookOf(std::uint8_t attribute) const;
+
+  bool fits() const;
+  void drawNotice(std::string& out);
+  void startFullRepaint(std::string& out, const Screen& screen);
+  void drawCells(std::string& out, const Screen& screen);
+  // Blanks the rest of the row with el when it is all blank from column on; true if it did.
+  bool clearRestOfRow(std::string& out, const Screen& screen, int row, int column);
+  void moveTo(std::string& out, int row, int column);
+  void setAttribute(std::string& out, std::uint8_t attribute);
+  void placeCursor(std::string& out, const Screen& screen);
+  // The glyphs of the cells from one column up to another on a row, when sending them again
+  // moves the cursor there in fewer than budget bytes.
+  std::optional<std::string> rewrite(int row, int from, int to, std::size_t budget) const;
+
+  ByteSink& sink_;
+  TerminalCapabilities caps_;
+  GlyphEncoder glyphs_;
+  TerminalSize size_;
+  Screen* lastScreen_ = nullptr;
+
+  // What the terminal shows now, as far as this display knows.
+  std::array<Cell, cellCount> shown_{};
+  std::bitset<cellCount> unknown_;
+  bool fullRepaint_ = true;
+  bool noticeShown_ = false;
+  std::optional<std::uint8_t> terminalAttribute_;
+  // 0 when the terminal cursor's cell is not known (after the last column, after a repaint).
+  int cursorRow_ = 0;
+  int cursorColumn_ = 0;
+  std::optional<bool> cursorVisible_;
+  std::optional<CursorShape> cursorShape_;
+};
+
+}  // namespace kunnat::terminal

@@ -1,0 +1,100 @@
+#include "platform/tty/tty_keys.hpp"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace kunnat::terminal {
+namespace {
+
+constexpr std::size_t readBlock = 4096;
+
+bool readableNow(int fd) {
+  pollfd entry{fd, POLLIN, 0};
+  int ready;
+  do {
+    ready = ::poll(&entry, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0 && entry.revents != 0;
+}
+
+// What the terminal's Backspace sends, by the erase character its line was set up with: the
+// terminal emulator, the console or ssh set it to match the key.
+KeyDecoderOptions withBackspaceByte(int fd, KeyDecoderOptions options) {
+  termios mode{};
+  if (!options.backspaceByte && ::tcgetattr(fd, &mode) == 0) {
+    const cc_t erase = mode.c_cc[VERASE];
+    if (erase == 0x08 || erase == 0x7f) options.backspaceByte = static_cast<char>(erase);
+  }
+  return options;
+}
+
+}  // namespace
+
+TtyKeySource::TtyKeySource(int inputFd, int resizeFd, std::function<void()> onResize, Clock& clock,
+                           KeyDecoderOptions options)
+    : inputFd_(inputFd),
+      resizeFd_(resizeFd),
+      onResize_(std::move(onResize)),
+      clock_(clock),
+      decoder_(withBackspaceByte(inputFd, std::move(options))) {}
+
+std::optional<Text> TtyKeySource::next(bool block) {
+  for (;;) {
+    readAvailable();
+    if (std::optional<Text> keyText = decoder_.take(clock_.now())) return keyText;
+    if (ended_) {
+      // At the end nothing more can follow a pending Esc: resolve it now.
+      return decoder_.take(KeyDecoder::TimePoint::max());
+    }
+    if (!block) return Text{};
+    waitForInput();
+  }
+}
+
+void TtyKeySource::discardWaiting() {
+  decoder_.clear();
+  ::tcflush(inputFd_, TCIFLUSH);
+}
+
+void TtyKeySource::readAvailable() {
+  // The terminal's fd stays blocking (the shell shares it); poll says when a read will not wait.
+  char buffer[readBlock];
+  while (!ended_ && readableNow(inputFd_)) {
+    ssize_t count = ::read(inputFd_, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && errno == EAGAIN) return;
+    // 0 is the end of input; EIO is a hung-up terminal.
+    if (count <= 0) {
+      ended_ = true;
+      return;
+    }
+    decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(count)), clock_.now());
+    if (static_cast<std::size_t>(count) < sizeof buffer) return;
+  }
+}
+
+void TtyKeySource::waitForInput() {
+  int timeout = -1;
+  if (std::optional<KeyDecoder::TimePoint> due = decoder_.deadline()) {
+    auto remaining = *due - clock_.now();
+    // Rounded up: waking a little early would only wait again.
+    auto ms = std::chrono::ceil<std::chrono::milliseconds>(remaining).count();
+    timeout = ms < 0 ? 0 : static_cast<int>(ms);
+  }
+  pollfd entries[2] = {{inputFd_, POLLIN, 0}, {resizeFd_, POLLIN, 0}};
+  int ready = ::poll(entries, 2, timeout);
+  if (ready <= 0) return;  // the deadline, or a signal: the caller looks again
+  if (entries[1].revents & POLLIN) {
+    char drain[64];
+    while (readableNow(resizeFd_) && ::read(resizeFd_, drain, sizeof drain) > 0) {
+    }
+    if (onResize_) onResize_();
+  } else if (entries[1].revents != 0) {
+    resizeFd_ = -1;  // closed or broken: watching it further would only spin
+  }
+}
+
+}  // namespace kunnat::terminal

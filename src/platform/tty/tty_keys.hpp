@@ -1,0 +1,40 @@
+// Keys from a terminal: reads what the terminal has sent, without waiting, into the key decoder,
+// and blocks in poll() until a key, the decoder's Esc deadline or a resize when asked to wait.
+// It does not set up the terminal's mode (raw, no echo) nor catch SIGWINCH; others do.
+#pragma once
+
+#include <functional>
+
+#include "terminal/console.hpp"
+#include "terminal/keyboard/key_decoder.hpp"
+
+namespace kunnat::terminal {
+
+class TtyKeySource : public KeySource {
+ public:
+  // inputFd: the terminal. resizeFd: readable after each SIGWINCH (a self-pipe), or -1; what it
+  // holds is drained and onResize called, while next() waits. Neither fd is owned. Unless the
+  // options say it, which byte Backspace sends is taken from the terminal's erase character.
+  TtyKeySource(int inputFd, int resizeFd, std::function<void()> onResize, Clock& clock,
+               KeyDecoderOptions options);
+
+  // Keys typed while nobody asks stay in the terminal's buffer until the next call.
+  std::optional<Text> next(bool block) override;
+  // Drops the decoded keys and, by tcflush, what the terminal holds unread.
+  void discardWaiting() override;
+  bool interactive() const override { return true; }
+  bool modifyOtherKeysConfirmed() const { return decoder_.modifyOtherKeysConfirmed(); }
+
+ private:
+  void readAvailable();
+  void waitForInput();
+
+  int inputFd_;
+  int resizeFd_;
+  std::function<void()> onResize_;
+  Clock& clock_;
+  KeyDecoder decoder_;
+  bool ended_ = false;
+};
+
+}  // namespace kunnat::terminal

@@ -1,0 +1,286 @@
+// Terminal modes and their restoring, also around a stop (SIGTSTP) and a continue. Sends at the
+// start: smcup, smkx, civis and, on one terminal for both directions that is not the Linux
+// console, CSI > 4 ; 2 m (modifyOtherKeys 2), CSI ? 1036 s and h (save and set metaSendsEscape),
+// then the queries CSI ? 4 m and CSI c, whose answers the key decoder swallows. At the end, in this
+// order: CSI > 4 m, CSI ? 1036 r, rmkx, the cursor shape reset, cnorm, sgr0, rmcup, and the saved
+// termios with pending input flushed, so no late answer to a query lands in the shell.
+//
+// Signal handlers can reach only static storage, hence the one pointer to the active session.
+#include "platform/tty/tty_session.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cassert>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+
+namespace kunnat::terminal {
+
+struct TtySession::State {
+  int inputFd = -1;
+  int outputFd = -1;
+  bool inputIsTerminal = false;
+  bool outputIsTerminal = false;
+  bool extendedKeys = false;
+  termios savedModes{};
+  termios rawModes{};
+  // The terminal was handed back for a stop and not yet taken again.
+  std::atomic<bool> leftForStop{false};
+  std::string startBytes;
+  std::string restoreBytes;
+  int resizePipe[2] = {-1, -1};
+  std::atomic<bool> restored{false};
+};
+
+namespace {
+
+std::atomic<TtySession::State*> activeSession{nullptr};
+
+constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int faultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int stopSignals[] = {SIGTSTP};
+struct sigaction previousActions[NSIG];
+bool handlerInstalled[NSIG];
+std::terminate_handler previousTerminate = nullptr;
+
+// Async-signal-safe: write(2) and poll(2) only, and a bounded wait on a terminal that does not
+// take bytes, so a stuck terminal cannot hold the process at its end.
+void writeAll(int fd, const std::string& bytes) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  int stalls = 0;
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, left);
+    if (written > 0) {
+      data += written;
+      left -= static_cast<std::size_t>(written);
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && stalls++ < 10) {
+      pollfd ready{fd, POLLOUT, 0};
+      ::poll(&ready, 1, 100);
+    } else {
+      return;
+    }
+  }
+}
+
+void restoreState(TtySession::State& state) noexcept {
+  if (state.restored.exchange(true)) return;
+  const int savedErrno = errno;
+  if (state.outputIsTerminal) writeAll(state.outputFd, state.restoreBytes);
+  if (state.inputIsTerminal) ::tcsetattr(state.inputFd, TCSAFLUSH, &state.savedModes);
+  errno = savedErrno;
+}
+
+void onEndingSignal(int signal) {
+  if (TtySession::State* state = activeSession.load()) restoreState(*state);
+  // The signal stays blocked while this handler runs; it ends the process, by its previous
+  // action, once the handler returns.
+  ::sigaction(signal, &previousActions[signal], nullptr);
+  ::raise(signal);
+}
+
+void onFaultSignal(int signal, siginfo_t* info, void*) {
+  if (TtySession::State* state = activeSession.load()) restoreState(*state);
+  ::sigaction(signal, &previousActions[signal], nullptr);
+  // A real fault happens again when the instruction is retried, now under the previous action
+  // (a sanitizer's report, a core dump); abort() raises again by itself. One sent with kill(2)
+  // must be sent again.
+  if (signal != SIGABRT && info != nullptr && info->si_code <= 0) ::raise(signal);
+}
+
+// Hands the terminal back while the program is stopped, and takes it again when it goes on: the
+// modes, the start bytes, and a full repaint asked for through the resize pipe, since whatever ran
+// meanwhile may have drawn over the screen. Async-signal-safe, like the rest here.
+void leaveForStop(TtySession::State& state) {
+  if (state.outputIsTerminal) writeAll(state.outputFd, state.restoreBytes);
+  if (state.inputIsTerminal) ::tcsetattr(state.inputFd, TCSADRAIN, &state.savedModes);
+  state.leftForStop = true;
+}
+
+void takeBack(TtySession::State& state) {
+  if (state.inputIsTerminal) ::tcsetattr(state.inputFd, TCSANOW, &state.rawModes);
+  if (state.outputIsTerminal) writeAll(state.outputFd, state.startBytes);
+  state.leftForStop = false;
+  const char byte = 'c';
+  [[maybe_unused]] ssize_t ignored = ::write(state.resizePipe[1], &byte, 1);
+}
+
+void onStopSignal(int signal) {
+  const int savedErrno = errno;
+  TtySession::State* state = activeSession.load();
+  if (state != nullptr && state->restored) state = nullptr;
+  if (state != nullptr) leaveForStop(*state);
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction mine {};
+  ::sigaction(signal, &stop, &mine);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, signal);
+  ::sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
+  // Stops here by the default action; SIGCONT takes the terminal back. A stop the system discards
+  // (an orphaned process group) comes straight back, and the terminal is taken back below.
+  ::raise(signal);
+  ::sigaction(signal, &mine, nullptr);
+  if (state != nullptr && state->leftForStop) takeBack(*state);
+  errno = savedErrno;
+}
+
+void onContinue(int) {
+  const int savedErrno = errno;
+  // Also after a SIGSTOP, which no handler sees: the shell may have reset the modes meanwhile.
+  if (TtySession::State* state = activeSession.load(); state != nullptr && !state->restored) {
+    takeBack(*state);
+  }
+  errno = savedErrno;
+}
+
+void onResize(int) {
+  const int savedErrno = errno;
+  if (TtySession::State* state = activeSession.load()) {
+    const char byte = 'w';
+    [[maybe_unused]] ssize_t ignored = ::write(state->resizePipe[1], &byte, 1);
+  }
+  errno = savedErrno;
+}
+
+void onTerminate() {
+  if (TtySession::State* state = activeSession.load()) restoreState(*state);
+  if (previousTerminate != nullptr) previousTerminate();
+  std::abort();
+}
+
+void install(int signal, struct sigaction action) {
+  struct sigaction previous {};
+  ::sigaction(signal, nullptr, &previous);
+  // An ignored signal (nohup's SIGHUP) stays ignored: a handler would end the program on it.
+  if (previous.sa_handler == SIG_IGN && !(previous.sa_flags & SA_SIGINFO)) return;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, &previousActions[signal]);
+  handlerInstalled[signal] = true;
+}
+
+void installHandlers() {
+  struct sigaction ending {};
+  ending.sa_handler = onEndingSignal;
+  for (int signal : endingSignals) install(signal, ending);
+  struct sigaction fault {};
+  fault.sa_sigaction = onFaultSignal;
+  fault.sa_flags = SA_SIGINFO;
+  for (int signal : faultSignals) install(signal, fault);
+  struct sigaction stop {};
+  stop.sa_handler = onStopSignal;
+  stop.sa_flags = SA_RESTART;
+  for (int signal : stopSignals) install(signal, stop);
+  struct sigaction resume {};
+  resume.sa_handler = onContinue;
+  resume.sa_flags = SA_RESTART;
+  install(SIGCONT, resume);
+  struct sigaction resize {};
+  resize.sa_handler = onResize;
+  resize.sa_flags = SA_RESTART;
+  install(SIGWINCH, resize);
+  previousTerminate = std::set_terminate(onTerminate);
+}
+
+void removeHandlers() {
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (handlerInstalled[signal]) ::sigaction(signal, &previousActions[signal], nullptr);
+    handlerInstalled[signal] = false;
+  }
+  std::set_terminate(previousTerminate);
+  previousTerminate = nullptr;
+}
+
+bool sameDevice(int first, int second) {
+  struct stat a {};
+  struct stat b {};
+  return ::fstat(first, &a) == 0 && ::fstat(second, &b) == 0 && a.st_rdev == b.st_rdev;
+}
+
+std::string environmentTerm() {
+  const char* term = std::getenv("TERM");
+  return term == nullptr ? std::string() : std::string(term);
+}
+
+}  // namespace
+
+TtySession::TtySession(int inputFd, int outputFd)
+    : TtySession(inputFd, outputFd, loadTerminalCapabilities(environmentTerm())) {}
+
+TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& caps)
+    : state_(std::make_unique<State>()) {
+  State& state = *state_;
+  state.inputFd = inputFd;
+  state.outputFd = outputFd;
+  state.inputIsTerminal = ::isatty(inputFd) == 1 && ::tcgetattr(inputFd, &state.savedModes) == 0;
+  state.outputIsTerminal = ::isatty(outputFd) == 1;
+  const bool oneTerminal =
+      state.inputIsTerminal && state.outputIsTerminal && sameDevice(inputFd, outputFd);
+  // The Linux console has no modifyOtherKeys and would print the unknown sequences' remains.
+  state.extendedKeys = oneTerminal && caps.terminalName.rfind("linux", 0) != 0;
+
+  if (state.outputIsTerminal) {
+    state.startBytes = caps.alternateScreenOn + caps.keypadOn + caps.cursorHide;
+    if (state.extendedKeys) state.startBytes += "\x1b[>4;2m\x1b[?1036s\x1b[?1036h\x1b[?4m\x1b[c";
+    if (state.extendedKeys) state.restoreBytes = "\x1b[>4m\x1b[?1036r";
+    state.restoreBytes += caps.keypadOff + caps.cursorShapeReset + caps.cursorShow +
+                          caps.attributesOff + caps.alternateScreenOff;
+  }
+
+  [[maybe_unused]] const int pipeResult = ::pipe2(state.resizePipe, O_NONBLOCK | O_CLOEXEC);
+  assert(pipeResult == 0);
+  TtySession::State* expected = nullptr;
+  [[maybe_unused]] const bool first = activeSession.compare_exchange_strong(expected, &state);
+  assert(first && "only one TtySession at a time");
+  installHandlers();
+
+  if (state.inputIsTerminal) {
+    termios raw = state.savedModes;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    state.rawModes = raw;
+    // TCSANOW keeps keys typed before the start: they are the first keystrokes of the run.
+    ::tcsetattr(inputFd, TCSANOW, &raw);
+  }
+  if (state.outputIsTerminal) writeAll(outputFd, state.startBytes);
+}
+
+TtySession::~TtySession() {
+  restore();
+  removeHandlers();
+  activeSession.store(nullptr);
+  for (int fd : state_->resizePipe) {
+    if (fd >= 0) ::close(fd);
+  }
+}
+
+void TtySession::restore() noexcept { restoreState(*state_); }
+
+int TtySession::resizeFd() const { return state_->resizePipe[0]; }
+
+void TtySession::drainResize() {
+  char buffer[64];
+  while (::read(state_->resizePipe[0], buffer, sizeof buffer) > 0) {
+  }
+}
+
+bool TtySession::inputIsTerminal() const { return state_->inputIsTerminal; }
+bool TtySession::outputIsTerminal() const { return state_->outputIsTerminal; }
+bool TtySession::extendedKeysRequested() const { return state_->extendedKeys; }
+const std::string& TtySession::startBytes() const { return state_->startBytes; }
+const std::string& TtySession::restoreBytes() const { return state_->restoreBytes; }
+
+}  // namespace kunnat::terminal

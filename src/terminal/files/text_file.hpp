@@ -1,0 +1,78 @@
+// Data files read item by item: a CR LF or a comma ends an item, leading blanks and trailing spaces
+// go, a line feed alone is no line end, the file ends at its last byte or at its first byte 26.
+// Read only; nothing here ever creates or writes a file. How a typed path is found on the host is
+// host_path's business.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "terminal/files/text.hpp"
+
+namespace kunnat::terminal {
+
+// Where the bytes of a text file come from: the file system, or memory in tests and fuzzing.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Up to size bytes into buffer; 0 at the end. Failure 70 or 75 when the read is refused.
+  virtual std::size_t read(std::uint8_t* buffer, std::size_t size) = 0;
+};
+
+// Looks up a setting such as KUNNAT_DRIVE_C; nullptr when unset.
+using Environment = std::function<const char*(const char*)>;
+
+// The bytes are fetched this many at a time; a give-back never reaches outside the block in hand.
+constexpr std::size_t textFileBlockSize = 512;
+
+class TextFile {
+ public:
+  // A file that is not open: every read fails with 52, closing it does nothing.
+  TextFile() = default;
+  explicit TextFile(std::unique_ptr<ByteSource> source);
+  TextFile(TextFile&&) noexcept;
+  TextFile& operator=(TextFile&&) noexcept;
+  ~TextFile();
+
+  bool isOpen() const { return source_ != nullptr; }
+
+ private:
+  friend std::optional<Text> readItem(TextFile& file);
+  friend void closeTextFile(TextFile& file);
+  class Reader;
+
+  std::unique_ptr<ByteSource> source_;
+  std::array<std::uint8_t, textFileBlockSize> block_{};
+  std::size_t position_ = 0;  // next byte of block_ to hand out
+  std::size_t filled_ = 0;    // bytes of block_ that hold file data
+  bool ended_ = false;        // once set, every read meets the end again
+};
+
+// Opens an existing regular file for reading. A typed path may use back-slashes, a drive letter
+// (looked up as KUNNAT_DRIVE_<letter>) and any letter case. Failure 52, 64, 70, 75, 76 or 53.
+TextFile openTextFile(std::string_view path, const Environment& environment);
+// The next item, or std::nullopt at the end of the file ("Input past end of file", 62).
+// Failure 70 or 75 when the file system refuses a read; 52 when the file is not open.
+std::optional<Text> readItem(TextFile& file);
+// Releases the file; closing a closed file does nothing.
+void closeTextFile(TextFile& file);
+
+// Bytes held in memory, handed out at most chunk bytes per read, so that tests can put block
+// boundaries anywhere.
+class MemoryByteSource : public ByteSource {
+ public:
+  explicit MemoryByteSource(std::string_view bytes, std::size_t chunk = textFileBlockSize)
+      : bytes_(bytes), chunk_(chunk == 0 ? 1 : chunk) {}
+  std::size_t read(std::uint8_t* buffer, std::size_t size) override;
+
+ private:
+  std::string bytes_;
+  std::size_t chunk_;
+  std::size_t offset_ = 0;
+};
+
+}  // namespace kunnat::terminal

@@ -1,0 +1,70 @@
+// The PC keyboard's rules for named keys and modifiers, as the key decoder applies them: which
+// key text a key with Shift, Ctrl or Alt gives, and which combinations give nothing. Knows nothing
+// of the bytes a terminal sends; that is the decoder's part.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal/files/text.hpp"
+
+namespace kunnat::terminal {
+
+struct Modifiers {
+  bool shift = false;
+  bool alt = false;
+  bool ctrl = false;
+};
+
+// xterm's modifier parameter: 1 plus the bits Shift 1, Alt 2, Ctrl 4, Meta 8 (Meta counts as Alt).
+Modifiers modifiersFromParameter(int parameter);
+
+enum class NamedKey {
+  f1,
+  f2,
+  f3,
+  f4,
+  f5,
+  f6,
+  f7,
+  f8,
+  f9,
+  f10,
+  f11,
+  f12,
+  home,
+  up,
+  pageUp,
+  left,
+  right,
+  end,
+  down,
+  pageDown,
+  insert,
+  del,
+  keypadCentre,
+};
+
+NamedKey functionKey(int number);
+
+// In every function below an empty text means the combination is dropped.
+
+// Alt wins over Shift and Ctrl over Shift, as on the PC keyboard; Ctrl with Alt has no code.
+Text namedKeyText(NamedKey key, Modifiers modifiers);
+
+// A key reported by the character it types (modifyOtherKeys, CSI u, an Esc prefix): Ctrl-letters
+// become control characters, Alt-letters and Alt-digits their extended codes, 9 with Shift is
+// Shift-Tab, 13 with Ctrl is Ctrl-Enter, and 127 is the Backspace key (8; with Ctrl 127).
+Text characterKeyText(char32_t character, Modifiers modifiers);
+
+// A typed printable character: its code page 437 byte. Dropped are the characters code page 437
+// lacks, the character 253, and the glyphs code page 437 shows for 1 to 31 and 127, which as keys
+// would be control keys (a typed heart would be Ctrl-C).
+Text typedCharacterText(char32_t character);
+
+// The key text of a terminfo key capability; false when the name is not one the decoder knows.
+bool terminfoKeyText(std::string_view name, Text& keyText);
+std::vector<std::string> terminfoKeyNames();
+
+}  // namespace kunnat::terminal

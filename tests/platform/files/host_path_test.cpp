@@ -1,0 +1,149 @@
+#include "platform/files/host_path.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "support/temp_tree.hpp"
+#include "terminal/files/failure.hpp"
+
+namespace kunnat::terminal {
+namespace {
+
+using namespace std::string_literals;
+
+// What a typed path gives: the first item of the file, or the number of the failure.
+struct Outcome {
+  std::string firstItem;
+  ErrorNumber failure{};
+  bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
+  return out << "{\"" << outcome.firstItem << "\", " << static_cast<int>(outcome.failure) << "}";
+}
+
+Outcome open(std::string_view typed, const Environment& environment) {
+  try {
+    TextFile file = openTextFile(typed, environment);
+    Outcome outcome{readItem(file).value_or("<end>")};
+    closeTextFile(file);
+    return outcome;
+  } catch (const Failure& failure) {
+    return {"", failure.number()};
+  }
+}
+
+Outcome item(std::string text) { return {std::move(text)}; }
+Outcome failure(ErrorNumber number) { return {"", number}; }
+
+class HostPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.write("logs/Loki.Txt", "loki\r\n");
+    tree.write("ohc6.dat", "601Kaskinen\r\n");
+    tree.write("J\xc3\xa4rvi/x.txt", "utf8\r\n");
+    tree.folder("empty");
+    ASSERT_EQ(mkfifo((root + "/pipe").c_str(), 0600), 0);
+  }
+
+  testing::TempTree tree;
+  const std::string root = tree.root().string();
+  const Environment drives = testing::settings({{"KUNNAT_DRIVE_C", root}});
+  const Environment none = testing::settings({});
+};
+
+TEST_F(HostPathTest, NamesAreFoundWhateverTheirCaseAndSeparators) {
+  const struct {
+    std::string typed;
+    Outcome expected;
+  } cases[] = {
+      {root + "/logs/Loki.Txt", item("loki")},   {root + "/LOGS/LOKI.TXT", item("loki")},
+      {root + "\\logs\\loki.txt", item("loki")}, {root + "//logs\\\\./loki.txt", item("loki")},
+      {root + "/J\x84RVI/X.TXT", item("utf8")},  // typed in code page 437, stored in UTF-8
+      {root + "/j\x8ervi/x.txt", item("utf8")},  {"C:\\LOGS\\LOKI.TXT", item("loki")},
+      {"c:logs/loki.txt", item("loki")},         {"C:\\OHC6.DAT", item("601Kaskinen")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(open(c.typed, drives), c.expected) << c.typed;
+}
+
+TEST_F(HostPathTest, BareNameIsLookedUpInTheCurrentFolder) {
+  testing::ScopedCurrentDirectory inTree(tree.root());
+  EXPECT_EQ(open("OHC6.DAT", none), item("601Kaskinen"));
+  EXPECT_EQ(open("OHC7.DAT", none), failure(ErrorNumber::fileNotFound));
+  EXPECT_EQ(open("LOGS\\LOKI.TXT", none), item("loki"));
+}
+
+TEST_F(HostPathTest, FailuresOfTheLookup) {
+  const struct {
+    std::string typed;
+    ErrorNumber expected;
+  } cases[] = {
+      {"", ErrorNumber::badFileNameOrNumber},
+      {"LPT1:", ErrorNumber::badFileName},
+      {"lpt2:loki.txt", ErrorNumber::badFileName},
+      {"Cons:", ErrorNumber::badFileName},
+      {"kybd:", ErrorNumber::badFileName},
+      {"PIPE:", ErrorNumber::badFileName},
+      {root + "/logs/*.txt", ErrorNumber::badFileName},
+      {root + "/logs/lok?.txt", ErrorNumber::badFileName},
+      {root + "/logs/lo\0ki.txt"s, ErrorNumber::badFileName},
+      {root + "/logs:loki.txt", ErrorNumber::badFileName},
+      {"D:\\LOGS\\LOKI.TXT", ErrorNumber::pathNotFound},  // no drive D set up
+      {root + "/nothing/loki.txt", ErrorNumber::pathNotFound},
+      {root + "/ohc6.dat/loki.txt", ErrorNumber::pathNotFound},  // a file is no folder
+      {root + "/logs/nothing.txt", ErrorNumber::fileNotFound},
+      {root + "/logs", ErrorNumber::pathFileAccessError},
+      {root + "/empty/", ErrorNumber::pathFileAccessError},
+      {"C:\\", ErrorNumber::pathFileAccessError},
+      {root + "/pipe", ErrorNumber::pathFileAccessError},  // would wait for a writer
+      {"/dev/zero", ErrorNumber::pathFileAccessError},     // would never end
+      {"/dev/null", ErrorNumber::pathFileAccessError},
+  };
+  for (const auto& c : cases) EXPECT_EQ(open(c.typed, drives), failure(c.expected)) << c.typed;
+  EXPECT_EQ(open("C:\\LOGS\\LOKI.TXT", none), failure(ErrorNumber::pathNotFound));
+}
+
+TEST_F(HostPathTest, SocketIsNoFile) {
+  const std::string path = root + "/socket";
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  EXPECT_EQ(open(path, none), failure(ErrorNumber::pathFileAccessError));
+  close(fd);
+}
+
+TEST_F(HostPathTest, UnreadableFileOrFolderIsPermissionDenied) {
+  const std::string secret = tree.write("secret.txt", "x\r\n").string();
+  const std::string hidden = tree.write("closed/x.txt", "x\r\n").string();
+  ASSERT_EQ(chmod(secret.c_str(), 0), 0);
+  ASSERT_EQ(chmod((root + "/closed").c_str(), 0), 0);
+  ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+  // Root reads every file, so the lookups run as an ordinary user in a child process.
+  const auto check = [&] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(2);
+    const Outcome refused = failure(ErrorNumber::permissionDenied);
+    std::_Exit(open(secret, none) == refused && open(hidden, none) == refused ? 0 : 1);
+  };
+  EXPECT_EXIT(check(), ::testing::ExitedWithCode(0), "");
+  chmod((root + "/closed").c_str(), 0755);
+}
+
+TEST(SameNameIgnoringCase, FoldsAsciiAndNordicLettersOnly) {
+  EXPECT_TRUE(sameNameIgnoringCase("OHC6.DAT", "ohc6.dat"));
+  EXPECT_TRUE(sameNameIgnoringCase("\x8e\x99\x8f", "\xc3\xa4\xc3\xb6\xc3\xa5"));
+  EXPECT_TRUE(sameNameIgnoringCase("\x8e\x99\x8f", "\x84\x94\x86"));
+  EXPECT_FALSE(sameNameIgnoringCase("OHC6.DAT", "ohc6.dat "));
+  EXPECT_FALSE(sameNameIgnoringCase("a\x84", "a\xc3\xb6"));
+}
+
+}  // namespace
+}  // namespace kunnat::terminal

@@ -1,0 +1,227 @@
+// The presenter's bytes fed into a real terminal emulator: what a user would see.
+#include "platform/tty/tty_display.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/vterm_view.hpp"
+#include "terminal/output/output_device.hpp"
+
+namespace kunnat::terminal {
+namespace {
+
+using testing::ViewCursorShape;
+using testing::VtermView;
+
+const TerminalCapabilities& xterm() {
+  static const TerminalCapabilities caps = loadTerminalCapabilities("xterm-256color");
+  return caps;
+}
+
+struct Presented {
+  explicit Presented(const TerminalCapabilities& caps = xterm(), TerminalSize size = {25, 80})
+      : view(size.rows, size.columns) {
+    sink.size = size;
+    display.emplace(sink, caps, GlyphEncoder::utf8());
+  }
+  // Presents and feeds the bytes to the terminal; returns how many were sent.
+  std::size_t present() {
+    sink.bytes.clear();
+    display->present(screen);
+    view.feed(sink.bytes);
+    return sink.bytes.size();
+  }
+  Screen screen;
+  StringSink sink;
+  std::optional<TtyDisplay> display;
+  VtermView view;
+};
+
+TEST(TtyDisplay, EveryByteShowsAsItsGlyphAndNoneActsOnTheTerminal) {
+  Presented t;
+  const std::uint8_t bytes[] = {0x01, 0x07, 0x08, 0x0A, 0x0D, 0x1B, 0x84,
+                                0x94, 0xC4, 0xDB, 0x00, 'x',  0x7F};
+  for (int i = 0; i < int(sizeof bytes); ++i) t.screen.writeCell(3, 10 + i, bytes[i]);
+  t.present();
+  EXPECT_EQ(t.view.rowText(3),
+            "         \u263A\u2022\u25D8\u25D9\u266A\u2190\u00E4\u00F6\u2500\u2588 x\u2302");
+  EXPECT_EQ(t.view.bells(), 0);
+  EXPECT_EQ(t.view.rowText(1), "");
+  EXPECT_EQ(t.view.rowText(4), "");
+}
+
+TEST(TtyDisplay, ColoursAreTheAttributeBytesAndAlwaysExplicit) {
+  const struct {
+    int foreground;
+    int background;
+    int ansiForeground;
+    int ansiBackground;
+    bool blink;
+  } cases[] = {
+      {7, 8, 7, 0, false},    // the program's grey on black
+      {8, 7, 8, 7, false},    // the menu's path label
+      {15, 1, 15, 4, false},  // PC blue is ANSI 4
+      {14, 4, 11, 1, false},  // yellow on red
+      {6, 3, 3, 6, false},    // brown on cyan
+      {23, 0, 7, 0, true},    // foreground 16 and up blinks
+  };
+  for (const auto& c : cases) {
+    Presented t;
+    t.screen.setColour(c.foreground, c.background);
+    t.screen.clearScreen();
+    printText(t.screen, "Ab", false);
+    t.present();
+    for (auto [row, column] : {std::pair{1, 1}, {1, 2}, {13, 40}, {25, 80}}) {
+      const testing::CellLook look = t.view.lookAt(row, column);
+      EXPECT_FALSE(look.foreground.isDefault);
+      EXPECT_FALSE(look.background.isDefault);
+      EXPECT_EQ(look.foreground.index, c.ansiForeground)
+          << c.foreground << " at " << row << "," << column;
+      EXPECT_EQ(look.background.index, c.ansiBackground)
+          << c.background << " at " << row << "," << column;
+      EXPECT_EQ(look.blink, c.blink);
+    }
+  }
+}
+
+TEST(TtyDisplay, EightColourTerminalShowsBrightForegroundsAsBold) {
+  Presented t(loadTerminalCapabilities("linux"));
+  t.screen.setColour(8, 7);
+  printText(t.screen, "path", false);
+  t.screen.setColour(7, 0);
+  printText(t.screen, "menu", false);
+  t.present();
+  const testing::CellLook label = t.view.lookAt(1, 1);
+  EXPECT_TRUE(label.bold);
+  EXPECT_EQ(label.foreground.index, 0);
+  EXPECT_EQ(label.background.index, 7);
+  const testing::CellLook text = t.view.lookAt(1, 5);
+  EXPECT_FALSE(text.bold);
+  EXPECT_EQ(text.foreground.index, 7);
+}
+
+TEST(TtyDisplay, SendsOnlyWhatChanged) {
+  Presented t;
+  printText(t.screen, "Workitut kunnat", true);
+  t.present();
+  EXPECT_EQ(t.present(), 0u);
+
+  t.screen.writeCell(10, 40, 'Z');
+  const std::size_t oneCell = t.present();
+  EXPECT_LE(oneCell, 10u);
+  EXPECT_EQ(t.view.glyphAt(10, 40), U'Z');
+  EXPECT_EQ(t.present(), 0u);
+
+  // Rewriting a cell with what it already shows costs nothing either.
+  t.screen.writeCell(1, 1, 'W');
+  EXPECT_EQ(t.present(), 0u);
+  EXPECT_EQ(t.view.rowText(1), "Workitut kunnat");
+}
+
+TEST(TtyDisplay, ChangedWordsWithUnchangedBlanksBetweenStayCheap) {
+  Presented t;
+  printText(t.screen, "001 Aaaaa    OH1AA   1992", false);
+  t.present();
+  t.screen.moveCursor(1, 1);
+  printText(t.screen, "002 Bbbbb    OH2BB   1993", false);
+  const std::size_t sent = t.present();
+  EXPECT_EQ(t.view.rowText(1), "002 Bbbbb    OH2BB   1993");
+  // 25 cells from the first change to the last: one cup, then one byte a cell.
+  EXPECT_LE(sent, 8u + 25u);
+}
+
+TEST(TtyDisplay, RowsBlankedAfterTextKeepTheScreenColours) {
+  Presented t;
+  t.screen.setColour(8, 7);
+  printText(t.screen, "001  Helsinki                OH2BH          020292     80  CW", true);
+  printText(t.screen, "002  Espoo", true);
+  t.present();
+  t.screen.setColour(7, 0);
+  t.screen.clearScreen();
+  printText(t.screen, "003", false);
+  t.present();
+  EXPECT_EQ(t.view.rowText(1), "003");
+  EXPECT_EQ(t.view.rowText(2), "");
+  for (auto [row, column] : {std::pair{1, 4}, {1, 40}, {1, 80}, {2, 2}}) {
+    const testing::CellLook look = t.view.lookAt(row, column);
+    EXPECT_FALSE(look.background.isDefault) << row << "," << column;
+    EXPECT_EQ(look.background.index, 0) << row << "," << column;
+    EXPECT_EQ(look.foreground.index, 7) << row << "," << column;
+  }
+  EXPECT_EQ(t.present(), 0u);
+}
+
+TEST(TtyDisplay, CursorIsHiddenOrShapedOnItsCell) {
+  Presented t;
+  t.present();
+  EXPECT_FALSE(t.view.cursorVisible());
+
+  t.screen.moveCursor(10, 5);
+  t.screen.setCursorShape(CursorShape::underline);
+  t.present();
+  EXPECT_TRUE(t.view.cursorVisible());
+  EXPECT_EQ(t.view.cursorShape(), ViewCursorShape::underline);
+  EXPECT_EQ(t.view.cursorRow(), 10);
+  EXPECT_EQ(t.view.cursorColumn(), 5);
+
+  t.screen.setCursorShape(CursorShape::halfBlock);
+  t.present();
+  EXPECT_EQ(t.view.cursorShape(), ViewCursorShape::block);
+
+  // The full line state stands on the last column.
+  t.screen.moveCursor(2, 1);
+  printText(t.screen, std::string(80, '-'), false);
+  t.present();
+  EXPECT_EQ(t.view.cursorRow(), 2);
+  EXPECT_EQ(t.view.cursorColumn(), 80);
+
+  t.screen.setCursorShape(CursorShape::hidden);
+  t.present();
+  EXPECT_FALSE(t.view.cursorVisible());
+  EXPECT_EQ(t.present(), 0u);
+}
+
+TEST(TtyDisplay, RingsEachPendingBellOnce) {
+  Presented t;
+  t.screen.bell();
+  t.screen.bell();
+  t.present();
+  EXPECT_EQ(t.view.bells(), 2);
+  t.present();
+  EXPECT_EQ(t.view.bells(), 2);
+}
+
+TEST(TtyDisplay, SmallTerminalShowsTheNoticeUntilEnlarged) {
+  Presented t(xterm(), {24, 80});
+  printText(t.screen, "menu", false);
+  t.present();
+  EXPECT_EQ(t.view.rowText(1), "Ikkuna on liian pieni:");
+  EXPECT_EQ(t.view.rowText(2), "tarvitaan v\u00E4hint\u00E4\u00E4n 80 x 25 merkki\u00E4.");
+  EXPECT_FALSE(t.view.cursorVisible());
+  EXPECT_EQ(t.present(), 0u);
+
+  VtermView enlarged(30, 100);
+  t.sink.size = TerminalSize{30, 100};
+  t.sink.bytes.clear();
+  t.display->handleResize();
+  enlarged.feed(t.sink.bytes);
+  EXPECT_EQ(enlarged.rowText(1), "menu");
+  EXPECT_EQ(enlarged.rowText(2), "");
+  // Beyond the 80x25 screen the terminal stays blank, in the screen's own colours.
+  EXPECT_EQ(enlarged.lookAt(28, 95).background.index, 0);
+  EXPECT_FALSE(enlarged.lookAt(28, 95).background.isDefault);
+}
+
+TEST(TtyDisplay, ResizeRepaintsEverything) {
+  Presented t;
+  printText(t.screen, "kunnat", false);
+  t.present();
+  VtermView fresh;
+  t.sink.bytes.clear();
+  t.display->handleResize();
+  fresh.feed(t.sink.bytes);
+  EXPECT_EQ(fresh.rowText(1), "kunnat");
+  EXPECT_FALSE(fresh.cursorVisible());
+}
+
+}  // namespace
+}  // namespace kunnat::terminal

@@ -1,0 +1,159 @@
+// Keys from a real pseudo-terminal: waiting blocks without using the processor, a key or a
+// resize ends the wait, keys typed meanwhile stay queued, a hang-up ends the input.
+#include "platform/tty/tty_keys.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "terminal/keyboard/keys.hpp"
+#include "platform/tty/system_clock.hpp"
+
+namespace kunnat::terminal {
+namespace {
+
+using namespace std::chrono_literals;
+using Steady = std::chrono::steady_clock;
+
+std::chrono::microseconds threadCpuTime() {
+  rusage usage{};
+  ::getrusage(RUSAGE_THREAD, &usage);
+  return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+class TtyKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios mode{};
+    ::tcgetattr(slave, &mode);
+    ::cfmakeraw(&mode);
+    ::tcsetattr(slave, TCSANOW, &mode);
+    ASSERT_EQ(::pipe2(resize, O_NONBLOCK), 0);
+  }
+  void TearDown() override {
+    for (int fd : {master, slave, resize[0], resize[1]}) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+  void type(std::string_view bytes) const {
+    ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Lets typed bytes cross the pseudo-terminal before the test looks for them.
+  static void settle() { std::this_thread::sleep_for(20ms); }
+
+  int master = -1;
+  int slave = -1;
+  int resize[2] = {-1, -1};
+  SystemClock clock;
+};
+
+TEST_F(TtyKeys, BlockedWaitEndsWhenAKeyArrivesAndCostsNoProcessorTime) {
+  TtyKeySource source(slave, resize[0], nullptr, clock, {});
+  std::thread typist([&] {
+    std::this_thread::sleep_for(300ms);
+    type("\x1b[A");
+  });
+  auto start = Steady::now();
+  auto cpuBefore = threadCpuTime();
+  EXPECT_EQ(source.next(true), key::extended(key::code::up));
+  auto waited = Steady::now() - start;
+  auto cpu = threadCpuTime() - cpuBefore;
+  typist.join();
+  EXPECT_GE(waited, 250ms);
+  EXPECT_LT(cpu, 30ms) << "busy waiting";
+}
+
+TEST_F(TtyKeys, LoneEscComesAfterItsTimeout) {
+  TtyKeySource source(slave, resize[0], nullptr, clock, {});
+  type("\x1b");
+  auto start = Steady::now();
+  EXPECT_EQ(source.next(true), key::character(key::escape));
+  auto waited = Steady::now() - start;
+  EXPECT_GE(waited, 30ms);
+  EXPECT_LT(waited, 500ms);
+}
+
+TEST_F(TtyKeys, ResizeCallsBackAndTheWaitGoesOn) {
+  int resizes = 0;
+  TtyKeySource source(slave, resize[0], [&] { ++resizes; }, clock, {});
+  std::thread events([&] {
+    std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(::write(resize[1], "w", 1), 1);
+    std::this_thread::sleep_for(100ms);
+    type("x");
+  });
+  EXPECT_EQ(source.next(true), Text("x"));
+  events.join();
+  EXPECT_EQ(resizes, 1);
+}
+
+TEST_F(TtyKeys, KeysTypedMeanwhileWaitInOrder) {
+  TtyKeySource source(slave, resize[0], nullptr, clock, {});
+  EXPECT_TRUE(source.interactive());
+  EXPECT_EQ(source.next(false), Text{});
+  type("ab\xc3\xa4\x1b[15~");
+  settle();
+  EXPECT_EQ(source.next(false), Text("a"));
+  EXPECT_EQ(source.next(false), Text("b"));
+  EXPECT_EQ(source.next(false), key::character(0x84));
+  EXPECT_EQ(source.next(false), key::extended(63));
+  EXPECT_EQ(source.next(false), Text{});
+}
+
+TEST_F(TtyKeys, DiscardDropsDecodedAndUnreadKeys) {
+  TtyKeySource source(slave, resize[0], nullptr, clock, {});
+  type("ab");
+  settle();
+  EXPECT_EQ(source.next(false), Text("a"));  // b is now decoded and queued
+  type("cd");
+  settle();
+  source.discardWaiting();
+  EXPECT_EQ(source.next(false), Text{});
+}
+
+// TERM may name a terminal whose Backspace sends 8 (vt100, vt220) while the one in use sends
+// 127; the erase character the terminal's line was set up with tells which byte it really is.
+TEST_F(TtyKeys, TheEraseCharacterTellsWhatBackspaceSends) {
+  const struct {
+    cc_t erase;
+    Text for8;
+    Text for127;
+  } cases[] = {
+      {0x7f, key::character(key::backspace), key::character(key::backspace)},
+      {0x08, key::character(key::backspace), key::character(key::ctrlBackspace)},
+  };
+  for (const auto& [erase, for8, for127] : cases) {
+    termios mode{};
+    ::tcgetattr(slave, &mode);
+    mode.c_cc[VERASE] = erase;
+    ::tcsetattr(slave, TCSANOW, &mode);
+    // terminfo says the opposite of the line each time.
+    const char* kbs = erase == 0x7f ? "\x08" : "\x7f";
+    TtyKeySource source(slave, resize[0], nullptr, clock, {.terminfoKeys = {{kbs, "kbs"}}});
+    type("\x08\x7f");
+    settle();
+    EXPECT_EQ(source.next(false), for8) << int(erase);
+    EXPECT_EQ(source.next(false), for127) << int(erase);
+  }
+}
+
+TEST_F(TtyKeys, HangUpEndsTheInput) {
+  TtyKeySource source(slave, resize[0], nullptr, clock, {});
+  type("q");
+  settle();
+  EXPECT_EQ(source.next(true), Text("q"));
+  ::close(master);
+  master = -1;
+  EXPECT_EQ(source.next(true), std::nullopt);
+  EXPECT_EQ(source.next(false), std::nullopt);
+}
+
+}  // namespace
+}  // namespace kunnat::terminal

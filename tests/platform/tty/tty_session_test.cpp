@@ -1,0 +1,181 @@
+// The session guard on a real pseudo-terminal: modes set for the run, and the terminal given back
+// exactly as it was at the end and when a signal ends the process.
+#include "platform/tty/tty_session.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+
+namespace kunnat::terminal {
+namespace {
+
+struct Pty {
+  Pty() {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
+    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    ::tcgetattr(slave, &original);
+  }
+  ~Pty() {
+    if (slave >= 0) ::close(slave);
+    if (master >= 0) ::close(master);
+  }
+  // Everything the program side has written so far.
+  std::string output() {
+    std::string bytes;
+    char buffer[4096];
+    while (true) {
+      pollfd ready{master, POLLIN, 0};
+      if (::poll(&ready, 1, 50) <= 0) break;
+      const ssize_t got = ::read(master, buffer, sizeof buffer);
+      if (got <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return bytes;
+  }
+  termios modes() const {
+    termios now{};
+    ::tcgetattr(slave, &now);
+    return now;
+  }
+  int master = -1;
+  int slave = -1;
+  termios original{};
+};
+
+void expectSameModes(const termios& a, const termios& b) {
+  EXPECT_EQ(a.c_iflag, b.c_iflag);
+  EXPECT_EQ(a.c_oflag, b.c_oflag);
+  EXPECT_EQ(a.c_cflag, b.c_cflag);
+  EXPECT_EQ(a.c_lflag, b.c_lflag);
+  for (int i = 0; i < NCCS; ++i) EXPECT_EQ(a.c_cc[i], b.c_cc[i]) << i;
+}
+
+const TerminalCapabilities& xterm() {
+  static const TerminalCapabilities caps = loadTerminalCapabilities("xterm-256color");
+  return caps;
+}
+
+TEST(TtySession, RawForTheRunAndGivenBackAtTheEnd) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  {
+    TtySession session(pty.slave, pty.slave, xterm());
+    const termios raw = pty.modes();
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(raw.c_iflag & (IXON | ICRNL | INLCR), 0u);
+    EXPECT_EQ(raw.c_cc[VMIN], 1);
+    EXPECT_EQ(raw.c_cc[VTIME], 0);
+    EXPECT_TRUE(session.extendedKeysRequested());
+    EXPECT_EQ(pty.output(),
+              "\x1b[?1049h\x1b[22;0;0t\x1b[?1h\x1b=\x1b[?25l"
+              "\x1b[>4;2m\x1b[?1036s\x1b[?1036h\x1b[?4m\x1b[c");
+  }
+  expectSameModes(pty.modes(), pty.original);
+  EXPECT_EQ(pty.output(),
+            "\x1b[>4m\x1b[?1036r\x1b[?1l\x1b>\x1b[0 q\x1b[?12l\x1b[?25h\x1b(B\x1b[m"
+            "\x1b[?1049l\x1b[23;0;0t");
+}
+
+TEST(TtySession, LinuxConsoleGetsNoXtermKeyModes) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  TtySession session(pty.slave, pty.slave, loadTerminalCapabilities("linux"));
+  EXPECT_FALSE(session.extendedKeysRequested());
+  EXPECT_EQ(pty.output().find("\x1b[>4"), std::string::npos);
+}
+
+TEST(TtySession, LeavesAPipeAlone) {
+  Pty pty;
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  {
+    TtySession session(pipeFds[0], pty.slave, xterm());
+    EXPECT_FALSE(session.inputIsTerminal());
+    EXPECT_TRUE(session.outputIsTerminal());
+    EXPECT_FALSE(session.extendedKeysRequested());
+    EXPECT_EQ(pty.output(), "\x1b[?1049h\x1b[22;0;0t\x1b[?1h\x1b=\x1b[?25l");
+  }
+  {
+    TtySession session(pty.slave, pipeFds[1], xterm());
+    EXPECT_TRUE(session.inputIsTerminal());
+    EXPECT_FALSE(session.outputIsTerminal());
+  }
+  expectSameModes(pty.modes(), pty.original);
+  ::close(pipeFds[0]);
+  ::close(pipeFds[1]);
+}
+
+TEST(TtySession, ResizeSignalMakesTheResizeDescriptorReadable) {
+  Pty pty;
+  TtySession session(pty.slave, pty.slave, xterm());
+  pollfd ready{session.resizeFd(), POLLIN, 0};
+  EXPECT_EQ(::poll(&ready, 1, 0), 0);
+  ::raise(SIGWINCH);
+  EXPECT_EQ(::poll(&ready, 1, 1000), 1);
+  session.drainResize();
+  EXPECT_EQ(::poll(&ready, 1, 0), 0);
+}
+
+// A child takes the terminal over and is ended by how; the terminal must come back all the same.
+void expectRestoredAfter(const std::function<void(TtySession&)>& how, int expectedSignal) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  int ready[2];
+  int go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TtySession session(pty.slave, pty.slave, xterm());
+    char byte = 'r';
+    [[maybe_unused]] ssize_t written = ::write(ready[1], &byte, 1);
+    [[maybe_unused]] ssize_t got = ::read(go[0], &byte, 1);
+    how(session);
+    ::_exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  EXPECT_EQ(pty.modes().c_lflag & ICANON, 0u);
+  ASSERT_EQ(::write(go[1], &byte, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  if (WIFSIGNALED(status)) {
+    EXPECT_EQ(WTERMSIG(status), expectedSignal);
+  }
+  expectSameModes(pty.modes(), pty.original);
+  const std::string output = pty.output();
+  const std::string restore = "\x1b[?1049l\x1b[23;0;0t";
+  ASSERT_GE(output.size(), restore.size());
+  EXPECT_EQ(output.substr(output.size() - restore.size()), restore);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+}
+
+TEST(TtySession, GivenBackWhenASignalEndsTheProcess) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    expectRestoredAfter(
+        [signal](TtySession&) {
+          ::kill(::getpid(), signal);
+          ::pause();
+        },
+        signal);
+  }
+}
+
+TEST(TtySession, GivenBackOnStdTerminate) {
+  expectRestoredAfter([](TtySession&) { std::terminate(); }, SIGABRT);
+}
+
+}  // namespace
+}  // namespace kunnat::terminal

@@ -1,0 +1,141 @@
+#include "terminal/output/printer.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/fakes.hpp"
+#include "terminal/files/failure.hpp"
+#include "terminal/output/output_device.hpp"
+
+namespace kunnat::terminal {
+namespace {
+
+using testing::failureOf;
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  testing::MemoryPrinterBackend backend;
+  Printer printer{backend};
+
+  std::string printed(auto&& lines) {
+    printer.openPrinter(1);
+    lines();
+    printer.closePrinter(1);
+    return backend.bytes;
+  }
+};
+
+TEST_F(PrinterTest, TitleLineFollowsTheFitRule) {
+  const std::string blanks(23, ' ');
+  const struct {
+    int length;
+    std::string expected;
+  } cases[] = {
+      {0, blanks + "\r\n"},
+      {56, blanks + std::string(56, 't') + "\r\n"},
+      {57, blanks + std::string(57, 't') + "\r\n\r\n"},
+      {58, blanks + "\r\n" + std::string(58, 't') + "\r\n"},
+      {80, blanks + "\r\n" + std::string(80, 't') + "\r\n\r\n"},
+      {85, blanks + "\r\n" + std::string(80, 't') + "\r\n" + std::string(5, 't') + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    backend.bytes.clear();
+    EXPECT_EQ(printed([&] {
+                tabTo(printer, 24);
+                printText(printer, std::string(c.length, 't'), true);
+              }),
+              c.expected)
+        << c.length;
+  }
+}
+
+TEST_F(PrinterTest, ByteRules) {
+  // CR becomes CR LF; LF and other control bytes pass untranslated and do not move the position;
+  // backspace moves it back; high bytes are sent as they are.
+  const std::string out = printed([&] {
+    printText(printer, std::string("ab\tc\x1b\n\x84\x94", 8), false);
+    printText(printer, "\r", false);
+    printText(printer, "xy\x08", false);
+    EXPECT_EQ(printer.position(), 1);
+    printText(printer, "", true);
+  });
+  EXPECT_EQ(out, std::string("ab\tc\x1b\n\x84\x94\r\nxy\x08\r\n"));
+}
+
+TEST_F(PrinterTest, TabWithAControlByteInTheLineCountsOnlyPrintables) {
+  const std::string out = printed([&] {
+    printText(printer, "\t", false);
+    tabTo(printer, 3);
+    printText(printer, "x", true);
+  });
+  EXPECT_EQ(out, "\t  x\r\n");
+}
+
+TEST_F(PrinterTest, LinePositionOutlivesTheChannel) {
+  printer.openPrinter(1);
+  printText(printer, "half", false);
+  printer.closePrinter(1);
+  EXPECT_EQ(backend.bytes, "half");  // no line end is added at close
+  printer.openPrinter(1);
+  tabTo(printer, 10);
+  printText(printer, "x", false);
+  printer.closePrinter(1);
+  EXPECT_EQ(backend.bytes, "half     x");
+}
+
+TEST_F(PrinterTest, Failures) {
+  try {
+    printText(printer, "x", false);
+    FAIL() << "printing to a closed channel";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.number(), ErrorNumber::badFileNameOrNumber);
+  }
+  printer.openPrinter(1);
+  EXPECT_THROW(printer.openPrinter(1), Failure);
+  EXPECT_TRUE(printer.isOpen());
+  printer.closePrinter(1);
+  printer.closePrinter(1);  // passed over
+  EXPECT_EQ(backend.closes, 1);
+
+  backend.openFailure = ErrorNumber::deviceUnavailable;
+  try {
+    printer.openPrinter(1);
+    FAIL();
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.number(), ErrorNumber::deviceUnavailable);
+    EXPECT_STREQ(failure.what(), "Device unavailable");
+  }
+  EXPECT_FALSE(printer.isOpen());
+}
+
+TEST_F(PrinterTest, AFailedByteEndsTheOperationAndEarlierBytesStaySent) {
+  backend.sendFailure = ErrorNumber::outOfPaper;
+  backend.failAfterBytes = 3;
+  printer.openPrinter(1);
+  EXPECT_THROW(printText(printer, "abcdef", true), Failure);
+  EXPECT_EQ(backend.bytes, "abc");
+  EXPECT_TRUE(printer.isOpen());
+  EXPECT_EQ(printer.position(), 3);
+}
+
+TEST_F(PrinterTest, ACarriageReturnThatWentOutStartsTheLineEvenWhenItsLineFeedFails) {
+  // Both ways a line end is made: endLine itself, and the wrap at the 80th character.
+  for (const int printed : {5, 80}) {
+    backend.bytes.clear();
+    backend.sendFailure = ErrorNumber::deviceTimeout;
+    backend.failAfterBytes = static_cast<std::size_t>(printed) + 1;  // the CR goes, the LF fails
+    printer.openPrinter(1);
+    EXPECT_EQ(failureOf([&] { printText(printer, std::string(printed, 'a'), true); }),
+              ErrorNumber::deviceTimeout);
+    EXPECT_EQ(backend.bytes, std::string(printed, 'a') + "\r") << printed;
+    EXPECT_EQ(printer.position(), 0) << printed;
+    printer.closePrinter(1);
+  }
+}
+
+TEST_F(PrinterTest, EightyCharactersThenALineEndGiveAnEmptyLine) {
+  EXPECT_EQ(printed([&] { printText(printer, std::string(80, 'a'), true); }),
+            std::string(80, 'a') + "\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace kunnat::terminal
