@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "loading/program_state.hpp"
-#include "reports/screen_listing.hpp"
-#include "terminal/console.hpp"
-#include "terminal/output/screen.hpp"
 #include "platform/files/host_path.hpp"
 #include "platform/tty/terminal_capabilities.hpp"
 #include "platform/tty/tty_display.hpp"
+#include "reports/screen_listing.hpp"
+#include "terminal/console.hpp"
+#include "terminal/output/screen.hpp"
 
 namespace {
 
