@@ -1,7 +1,7 @@
-// The item reader. It scans the block in hand eight bytes at a time for the few bytes that mean
+// The item reader. It scans the block in hand sixteen bytes at a time for the few bytes that mean
 // something (NUL, line feed, carriage return, comma, quote, byte 26) and copies the runs between
-// them whole, so a big file costs one virtual read per block, a run of NULs is passed over a word
-// at a time, and an item costs no allocation beyond its own text.
+// them whole, so a big file costs one virtual read per 64 KiB, a run of NULs is passed over sixteen
+// bytes at a time, and an item costs no allocation beyond its own text.
 #include "terminal/files/text_file.hpp"
 
 #include <algorithm>
@@ -9,8 +9,8 @@
 #include <bit>
 #include <cstring>
 
+#include "terminal/console.hpp"
 #include "terminal/files/failure.hpp"
-#include "platform/files/host_path.hpp"
 
 namespace kunnat::terminal {
 
@@ -276,9 +276,7 @@ TextFile::TextFile(TextFile&&) noexcept = default;
 TextFile& TextFile::operator=(TextFile&&) noexcept = default;
 TextFile::~TextFile() = default;
 
-TextFile openTextFile(std::string_view path, const Environment& environment) {
-  return TextFile(openHostFile(path, environment));
-}
+TextFile openTextFile(DataFiles& files, std::string_view path) { return TextFile(files.open(path)); }
 
 std::optional<Text> readItem(TextFile& file) {
   if (!file.isOpen()) throw Failure(ErrorNumber::badFileNameOrNumber);
