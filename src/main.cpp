@@ -12,19 +12,19 @@
 #include <string_view>
 
 #include "menu/program.hpp"
-#include "platform/tty/byte_sink.hpp"
-#include "terminal/files/cp437.hpp"
-#include "terminal/files/failure.hpp"
-#include "platform/redirected/frame_display.hpp"
-#include "terminal/keyboard/key_decoder.hpp"
-#include "platform/tty/key_locale.hpp"
-#include "platform/redirected/pipe_keys.hpp"
 #include "platform/printers/printer_backends.hpp"
+#include "platform/redirected/frame_display.hpp"
+#include "platform/redirected/pipe_keys.hpp"
+#include "platform/tty/byte_sink.hpp"
+#include "platform/tty/key_locale.hpp"
 #include "platform/tty/system_clock.hpp"
 #include "platform/tty/terminal_capabilities.hpp"
 #include "platform/tty/tty_display.hpp"
 #include "platform/tty/tty_keys.hpp"
 #include "platform/tty/tty_session.hpp"
+#include "terminal/files/cp437.hpp"
+#include "terminal/files/failure.hpp"
+#include "terminal/keyboard/key_decoder.hpp"
 
 namespace {
 
@@ -67,18 +67,23 @@ int main(int argc, char** argv) {
   const Environment environment = [](const char* name) -> const char* { return std::getenv(name); };
   const bool keyboardIn = isatty(STDIN_FILENO) == 1;
   const bool terminalOut = isatty(STDOUT_FILENO) == 1;
-  const char* term = std::getenv("TERM");
-  const TerminalCapabilities capabilities = loadTerminalCapabilities(term ? term : "");
-
+  // Without a terminal on either side nothing of terminfo is needed.
+  TerminalCapabilities capabilities;
   std::optional<TtySession> session;
-  if (keyboardIn || terminalOut) session.emplace(STDIN_FILENO, STDOUT_FILENO, capabilities);
+  if (keyboardIn || terminalOut) {
+    const char* term = std::getenv("TERM");
+    capabilities = loadTerminalCapabilities(term ? term : "");
+    session.emplace(STDIN_FILENO, STDOUT_FILENO, capabilities);
+  }
 
   FdSink sink(STDOUT_FILENO);
   std::optional<TtyDisplay> terminalDisplay;
   std::optional<FrameDisplay> frameDisplay;
-  Display& display = terminalOut ? static_cast<Display&>(terminalDisplay.emplace(
-                                       sink, capabilities, GlyphEncoder::forCurrentLocale()))
-                                 : frameDisplay.emplace(sink);
+  Display& display =
+      terminalOut
+          ? static_cast<Display&>(terminalDisplay.emplace(
+                sink, capabilities, GlyphEncoder::forCurrentLocale(), session->outputIsTerminal()))
+          : frameDisplay.emplace(sink);
 
   SystemClock clock;
   std::unique_ptr<KeySource> keys;

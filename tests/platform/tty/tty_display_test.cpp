@@ -150,6 +150,77 @@ TEST(TtyDisplay, RowsBlankedAfterTextKeepTheScreenColours) {
   EXPECT_EQ(t.present(), 0u);
 }
 
+TEST(TtyDisplay, BlankEndOfTheScreenGoesWithOneErase) {
+  Presented t;
+  for (int row = 1; row <= 20; ++row) printText(t.screen, "002  Espoo   OH2BH   020292", true);
+  t.present();
+  for (int row = 8; row <= 20; ++row) {
+    for (int column = 1; column <= 27; ++column) t.screen.writeCell(row, column, ' ');
+  }
+  const std::size_t sent = t.present();
+  EXPECT_NE(t.sink.bytes.find("\x1b[J"), std::string::npos);
+  EXPECT_LE(sent, 12u);
+  EXPECT_EQ(t.view.rowText(7), "002  Espoo   OH2BH   020292");
+  EXPECT_EQ(t.view.rowText(8), "");
+  EXPECT_EQ(t.view.lookAt(20, 5).background.index, 0);
+  EXPECT_FALSE(t.view.lookAt(20, 5).background.isDefault);
+  EXPECT_EQ(t.present(), 0u);
+}
+
+TEST(TtyDisplay, ScreenMostlyReplacedIsClearedFirstWhereThatIsShorter) {
+  Presented t;
+  for (int row = 1; row <= 24; ++row) printText(t.screen, "Selvomakarti ( RAVIK ) ***", true);
+  t.present();
+  t.screen.clearScreen();
+  t.screen.moveCursor(10, 5);
+  printText(t.screen, "Lognorm fileen nimi", false);
+  const std::size_t sent = t.present();
+  EXPECT_EQ(t.sink.bytes.find(xterm().clearAll), 0u);
+  EXPECT_LE(sent, 40u);
+  EXPECT_EQ(t.view.rowText(1), "");
+  EXPECT_EQ(t.view.rowText(10), "    Lognorm fileen nimi");
+  EXPECT_EQ(t.present(), 0u);
+}
+
+TEST(TtyDisplay, BackspaceInAnEntryIsBackBlankBack) {
+  Presented t;
+  t.screen.moveCursor(10, 5);
+  printText(t.screen, "abc", false);
+  t.screen.setCursorShape(CursorShape::underline);
+  t.present();
+  t.screen.writeCell(10, 7, ' ');
+  t.screen.moveCursor(10, 7);
+  t.present();
+  EXPECT_EQ(t.sink.bytes, "\b \b");
+  EXPECT_EQ(t.view.rowText(10), "    ab");
+  EXPECT_EQ(t.view.cursorColumn(), 7);
+}
+
+TEST(TtyDisplay, CursorTheSessionHidHidesNoMore) {
+  StringSink sink;
+  sink.size = TerminalSize{25, 80};
+  TtyDisplay display(sink, xterm(), GlyphEncoder::utf8(), true);
+  Screen screen;
+  display.present(screen);
+  EXPECT_EQ(sink.bytes.find(xterm().cursorHide), std::string::npos);
+}
+
+TEST(TtyDisplay, LastScreenIsNotDrawnOnAnAlternateScreenAboutToBeLeft) {
+  TerminalCapabilities noAlternate = xterm();
+  noAlternate.alternateScreenOn.clear();
+  noAlternate.alternateScreenOff.clear();
+  for (const TerminalCapabilities* caps :
+       {&xterm(), static_cast<const TerminalCapabilities*>(&noAlternate)}) {
+    Presented t(*caps);
+    printText(t.screen, "menu", false);
+    t.present();
+    t.screen.clearScreen();
+    t.sink.bytes.clear();
+    t.display->finish(t.screen);
+    EXPECT_EQ(t.sink.bytes.empty(), caps == &xterm());
+  }
+}
+
 TEST(TtyDisplay, CursorIsHiddenOrShapedOnItsCell) {
   Presented t;
   t.present();
