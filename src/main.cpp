@@ -8,21 +8,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 
 #include "menu/program.hpp"
+#include "platform/files/host_path.hpp"
 #include "platform/printers/printer_backends.hpp"
 #include "platform/redirected/frame_display.hpp"
 #include "platform/redirected/pipe_keys.hpp"
 #include "platform/tty/byte_sink.hpp"
-#include "platform/tty/key_locale.hpp"
+#include "platform/tty/locale_encoding.hpp"
 #include "platform/tty/system_clock.hpp"
 #include "platform/tty/terminal_capabilities.hpp"
 #include "platform/tty/tty_display.hpp"
 #include "platform/tty/tty_keys.hpp"
 #include "platform/tty/tty_session.hpp"
-#include "terminal/files/cp437.hpp"
 #include "terminal/files/failure.hpp"
 #include "terminal/keyboard/key_decoder.hpp"
 
@@ -80,10 +81,9 @@ int main(int argc, char** argv) {
   std::optional<TtyDisplay> terminalDisplay;
   std::optional<FrameDisplay> frameDisplay;
   Display& display =
-      terminalOut
-          ? static_cast<Display&>(terminalDisplay.emplace(
-                sink, capabilities, GlyphEncoder::forCurrentLocale(), session->outputIsTerminal()))
-          : frameDisplay.emplace(sink);
+      terminalOut ? static_cast<Display&>(terminalDisplay.emplace(
+                        sink, capabilities, glyphEncoderForLocale(), session->outputIsTerminal()))
+                  : frameDisplay.emplace(sink);
 
   SystemClock clock;
   std::unique_ptr<KeySource> keys;
@@ -103,12 +103,13 @@ int main(int argc, char** argv) {
 
   const std::unique_ptr<PrinterBackend> printerBackend = printerBackendFromSettings(environment);
   Printer printer(*printerBackend);
+  HostFiles files(environment);
   Screen screen;
-  Console console{screen, display, *keys, clock};
+  Console console{screen, display, *keys, clock, files};
 
   int status = 0;
   try {
-    kunnat::menu::runProgram(console, printer, environment);
+    kunnat::menu::runProgram(console, printer);
   } catch (const ProgramExit& exit) {
     status = exit.status;
   } catch (const Failure& failure) {
@@ -117,6 +118,11 @@ int main(int argc, char** argv) {
     if (terminalDisplay) terminalDisplay->finish(screen);
     session.reset();
     std::fprintf(stderr, "kunnat: %s\n", failure.what());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // No screen step is worth trying without memory; the terminal is given back all the same.
+    session.reset();
+    std::fputs("kunnat: out of memory\n", stderr);
     return 1;
   }
   if (terminalDisplay) terminalDisplay->finish(screen);
