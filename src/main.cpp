@@ -12,19 +12,19 @@
 
 #include "command_line.hpp"
 #include "menu/program.hpp"
-#include "platform/tty/byte_sink.hpp"
-#include "terminal/files/cp437.hpp"
-#include "terminal/files/failure.hpp"
-#include "platform/redirected/frame_display.hpp"
-#include "terminal/keyboard/key_decoder.hpp"
-#include "platform/tty/key_locale.hpp"
-#include "platform/redirected/pipe_keys.hpp"
+#include "platform/files/host_path.hpp"
 #include "platform/printers/printer_backends.hpp"
+#include "platform/redirected/frame_display.hpp"
+#include "platform/redirected/pipe_keys.hpp"
+#include "platform/tty/byte_sink.hpp"
+#include "platform/tty/locale_encoding.hpp"
 #include "platform/tty/system_clock.hpp"
 #include "platform/tty/terminal_capabilities.hpp"
 #include "platform/tty/tty_display.hpp"
 #include "platform/tty/tty_keys.hpp"
 #include "platform/tty/tty_session.hpp"
+#include "terminal/files/failure.hpp"
+#include "terminal/keyboard/key_decoder.hpp"
 
 using namespace kunnat::terminal;
 
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   std::optional<TtyDisplay> terminalDisplay;
   std::optional<FrameDisplay> frameDisplay;
   Display& display = terminalOut ? static_cast<Display&>(terminalDisplay.emplace(
-                                       sink, capabilities, GlyphEncoder::forCurrentLocale()))
+                                       sink, capabilities, glyphEncoderForLocale()))
                                  : frameDisplay.emplace(sink);
 
   SystemClock clock;
@@ -69,12 +69,13 @@ int main(int argc, char** argv) {
 
   const std::unique_ptr<PrinterBackend> printerBackend = printerBackendFromSettings(environment);
   Printer printer(*printerBackend);
+  HostFiles files(environment);
   Screen screen;
-  Console console{screen, display, *keys, clock};
+  Console console{screen, display, *keys, clock, files};
 
   int status = 0;
   try {
-    kunnat::menu::runProgram(console, printer, environment);
+    kunnat::menu::runProgram(console, printer);
   } catch (const ProgramExit& exit) {
     status = exit.status;
   } catch (const Failure& failure) {

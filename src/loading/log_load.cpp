@@ -19,13 +19,12 @@ bool belongsToDistrict(const Text& record, const Text& districtDigit) {
 
 }  // namespace
 
-void loadLog(terminal::Console& console, ProgramState& state,
-             const terminal::Environment& environment) {
+void loadLog(terminal::Console& console, ProgramState& state) {
   console.screen.clearScreen();
   state.keptCount = 0;
   terminal::TextFile file;
   try {
-    file = terminal::openTextFile(state.logPath, environment);
+    file = terminal::openTextFile(console.files, state.logPath);
   } catch (const terminal::Failure&) {
     showMissingFile(console, state.logPath);
     restartProgram();
@@ -45,11 +44,10 @@ void loadLog(terminal::Console& console, ProgramState& state,
   terminal::closeTextFile(file);
 }
 
-bool loadForReport(terminal::Console& console, ProgramState& state,
-                   const terminal::Environment& environment) {
+bool loadForReport(terminal::Console& console, ProgramState& state) {
   chooseDistrict(console, state);
-  if (!loadMunicipalities(console, state, environment)) return false;
-  loadLog(console, state, environment);
+  if (!loadMunicipalities(console, state)) return false;
+  loadLog(console, state);
   return true;
 }
 

@@ -3,12 +3,10 @@
 
 #include "terminal/console.hpp"
 #include "terminal/output/printer.hpp"
-#include "terminal/files/text_file.hpp"
 
 namespace kunnat::menu {
 
 // Runs the start sequence and the menu loop until command 5, restarting after a missing log.
-void runProgram(terminal::Console& console, terminal::Printer& printer,
-                const terminal::Environment& environment);
+void runProgram(terminal::Console& console, terminal::Printer& printer);
 
 }  // namespace kunnat::menu

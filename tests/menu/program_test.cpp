@@ -2,10 +2,6 @@
 #include "menu/program.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include "support/fakes.hpp"
 
@@ -13,8 +9,6 @@ namespace kunnat::menu {
 namespace {
 
 using testing::rowOf;
-
-const terminal::Environment noSettings = [](const char*) -> const char* { return nullptr; };
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -24,7 +18,7 @@ class ProgramTest : public ::testing::Test {
 
   void run(std::string_view keys) {
     fake.keys.type(keys);
-    runProgram(fake.console, printer, noSettings);
+    runProgram(fake.console, printer);
   }
   const std::vector<terminal::Text>& frame(std::size_t i) const {
     return fake.display.frames.at(i);
@@ -116,21 +110,7 @@ TEST_F(ProgramTest, HelpScreenUntilAnyKey) {
 
 class ProgramInFolderTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("kunnat-menu-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder);
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
-    std::ofstream("OHC6.DAT", std::ios::binary) << "601Alaj\x84rvi\r\n*\r\n";
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
-  }
-  std::filesystem::path folder;
-  std::filesystem::path previous;
+  void SetUp() override { fake.files.write("OHC6.DAT", "601Alaj\x84rvi\r\n*\r\n"); }
 };
 
 TEST_F(ProgramInFolderTest, MissingLogRestartsWithAnEmptyPath) {
@@ -143,17 +123,18 @@ TEST_F(ProgramInFolderTest, MissingLogRestartsWithAnEmptyPath) {
 
 TEST_F(ProgramInFolderTest, KeysTypedAheadAnswerTheNextWaits) {
   // date, time, call, blank, sent, received, band, mode, blank, municipality
-  std::ofstream("loki.txt", std::ios::binary) << "221222"
-                                                 "1234"
-                                                 "OH6AA     "
-                                                 " "
-                                                 "599"
-                                                 "599"
-                                                 "  7"
-                                                 "CW  "
-                                                 " "
-                                                 "601"
-                                                 "\r\n";
+  fake.files.write("loki.txt",
+                   "221222"
+                   "1234"
+                   "OH6AA     "
+                   " "
+                   "599"
+                   "599"
+                   "  7"
+                   "CW  "
+                   " "
+                   "601"
+                   "\r\n");
   run("1loki.txt<Enter>26x5");
   EXPECT_EQ(printerBackend.opens, 0);
   const auto& listing = fake.display.frames.at(fake.display.frames.size() - 2);

@@ -3,11 +3,8 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <string_view>
-
-#include "terminal/files/text_file.hpp"
 
 namespace kunnat::testing {
 
@@ -37,8 +34,5 @@ class ScopedCurrentDirectory {
  private:
   std::filesystem::path previous_;
 };
-
-// An Environment over a fixed set of settings.
-terminal::Environment settings(std::map<std::string, std::string> values);
 
 }  // namespace kunnat::testing

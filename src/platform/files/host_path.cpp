@@ -1,7 +1,7 @@
 // Typed paths to host files. The typed path is code page 437 text from the keyboard or a fixed name
 // such as "OHC6.DAT"; files on disk are usually named in UTF-8 and in lower case, so each name
 // along the path is looked up as typed first and then by a letter-case-blind scan of its folder.
-// This is the only file of the system that touches POSIX file calls.
+// It only reads: nothing here creates, writes or waits on a file.
 #include "platform/files/host_path.hpp"
 
 #include <dirent.h>
@@ -269,6 +269,10 @@ std::unique_ptr<ByteSource> openHostFile(std::string_view typed, const Environme
     throw Failure(ErrorNumber::pathFileAccessError);
   }
   return std::make_unique<FileByteSource>(fd);
+}
+
+std::unique_ptr<ByteSource> HostFiles::open(std::string_view path) {
+  return openHostFile(path, environment_);
 }
 
 }  // namespace kunnat::terminal

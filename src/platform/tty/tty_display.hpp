@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform/tty/byte_sink.hpp"
+#include "platform/tty/terminal_capabilities.hpp"
 #include "terminal/console.hpp"
 #include "terminal/files/cp437.hpp"
 #include "terminal/output/screen.hpp"
-#include "platform/tty/terminal_capabilities.hpp"
 
 namespace kunnat::terminal {
 

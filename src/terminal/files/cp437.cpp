@@ -2,10 +2,6 @@
 // (a plain C locale over a serial line); they aim at a readable screen, not at a faithful one.
 #include "terminal/files/cp437.hpp"
 
-#include <langinfo.h>
-
-#include <climits>
-#include <cwchar>
 #include <string_view>
 
 namespace kunnat::terminal {
@@ -66,11 +62,6 @@ bool safeForTerminal(std::string_view bytes) {
   return !bytes.empty();
 }
 
-bool localeIsUtf8() {
-  std::string_view codeset = nl_langinfo(CODESET);
-  return codeset == "UTF-8" || codeset == "utf8";
-}
-
 }  // namespace
 
 char32_t cp437Glyph(std::uint8_t byte) {
@@ -121,18 +112,12 @@ GlyphEncoder GlyphEncoder::utf8() {
   return encoder;
 }
 
-GlyphEncoder GlyphEncoder::forCurrentLocale() {
-  if (localeIsUtf8()) return utf8();
+GlyphEncoder GlyphEncoder::encodedBy(const std::function<std::string(char32_t)>& encode) {
   GlyphEncoder encoder;
   for (int byte = 0; byte < 256; ++byte) {
     const auto character = static_cast<std::uint8_t>(byte);
     std::string& out = encoder.glyphs_[byte];
-    char buffer[MB_LEN_MAX];
-    std::mbstate_t state{};
-    // glibc's wchar_t holds Unicode code points, whatever the locale.
-    const std::size_t length =
-        std::wcrtomb(buffer, static_cast<wchar_t>(cp437Glyph(character)), &state);
-    if (length != static_cast<std::size_t>(-1)) out.assign(buffer, length);
+    out = encode(cp437Glyph(character));
     if (!safeForTerminal(out)) out.assign(1, asciiStandIn(character));
   }
   return encoder;

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "terminal/console.hpp"
 #include "terminal/files/failure.hpp"
-#include "platform/files/host_path.hpp"
 
 namespace kunnat::terminal {
 
@@ -158,9 +158,7 @@ TextFile::TextFile(TextFile&&) noexcept = default;
 TextFile& TextFile::operator=(TextFile&&) noexcept = default;
 TextFile::~TextFile() = default;
 
-TextFile openTextFile(std::string_view path, const Environment& environment) {
-  return TextFile(openHostFile(path, environment));
-}
+TextFile openTextFile(DataFiles& files, std::string_view path) { return TextFile(files.open(path)); }
 
 std::optional<Text> readItem(TextFile& file) {
   if (!file.isOpen()) throw Failure(ErrorNumber::badFileNameOrNumber);

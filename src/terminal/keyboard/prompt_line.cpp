@@ -3,9 +3,9 @@
 // terminal are not done here; this file only drives the screen model and the console's seams.
 #include <chrono>
 
+#include "terminal/files/failure.hpp"
 #include "terminal/keyboard/entry_keys.hpp"
 #include "terminal/keyboard/entry_view.hpp"
-#include "terminal/files/failure.hpp"
 #include "terminal/keyboard/keyboard.hpp"
 #include "terminal/keyboard/line_editor.hpp"
 #include "terminal/keyboard/typed_item.hpp"

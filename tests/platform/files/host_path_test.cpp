@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "platform/test_settings.hpp"
 #include "support/temp_tree.hpp"
 #include "terminal/files/failure.hpp"
 
@@ -29,7 +30,8 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
 
 Outcome open(std::string_view typed, const Environment& environment) {
   try {
-    TextFile file = openTextFile(typed, environment);
+    HostFiles files(environment);
+    TextFile file = openTextFile(files, typed);
     Outcome outcome{readItem(file).value_or("<end>")};
     closeTextFile(file);
     return outcome;

@@ -13,9 +13,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/printers/parallel_status.hpp"
 #include "support/fakes.hpp"
 #include "terminal/files/failure.hpp"
-#include "platform/printers/parallel_status.hpp"
 
 namespace kunnat::terminal {
 namespace {

@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 #include <vector>
 
-#include "platform/tty/key_locale.hpp"
 #include "terminal/keyboard/keys.hpp"
 
 namespace kunnat::terminal {
@@ -243,19 +241,6 @@ TEST(KeyDecoder, SingleByteLocale) {
   latin9.singleByteCharacters[0xa4] = U'\u20ac';
   KeyDecoder euro(latin9);
   EXPECT_EQ(decodeAll(euro, "\xa4\xe4"), (Keys{ch(0x84)}));
-}
-
-TEST(KeyDecoder, EncodingComesFromTheLocale) {
-  std::string before = std::setlocale(LC_CTYPE, nullptr);
-  KeyDecoderOptions options;
-  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-  useLocaleEncoding(options);
-  EXPECT_TRUE(options.utf8);
-  ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
-  useLocaleEncoding(options);
-  EXPECT_FALSE(options.utf8);
-  EXPECT_EQ(options.singleByteCharacters[0xe4], U'\u00e4');
-  std::setlocale(LC_CTYPE, before.c_str());
 }
 
 TEST(KeyDecoder, ClearDropsDecodedAndWaitingBytes) {

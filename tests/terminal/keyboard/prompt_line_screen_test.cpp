@@ -50,7 +50,8 @@ struct BurstConsole {
   testing::RecordingDisplay display;
   BurstKeys keys;
   testing::FakeClock clock;
-  Console console{screen, display, keys, clock};
+  testing::MemoryFiles files;
+  Console console{screen, display, keys, clock, files};
 };
 
 struct CursorSeen {
@@ -229,7 +230,8 @@ TEST(BreakSequence, WithRedirectedInputEndsAfterTheBreakMark) {
   testing::RecordingDisplay display;
   testing::ScriptedKeys keys("abc<Left><Ctrl-C>def", false);
   testing::FakeClock clock;
-  Console console{screen, display, keys, clock};
+  testing::MemoryFiles files;
+  Console console{screen, display, keys, clock, files};
   EXPECT_THROW(promptLine(console, ""), ProgramExit);
   EXPECT_EQ(rowOf(screen, 1), "? abc*Break*");
   EXPECT_EQ(rowOf(screen, 2), "");
@@ -244,7 +246,8 @@ TEST(RedirectedInput, BytesActAsKeysAndTheEndFailsTheEntry) {
   testing::ScriptedKeys keys("ab<x0A>c<xFD>d<x08><Enter>xyz", false);
   keys.endInputAfterScript();
   testing::FakeClock clock;
-  Console console{screen, display, keys, clock};
+  testing::MemoryFiles files;
+  Console console{screen, display, keys, clock, files};
   EXPECT_EQ(promptLine(console, ""), "abc");
   try {
     promptLine(console, "");
