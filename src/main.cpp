@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "command_line.hpp"
@@ -84,6 +85,11 @@ int main(int argc, char** argv) {
     if (terminalDisplay) terminalDisplay->finish(screen);
     session.reset();
     std::fprintf(stderr, "kunnat: %s\n", failure.what());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // No screen step is worth trying without memory; the terminal is given back all the same.
+    session.reset();
+    std::fputs("kunnat: out of memory\n", stderr);
     return 1;
   }
   if (terminalDisplay) terminalDisplay->finish(screen);
