@@ -10,8 +10,8 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <string_view>
 
+#include "command_line.hpp"
 #include "menu/program.hpp"
 #include "platform/files/host_path.hpp"
 #include "platform/printers/printer_backends.hpp"
@@ -27,39 +27,10 @@
 #include "terminal/files/failure.hpp"
 #include "terminal/keyboard/key_decoder.hpp"
 
-namespace {
-
 using namespace kunnat::terminal;
 
-constexpr const char* usage =
-    "Usage: kunnat [--help | --version]\n"
-    "Shows which municipalities of a call district have been worked, from the contact log of\n"
-    "the logging program: on the screen or as a log sheet on the printer. Without arguments it\n"
-    "starts the full-screen program; the municipality files OHC0.DAT to OHC9.DAT are read from\n"
-    "the current directory.\n"
-    "Settings: KUNNAT_PRINTER (a device, FIFO or file, or queue:NAME; default /dev/lp0),\n"
-    "KUNNAT_PRINTER_TIMEOUT (seconds), KUNNAT_DRIVE_<letter> (the folder a drive stands for).\n";
-
-// Arguments are only for the platform's conventions; the program itself takes none.
-std::optional<int> handleArguments(int argc, char** argv) {
-  if (argc == 1) return std::nullopt;
-  const std::string_view first = argv[1];
-  if (argc == 2 && first == "--help") {
-    std::fputs(usage, stdout);
-    return 0;
-  }
-  if (argc == 2 && first == "--version") {
-    std::printf("kunnat %s\n", KUNNAT_VERSION);
-    return 0;
-  }
-  std::fputs(usage, stderr);
-  return 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  if (const std::optional<int> status = handleArguments(argc, argv)) return *status;
+  if (const std::optional<int> status = kunnat::handleCommandLine(argc, argv)) return *status;
 
   std::setlocale(LC_ALL, "");
   // A printer whose reader went away is a printer fault, not the end of the program.
