@@ -13,7 +13,7 @@
 #include "e2e/pty_harness.hpp"
 #include "support/temp_tree.hpp"
 
-namespace kunnat::testing {
+namespace kunnat::support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -361,4 +361,4 @@ TEST(ProgramArguments, HelpVersionAndAnythingElse) {
 }
 
 }  // namespace
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

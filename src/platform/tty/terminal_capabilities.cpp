@@ -152,17 +152,17 @@ TerminalCapabilities fromLoadedEntry(std::string_view term) {
 
 }  // namespace
 
-const std::string& TerminalCapabilities::moveTo(int row, int column) const {
+const std::string& TerminalCapabilities::cursorAddress(int row, int column) const {
   assert(row >= 1 && row <= screenRows && column >= 1 && column <= screenColumns);
   return cursorAddresses[(row - 1) * screenColumns + (column - 1)];
 }
 
-const std::string& TerminalCapabilities::moveToColumn(int column) const {
+const std::string& TerminalCapabilities::columnAddress(int column) const {
   assert(column >= 1 && column <= screenColumns);
   return columnAddresses[column - 1];
 }
 
-const std::string& TerminalCapabilities::moveRight(int count) const {
+const std::string& TerminalCapabilities::rightMove(int count) const {
   assert(count >= 1 && count < screenColumns);
   return rightMoves[count];
 }

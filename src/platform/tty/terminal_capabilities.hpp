@@ -51,7 +51,7 @@ struct TerminalCapabilities {
   // Only 8 colours: the bright foregrounds 8-15 are their dark colour plus bold.
   bool brightIsBold = false;
 
-  // Cursor addressing for the 25x80 screen area, row-major; see moveTo.
+  // Cursor addressing for the 25x80 screen area, row-major; see cursorAddress.
   std::vector<std::string> cursorAddresses;
   // Shorter moves: to a column of the same row (hpa, by column from 1; empty without hpa), to
   // column 1 (cr) and one row down (cud1). Either of the last two may be empty.
@@ -66,11 +66,11 @@ struct TerminalCapabilities {
   std::vector<std::pair<std::string, std::string>> keyStrings;
 
   // The string that puts the cursor on a cell of the 25x80 area, both counted from 1.
-  const std::string& moveTo(int row, int column) const;
+  const std::string& cursorAddress(int row, int column) const;
   // The hpa string for a column counted from 1; empty when the terminal lacks hpa.
-  const std::string& moveToColumn(int column) const;
+  const std::string& columnAddress(int column) const;
   // The cuf string for count columns to the right; empty when the terminal lacks cuf.
-  const std::string& moveRight(int count) const;
+  const std::string& rightMove(int count) const;
 
   // ANSI and xterm sequences for a terminal terminfo does not know: 8 colours with bold, no
   // background erase, no key strings.
