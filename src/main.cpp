@@ -8,9 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
-#include <string_view>
 
+#include "command_line.hpp"
 #include "menu/program.hpp"
 #include "platform/files/host_path.hpp"
 #include "platform/printers/printer_backends.hpp"
@@ -26,39 +27,10 @@
 #include "terminal/files/failure.hpp"
 #include "terminal/keyboard/key_decoder.hpp"
 
-namespace {
-
 using namespace kunnat::terminal;
 
-constexpr const char* usage =
-    "Usage: kunnat [--help | --version]\n"
-    "Shows which municipalities of a call district have been worked, from the contact log of\n"
-    "the logging program: on the screen or as a log sheet on the printer. Without arguments it\n"
-    "starts the full-screen program; the municipality files OHC0.DAT to OHC9.DAT are read from\n"
-    "the current directory.\n"
-    "Settings: KUNNAT_PRINTER (a device, FIFO or file, or queue:NAME; default /dev/lp0),\n"
-    "KUNNAT_PRINTER_TIMEOUT (seconds), KUNNAT_DRIVE_<letter> (the folder a drive stands for).\n";
-
-// Arguments are only for the platform's conventions; the program itself takes none.
-std::optional<int> handleArguments(int argc, char** argv) {
-  if (argc == 1) return std::nullopt;
-  const std::string_view first = argv[1];
-  if (argc == 2 && first == "--help") {
-    std::fputs(usage, stdout);
-    return 0;
-  }
-  if (argc == 2 && first == "--version") {
-    std::printf("kunnat %s\n", KUNNAT_VERSION);
-    return 0;
-  }
-  std::fputs(usage, stderr);
-  return 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  if (const std::optional<int> status = handleArguments(argc, argv)) return *status;
+  if (const std::optional<int> status = kunnat::handleCommandLine(argc, argv)) return *status;
 
   std::setlocale(LC_ALL, "");
   // A printer whose reader went away is a printer fault, not the end of the program.
@@ -67,18 +39,22 @@ int main(int argc, char** argv) {
   const Environment environment = [](const char* name) -> const char* { return std::getenv(name); };
   const bool keyboardIn = isatty(STDIN_FILENO) == 1;
   const bool terminalOut = isatty(STDOUT_FILENO) == 1;
-  const char* term = std::getenv("TERM");
-  const TerminalCapabilities capabilities = loadTerminalCapabilities(term ? term : "");
-
+  // Without a terminal on either side nothing of terminfo is needed.
+  TerminalCapabilities capabilities;
   std::optional<TtySession> session;
-  if (keyboardIn || terminalOut) session.emplace(STDIN_FILENO, STDOUT_FILENO, capabilities);
+  if (keyboardIn || terminalOut) {
+    const char* term = std::getenv("TERM");
+    capabilities = loadTerminalCapabilities(term ? term : "");
+    session.emplace(STDIN_FILENO, STDOUT_FILENO, capabilities);
+  }
 
   FdSink sink(STDOUT_FILENO);
   std::optional<TtyDisplay> terminalDisplay;
   std::optional<FrameDisplay> frameDisplay;
-  Display& display = terminalOut ? static_cast<Display&>(terminalDisplay.emplace(
-                                       sink, capabilities, glyphEncoderForLocale()))
-                                 : frameDisplay.emplace(sink);
+  Display& display =
+      terminalOut ? static_cast<Display&>(terminalDisplay.emplace(
+                        sink, capabilities, glyphEncoderForLocale(), session->outputIsTerminal()))
+                  : frameDisplay.emplace(sink);
 
   SystemClock clock;
   std::unique_ptr<KeySource> keys;
@@ -113,6 +89,11 @@ int main(int argc, char** argv) {
     if (terminalDisplay) terminalDisplay->finish(screen);
     session.reset();
     std::fprintf(stderr, "kunnat: %s\n", failure.what());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // No screen step is worth trying without memory; the terminal is given back all the same.
+    session.reset();
+    std::fputs("kunnat: out of memory\n", stderr);
     return 1;
   }
   if (terminalDisplay) terminalDisplay->finish(screen);

@@ -339,25 +339,83 @@ TEST_F(ProgramE2e, PipedListingShowsEveryPageAndInputUsedUpInAnEntryIsAnError) {
   EXPECT_NE(errors.find("Input past end of file"), std::string::npos);
 }
 
-TEST(ProgramArguments, HelpVersionAndAnythingElse) {
-  const auto run = [](const char* argument) {
-    const std::string command = std::string(KUNNAT_BINARY) + " " + argument + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string text;
-    char buffer[256];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-    const int status = pclose(pipe);
-    return std::pair{text, WEXITSTATUS(status)};
+struct ArgumentRun {
+  std::string out, err;
+  int status = -1;
+};
+
+// Runs the binary with arguments, standard output to `outPath` (a file of the test's own when empty).
+ArgumentRun runWithArguments(std::vector<std::string> arguments, std::string outPath = {}) {
+  const fs::path folder = fs::temp_directory_path() / ("kunnat-args-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  const fs::path out = outPath.empty() ? folder / "out.txt" : fs::path(outPath);
+  const fs::path err = folder / "err.txt";
+  const pid_t child = fork();
+  if (child == 0) {
+    const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int error = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(output, 1);
+    dup2(error, 2);
+    std::vector<char*> argv{const_cast<char*>(KUNNAT_BINARY)};
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(KUNNAT_BINARY, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  const auto contents = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
   };
-  const auto [help, helpStatus] = run("--help");
-  EXPECT_EQ(helpStatus, 0);
-  EXPECT_EQ(help.rfind("Usage: kunnat", 0), 0u);
-  const auto [version, versionStatus] = run("--version");
-  EXPECT_EQ(versionStatus, 0);
-  EXPECT_EQ(version.rfind("kunnat ", 0), 0u);
-  const auto [wrong, wrongStatus] = run("--frobnicate");
-  EXPECT_EQ(wrongStatus, 2);
-  EXPECT_EQ(wrong.rfind("Usage: kunnat", 0), 0u);
+  ArgumentRun run{outPath.empty() ? contents(out) : "", contents(err),
+                  WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  fs::remove_all(folder);
+  return run;
+}
+
+TEST(ProgramArguments, HelpAndVersionAsDebianUsersExpect) {
+  const ArgumentRun version = runWithArguments({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "kunnat " KUNNAT_VERSION "\n");
+  EXPECT_EQ(version.err, "");
+
+  const ArgumentRun help = runWithArguments({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: kunnat", 0), 0u);
+  for (const char* named : {"KUNNAT_PRINTER ", "KUNNAT_PRINTER_TIMEOUT", "KUNNAT_DRIVE_<letter>",
+                            "OHC0.DAT", "man kunnat"}) {
+    EXPECT_NE(help.out.find(named), std::string::npos) << named;
+  }
+  // What comes first decides, as with getopt.
+  EXPECT_EQ(runWithArguments({"--version", "--x"}).out, version.out);
+}
+
+TEST(ProgramArguments, AWrongArgumentIsNamedBeforeTheUsage) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string firstLine;
+  } cases[] = {
+      {{"--x"}, "kunnat: unrecognized option '--x'"},
+      {{"-h"}, "kunnat: unrecognized option '-h'"},
+      {{"loki.txt"}, "kunnat: extra operand 'loki.txt'"},
+      {{"-", "--help"}, "kunnat: extra operand '-'"},
+  };
+  for (const auto& c : cases) {
+    const ArgumentRun run = runWithArguments(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.firstLine;
+    EXPECT_EQ(run.out, "") << c.firstLine;
+    EXPECT_EQ(run.err.rfind(c.firstLine + "\nUsage: kunnat", 0), 0u) << run.err;
+  }
+}
+
+TEST(ProgramArguments, AnAnswerThatCannotBeWrittenFails) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const char* argument : {"--help", "--version"}) {
+    const ArgumentRun run = runWithArguments({argument}, "/dev/full");
+    EXPECT_EQ(run.status, 1) << argument;
+    EXPECT_EQ(run.err, "kunnat: write error: No space left on device\n") << argument;
+  }
 }
 
 }  // namespace

@@ -211,6 +211,13 @@ std::string resolveHostPath(std::string_view typed, const Environment& environme
     const std::string setting = std::string("KUNNAT_DRIVE_") + upper(typed[0]);
     const char* const drive = environment ? environment(setting.c_str()) : nullptr;
     if (drive == nullptr || *drive == '\0') throw Failure(ErrorNumber::pathNotFound);
+    // The drive's folder is a folder of the path like any other: "D:" alone included.
+    struct stat status {};
+    const bool exists = ::stat(drive, &status) == 0;
+    if (!exists || !S_ISDIR(status.st_mode)) {
+      throw Failure(!exists && errno == EACCES ? ErrorNumber::permissionDenied
+                                                : ErrorNumber::pathNotFound);
+    }
     folder = drive;
     rest.remove_prefix(2);
   } else if (isSeparator(typed[0])) {

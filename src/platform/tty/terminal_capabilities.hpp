@@ -1,7 +1,8 @@
 // What the terminal in TERM can do, read once from terminfo into plain strings: cursor addressing,
 // colours, blink, cursor visibility and shape, the alternate screen, keypad mode, the bell and the
-// key strings. After loading, nothing here touches terminfo again, so a display or a session built
-// on it runs the same in tests. It sends nothing itself.
+// key strings. After loading, the entry itself is not needed again, so a display or a session built
+// on it runs the same in tests; only the cursor moves are expanded from their patterns when first
+// asked for, since a run needs a few dozen of the 2,000. It sends nothing itself.
 #pragma once
 
 #include <array>
@@ -9,6 +10,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "terminal/output/screen.hpp"
 
 namespace kunnat::terminal {
 
@@ -20,6 +23,7 @@ struct TerminalCapabilities {
   // Parameterless strings, each empty when the terminal lacks it.
   std::string clearAll;
   std::string clearToLineEnd;
+  std::string clearToScreenEnd;
   std::string attributesOff;
   std::string blinkOn;
   std::string boldOn;
@@ -51,15 +55,17 @@ struct TerminalCapabilities {
   // Only 8 colours: the bright foregrounds 8-15 are their dark colour plus bold.
   bool brightIsBold = false;
 
-  // Cursor addressing for the 25x80 screen area, row-major; see cursorAddress.
-  std::vector<std::string> cursorAddresses;
-  // Shorter moves: to a column of the same row (hpa, by column from 1; empty without hpa), to
-  // column 1 (cr) and one row down (cud1). Either of the last two may be empty.
-  std::vector<std::string> columnAddresses;
-  // cuf by count, from 1 to 79 (index 0 unused); empty without cuf.
-  std::vector<std::string> rightMoves;
+  // The parameterised patterns of cursor addressing (cup), of a move to a column of the same row
+  // (hpa) and of a move by a count to the right (cuf), in terminfo's notation, padding included;
+  // the last two may be empty. cursorAddress and the others expand them.
+  std::string cursorAddressPattern;
+  std::string columnAddressPattern;
+  std::string rightMovePattern;
+  // Shorter moves: to column 1 (cr), one row down (cud1) and one column left (cub1). Any may be
+  // empty.
   std::string carriageReturn;
   std::string cursorDown;
+  std::string cursorLeft;
 
   // The key strings of the entry, as (bytes the key sends, terminfo capability name) pairs, for
   // the key decoder: "kf1", "kcuu1", "kLFT5" and so on. Keys the entry lacks are left out.
@@ -75,6 +81,13 @@ struct TerminalCapabilities {
   // ANSI and xterm sequences for a terminal terminfo does not know: 8 colours with bold, no
   // background erase, no key strings.
   static TerminalCapabilities ansiDefaults(std::string terminalName);
+
+ private:
+  // Each move as expanded at its first use; an empty slot is not expanded yet.
+  mutable std::vector<std::string> cursorAddresses_ =
+      std::vector<std::string>(screenRows * screenColumns);
+  mutable std::vector<std::string> columnAddresses_ = std::vector<std::string>(screenColumns);
+  mutable std::vector<std::string> rightMoves_ = std::vector<std::string>(screenColumns);
 };
 
 // Reads the terminfo entry of the terminal type term (the value of TERM). Falls back to the ANSI

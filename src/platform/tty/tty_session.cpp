@@ -1,8 +1,9 @@
-// Terminal modes and their restoring, also around a stop (SIGTSTP) and a continue. Sends at the
-// start: smcup, smkx, civis and, on one terminal for both directions that is not the Linux
-// console, CSI > 4 ; 2 m (modifyOtherKeys 2), CSI ? 1036 s and h (save and set metaSendsEscape),
-// then the queries CSI ? 4 m and CSI c, whose answers the key decoder swallows. At the end, in this
-// order: CSI > 4 m, CSI ? 1036 r, rmkx, the cursor shape reset, cnorm, sgr0, rmcup, and the saved
+// Terminal modes and their restoring, also around a stop (SIGTSTP) and a continue: raw input and,
+// on one terminal for both directions, no output processing. Sends at the start: smcup, smkx, civis
+// and, on one terminal for both directions that is not the Linux console, CSI > 4 ; 2 m
+// (modifyOtherKeys 2), CSI ? 1036 s and h (save and set metaSendsEscape), then the queries
+// CSI ? 4 m and CSI c, whose answers the key decoder swallows. At the end, in this order:
+// CSI > 4 m, CSI ? 1036 r, rmkx, the cursor shape reset, cnorm, sgr0, rmcup, and the saved
 // termios with pending input flushed, so no late answer to a query lands in the shell.
 //
 // Signal handlers can reach only static storage, hence the one pointer to the active session.
@@ -249,6 +250,9 @@ TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& ca
     termios raw = state.savedModes;
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+    // Output as sent: the display's line feeds are cursor moves, not line ends to widen to CR LF.
+    // Only on the terminal the display writes to; another one may show stderr.
+    if (oneTerminal) raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     state.rawModes = raw;

@@ -4,7 +4,6 @@
 // console's data-file seam's business.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,7 +24,11 @@ class ByteSource {
 };
 
 // The bytes are fetched this many at a time; a give-back never reaches outside the block in hand.
-constexpr std::size_t textFileBlockSize = 512;
+constexpr std::size_t textFileBlockSize = 64 * 1024;
+// An item keeps at most this many bytes, far beyond any real line and beyond what the screen or
+// the sheet can show; the rest of a longer item is read and dropped by the same rules, so the next
+// item starts where it would have. A stray big file cannot take the memory with it.
+constexpr std::size_t itemByteLimit = 64 * 1024;
 
 class TextFile {
  public:
@@ -44,7 +47,7 @@ class TextFile {
   class Reader;
 
   std::unique_ptr<ByteSource> source_;
-  std::array<std::uint8_t, textFileBlockSize> block_{};
+  std::unique_ptr<std::uint8_t[]> block_;  // textFileBlockSize bytes while open
   std::size_t position_ = 0;  // next byte of block_ to hand out
   std::size_t filled_ = 0;    // bytes of block_ that hold file data
   bool ended_ = false;        // once set, every read meets the end again
@@ -52,7 +55,8 @@ class TextFile {
 
 // Opens the existing data file that path names, through files. The failures of DataFiles::open.
 TextFile openTextFile(DataFiles& files, std::string_view path);
-// The next item, or std::nullopt at the end of the file ("Input past end of file", 62).
+// The next item, at most itemByteLimit bytes, or std::nullopt at the end of the file ("Input past
+// end of file", 62).
 // Failure 70 or 75 when the file system refuses a read; 52 when the file is not open.
 std::optional<Text> readItem(TextFile& file);
 // Releases the file; closing a closed file does nothing.

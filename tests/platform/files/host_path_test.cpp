@@ -108,6 +108,13 @@ TEST_F(HostPathTest, FailuresOfTheLookup) {
   };
   for (const auto& c : cases) EXPECT_EQ(open(c.typed, drives), failure(c.expected)) << c.typed;
   EXPECT_EQ(open("C:\\LOGS\\LOKI.TXT", none), failure(ErrorNumber::pathNotFound));
+  // A drive whose folder is missing, or is a file, is a missing folder of the path.
+  for (const std::string& folder : {root + "/nothing", root + "/ohc6.dat"}) {
+    const Environment drive = support::settings({{"KUNNAT_DRIVE_D", folder}});
+    for (const char* typed : {"D:", "D:\\", "D:OHC6.DAT"}) {
+      EXPECT_EQ(open(typed, drive), failure(ErrorNumber::pathNotFound)) << folder << " " << typed;
+    }
+  }
 }
 
 TEST_F(HostPathTest, SocketIsNoFile) {

@@ -72,6 +72,7 @@ TEST(TtySession, RawForTheRunAndGivenBackAtTheEnd) {
     const termios raw = pty.modes();
     EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
     EXPECT_EQ(raw.c_iflag & (IXON | ICRNL | INLCR), 0u);
+    EXPECT_EQ(raw.c_oflag & OPOST, 0u);
     EXPECT_EQ(raw.c_cc[VMIN], 1);
     EXPECT_EQ(raw.c_cc[VTIME], 0);
     EXPECT_TRUE(session.extendedKeysRequested());
