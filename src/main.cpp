@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         [&] {
           if (terminalDisplay) terminalDisplay->handleResize();
         },
-        clock, std::move(options));
+        clock, std::move(options), [&](bool on) { session->useKeyboardProtocol(on); });
   } else {
     keys = std::make_unique<PipeKeySource>(STDIN_FILENO);
   }

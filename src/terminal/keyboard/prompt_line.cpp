@@ -173,6 +173,7 @@ void Entry::breakSequence() {
   keys.discardWaiting();
   putText(screen, "*Break*");
   if (keys.interactive() && console_.display.interactive()) {
+    keys.beforeLastKey();
     screen.endLine();
     putText(screen, "Hit any key to return to system");
     console_.display.present(screen);
