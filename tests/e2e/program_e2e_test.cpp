@@ -15,7 +15,7 @@
 #include "e2e/pty_harness.hpp"
 #include "support/temp_tree.hpp"
 
-namespace kunnat::testing {
+namespace kunnat::support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -453,4 +453,4 @@ TEST(ProgramArguments, AnAnswerThatCannotBeWrittenFails) {
 }
 
 }  // namespace
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

@@ -75,7 +75,7 @@ class TtyDisplay : public Display {
   void placeCursor(std::string& out, const Screen& screen);
   // The glyphs of the cells from one column up to another on a row, when sending them again
   // moves the cursor there in fewer than budget bytes.
-  std::optional<std::string> rewrite(int row, int from, int to, std::size_t budget) const;
+  std::optional<std::string> resentCells(int row, int from, int to, std::size_t budget) const;
 
   ByteSink& sink_;
   TerminalCapabilities caps_;
