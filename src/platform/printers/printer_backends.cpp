@@ -44,7 +44,8 @@ PrinterSetting printerSettingFrom(const Environment& environment) {
 
 std::unique_ptr<PrinterBackend> printerBackendFor(const PrinterSetting& setting) {
   if (setting.kind == PrinterSetting::Kind::queue) {
-    return std::make_unique<SpoolerPrinterBackend>(setting.target);
+    return std::make_unique<SpoolerPrinterBackend>(setting.target, std::chrono::seconds(3),
+                                                   setting.timeout);
   }
   return std::make_unique<DevicePrinterBackend>(setting.target, setting.timeout);
 }

@@ -29,8 +29,11 @@ class SpoolerPrinterBackend : public PrinterBackend {
  public:
   // An empty queue name means the user's default queue. After submitting, the job is watched
   // for up to `settleTime`: ended in error, it fails the close; still waiting, it counts as taken.
+  // Every call to the spooler (connect, queue look-up, job creation, each write, each status)
+  // that gets no answer within `timeout` fails with 24, "Device timeout".
   explicit SpoolerPrinterBackend(std::string queue,
-                                 std::chrono::milliseconds settleTime = std::chrono::seconds(3));
+                                 std::chrono::milliseconds settleTime = std::chrono::seconds(3),
+                                 std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
   // Failure 68 when libcups is missing, the queue does not exist, no spooler answers, or the
   // queue refuses jobs. libcups is loaded here, at the first open.
@@ -41,6 +44,7 @@ class SpoolerPrinterBackend : public PrinterBackend {
  private:
   std::string queue_;
   std::chrono::milliseconds settleTime_;
+  std::chrono::milliseconds timeout_;
   std::shared_ptr<const CupsLibrary> cups_;
 };
 
