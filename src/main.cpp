@@ -36,8 +36,13 @@ constexpr const char* usage =
     "the logging program: on the screen or as a log sheet on the printer. Without arguments it\n"
     "starts the full-screen program; the municipality files OHC0.DAT to OHC9.DAT are read from\n"
     "the current directory.\n"
+    "The log is an old fixed-column log (its first 1000 items are read) or an ADIF log, read\n"
+    "whole: a file that begins with '<' (after a UTF-8 byte-order mark and blanks) or has <EOH>\n"
+    "before its first <EOR>. The municipality number is the start of an ADIF record's NOTES,\n"
+    "else of its COMMENT.\n"
     "Settings: KUNNAT_PRINTER (a device, FIFO or file, or queue:NAME; default /dev/lp0),\n"
-    "KUNNAT_PRINTER_TIMEOUT (seconds), KUNNAT_DRIVE_<letter> (the folder a drive stands for).\n";
+    "KUNNAT_PRINTER_TIMEOUT (seconds), KUNNAT_DRIVE_<letter> (the folder a drive stands for),\n"
+    "KUNNAT_ADIF_FIELD (the ADIF field that holds the municipality number).\n";
 
 // Arguments are only for the platform's conventions; the program itself takes none.
 std::optional<int> handleArguments(int argc, char** argv) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "terminal/files/text.hpp"
 
@@ -20,7 +21,8 @@ struct ProgramState {
   Text districtDigit;
   // Slots 1 to 120 are municipalities[0] to municipalities[119].
   std::array<Text, municipalitySlots> municipalities{};
-  std::array<Text, logSlots> logRecords{};
+  // Slots 1 to 1000 for an old log; an ADIF log adds slots as it needs them.
+  std::vector<Text> logRecords = std::vector<Text>(logSlots);
   int keptCount = 0;
 };
 
