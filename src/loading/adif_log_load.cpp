@@ -3,31 +3,28 @@
 #include "loading/adif_reader.hpp"
 #include "loading/adif_record.hpp"
 #include "loading/missing_file.hpp"
-#include "platform/files/host_path.hpp"
 #include "terminal/files/failure.hpp"
 
 namespace kunnat::loading {
 
-bool isAdifLogFile(std::string_view path, const terminal::Environment& environment) {
+bool isAdifLogFile(terminal::DataFiles& files, std::string_view path) {
   try {
-    const std::unique_ptr<terminal::ByteSource> bytes = terminal::openHostFile(path, environment);
+    const std::unique_ptr<terminal::ByteSource> bytes = files.open(path);
     return isAdifLog(*bytes);
   } catch (const terminal::Failure&) {
     return false;
   }
 }
 
-void loadAdifLog(terminal::Console& console, ProgramState& state,
-                 const terminal::Environment& environment) {
+void loadAdifLog(terminal::Console& console, ProgramState& state) {
   std::unique_ptr<terminal::ByteSource> bytes;
   try {
-    bytes = terminal::openHostFile(state.logPath, environment);
+    bytes = console.files.open(state.logPath);
   } catch (const terminal::Failure&) {
     showMissingFile(console, state.logPath);
     restartProgram();
   }
-  const char* setting = environment ? environment("KUNNAT_ADIF_FIELD") : nullptr;
-  const std::string_view numberField = setting ? setting : "";
+  const std::string_view numberField = state.adifNumberField;
   AdifReader reader(
       [&](const AdifRecord& record) {
         // Only the district's records are built whole; the number field alone tells.

@@ -6,18 +6,16 @@
 
 #include "loading/program_state.hpp"
 #include "terminal/console.hpp"
-#include "terminal/files/text_file.hpp"
 
 namespace kunnat::loading {
 
 // True when the file at path opens and its content is ADIF; false for anything else, a file that
 // cannot be opened included (the old log's load then gives the missing-log message).
-bool isAdifLogFile(std::string_view path, const terminal::Environment& environment);
+bool isAdifLogFile(terminal::DataFiles& files, std::string_view path);
 
-// Fills the log table with the district's records from the ADIF log at logPath, in file order.
-// The municipality number is read from the field KUNNAT_ADIF_FIELD names, by default from NOTES
-// or COMMENT. A log that cannot be opened gives the missing-log message and the restart.
-void loadAdifLog(terminal::Console& console, ProgramState& state,
-                 const terminal::Environment& environment);
+// Fills the log table with the district's records from the ADIF log at logPath, in file order,
+// the municipality number from adifNumberField. A log that cannot be opened gives the missing-log
+// message and the restart.
+void loadAdifLog(terminal::Console& console, ProgramState& state);
 
 }  // namespace kunnat::loading

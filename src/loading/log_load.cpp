@@ -21,17 +21,16 @@ bool belongsToDistrict(const Text& record, const Text& districtDigit) {
 
 }  // namespace
 
-void loadLog(terminal::Console& console, ProgramState& state,
-             const terminal::Environment& environment) {
+void loadLog(terminal::Console& console, ProgramState& state) {
   console.screen.clearScreen();
   state.keptCount = 0;
-  if (isAdifLogFile(state.logPath, environment)) {
-    loadAdifLog(console, state, environment);
+  if (isAdifLogFile(console.files, state.logPath)) {
+    loadAdifLog(console, state);
     return;
   }
   terminal::TextFile file;
   try {
-    file = terminal::openTextFile(state.logPath, environment);
+    file = terminal::openTextFile(console.files, state.logPath);
   } catch (const terminal::Failure&) {
     showMissingFile(console, state.logPath);
     restartProgram();
@@ -51,11 +50,10 @@ void loadLog(terminal::Console& console, ProgramState& state,
   terminal::closeTextFile(file);
 }
 
-bool loadForReport(terminal::Console& console, ProgramState& state,
-                   const terminal::Environment& environment) {
+bool loadForReport(terminal::Console& console, ProgramState& state) {
   chooseDistrict(console, state);
-  if (!loadMunicipalities(console, state, environment)) return false;
-  loadLog(console, state, environment);
+  if (!loadMunicipalities(console, state)) return false;
+  loadLog(console, state);
   return true;
 }
 

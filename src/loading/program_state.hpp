@@ -24,6 +24,9 @@ struct ProgramState {
   // Slots 1 to 1000 for an old log; an ADIF log adds slots as it needs them.
   std::vector<Text> logRecords = std::vector<Text>(logSlots);
   int keptCount = 0;
+  // The ADIF field that holds the municipality number (KUNNAT_ADIF_FIELD); empty for NOTES, or
+  // COMMENT where a record has no NOTES. The menu sets it again after a restart.
+  Text adifNumberField;
 };
 
 // Thrown by restartProgram(); the menu catches it, resets the state and starts again.

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/environment.hpp"
 #include "terminal/output/printer.hpp"
-#include "terminal/files/text_file.hpp"
 
 namespace kunnat::terminal {
 

@@ -1,11 +1,11 @@
 #include "platform/printers/spooler_printer.hpp"
 
-#include <cups/cups.h>
-
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
+
+#include "platform/printers/cups_library.hpp"
 
 namespace kunnat::terminal {
 namespace {
@@ -16,11 +16,11 @@ constexpr const char* jobTitle = "kunnat";
 constexpr milliseconds statePollInterval{100};
 
 // What the spooler said about the last request, with the step that made it.
-std::string lastReason(std::string_view step) {
+std::string lastReason(const CupsLibrary& cups, std::string_view step) {
   std::string reason(step);
   reason += ": ";
-  reason += ippErrorString(cupsLastError());
-  if (const char* text = cupsLastErrorString(); text != nullptr && *text != '\0') {
+  reason += cups.ippErrorString(cups.cupsLastError());
+  if (const char* text = cups.cupsLastErrorString(); text != nullptr && *text != '\0') {
     reason += " (";
     reason += text;
     reason += ")";
@@ -29,21 +29,22 @@ std::string lastReason(std::string_view step) {
 }
 
 // The state of one job, or IPP_JSTATE_PENDING when the spooler no longer lists it.
-ipp_jstate_t jobState(const std::string& queue, int jobId) {
+ipp_jstate_t jobState(const CupsLibrary& cups, const std::string& queue, int jobId) {
   cups_job_t* jobs = nullptr;
-  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+  const int count =
+      cups.cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
   ipp_jstate_t state = IPP_JSTATE_PENDING;
   for (int i = 0; i < count; ++i) {
     if (jobs[i].id == jobId) state = jobs[i].state;
   }
-  cupsFreeJobs(count, jobs);
+  cups.cupsFreeJobs(count, jobs);
   return state;
 }
 
 class SpoolerPort final : public PrinterPort {
  public:
-  SpoolerPort(std::string queue, milliseconds settleTime)
-      : queue_(std::move(queue)), settleTime_(settleTime) {}
+  SpoolerPort(std::shared_ptr<const CupsLibrary> cups, std::string queue, milliseconds settleTime)
+      : cups_(std::move(cups)), queue_(std::move(queue)), settleTime_(settleTime) {}
 
   void send(std::uint8_t byte) override { job_.push_back(static_cast<char>(byte)); }
 
@@ -53,34 +54,37 @@ class SpoolerPort final : public PrinterPort {
     if (job_.empty()) return;
     // No banner pages: the queue's default ones would put bytes of the spooler's own round the job.
     cups_option_t* options = nullptr;
-    const int optionCount = cupsAddOption("job-sheets", "none,none", 0, &options);
+    const int optionCount = cups_->cupsAddOption("job-sheets", "none,none", 0, &options);
     const int jobId =
-        cupsCreateJob(CUPS_HTTP_DEFAULT, queue_.c_str(), jobTitle, optionCount, options);
-    cupsFreeOptions(optionCount, options);
-    if (jobId == 0) throw SpoolerFailure(ErrorNumber::deviceUnavailable, lastReason("create job"));
+        cups_->cupsCreateJob(CUPS_HTTP_DEFAULT, queue_.c_str(), jobTitle, optionCount, options);
+    cups_->cupsFreeOptions(optionCount, options);
+    if (jobId == 0)
+      throw SpoolerFailure(ErrorNumber::deviceUnavailable, lastReason(*cups_, "create job"));
     submit(jobId);
     watch(jobId);
   }
 
  private:
   void submit(int jobId) {
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue_.c_str(), jobId, jobTitle, CUPS_FORMAT_RAW, 1) !=
-        HTTP_STATUS_CONTINUE) {
-      abandon(jobId, lastReason("start document"));
+    if (cups_->cupsStartDocument(CUPS_HTTP_DEFAULT, queue_.c_str(), jobId, jobTitle,
+                                 CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+      abandon(jobId, lastReason(*cups_, "start document"));
     }
-    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, job_.data(), job_.size()) != HTTP_STATUS_CONTINUE) {
-      std::string reason = lastReason("send document");
-      cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.c_str());
+    if (cups_->cupsWriteRequestData(CUPS_HTTP_DEFAULT, job_.data(), job_.size()) !=
+        HTTP_STATUS_CONTINUE) {
+      std::string reason = lastReason(*cups_, "send document");
+      cups_->cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.c_str());
       abandon(jobId, std::move(reason));
     }
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-      abandon(jobId, lastReason("finish document"));
+    if (cups_->cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.c_str()) >
+        IPP_STATUS_OK_EVENTS_COMPLETE) {
+      abandon(jobId, lastReason(*cups_, "finish document"));
     }
   }
 
   // A half-sent job is cancelled so that no stray part of it prints later.
   [[noreturn]] void abandon(int jobId, std::string reason) {
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, queue_.c_str(), jobId, 0);
+    cups_->cupsCancelJob2(CUPS_HTTP_DEFAULT, queue_.c_str(), jobId, 0);
     throw SpoolerFailure(ErrorNumber::deviceIoError,
                          "job " + std::to_string(jobId) + ": " + std::move(reason));
   }
@@ -90,7 +94,7 @@ class SpoolerPort final : public PrinterPort {
   void watch(int jobId) {
     const auto deadline = std::chrono::steady_clock::now() + settleTime_;
     for (;;) {
-      switch (jobState(queue_, jobId)) {
+      switch (jobState(*cups_, queue_, jobId)) {
         case IPP_JSTATE_COMPLETED:
           return;
         case IPP_JSTATE_ABORTED:
@@ -110,6 +114,7 @@ class SpoolerPort final : public PrinterPort {
     }
   }
 
+  std::shared_ptr<const CupsLibrary> cups_;
   std::string queue_;
   milliseconds settleTime_;
   std::string job_;
@@ -122,22 +127,25 @@ SpoolerPrinterBackend::SpoolerPrinterBackend(std::string queue, milliseconds set
     : queue_(std::move(queue)), settleTime_(settleTime) {}
 
 std::unique_ptr<PrinterPort> SpoolerPrinterBackend::open() {
+  if (!cups_) cups_ = loadCupsLibrary();
+  const CupsLibrary& cups = *cups_;
   cups_dest_t* dest =
-      cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue_.empty() ? nullptr : queue_.c_str(), nullptr);
+      cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue_.empty() ? nullptr : queue_.c_str(), nullptr);
   if (dest == nullptr) {
-    throw SpoolerFailure(ErrorNumber::deviceUnavailable,
-                         lastReason(queue_.empty() ? "no default queue" : "no queue " + queue_));
+    throw SpoolerFailure(
+        ErrorNumber::deviceUnavailable,
+        lastReason(cups, queue_.empty() ? "no default queue" : "no queue " + queue_));
   }
   const std::string name = dest->name;
   const char* accepting =
-      cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+      cups.cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
   const bool refusesJobs = accepting != nullptr && std::string_view(accepting) == "false";
-  cupsFreeDests(1, dest);
+  cups.cupsFreeDests(1, dest);
   if (refusesJobs) {
     throw SpoolerFailure(ErrorNumber::deviceUnavailable,
                          "queue " + name + " is not accepting jobs");
   }
-  return std::make_unique<SpoolerPort>(name, settleTime_);
+  return std::make_unique<SpoolerPort>(cups_, name, settleTime_);
 }
 
 }  // namespace kunnat::terminal

@@ -23,6 +23,8 @@ class SpoolerFailure : public Failure {
   std::string reason_;
 };
 
+struct CupsLibrary;
+
 class SpoolerPrinterBackend : public PrinterBackend {
  public:
   // An empty queue name means the user's default queue. After submitting, the job is watched
@@ -30,7 +32,8 @@ class SpoolerPrinterBackend : public PrinterBackend {
   explicit SpoolerPrinterBackend(std::string queue,
                                  std::chrono::milliseconds settleTime = std::chrono::seconds(3));
 
-  // Failure 68 when the queue does not exist, no spooler answers, or the queue refuses jobs.
+  // Failure 68 when libcups is missing, the queue does not exist, no spooler answers, or the
+  // queue refuses jobs. libcups is loaded here, at the first open.
   std::unique_ptr<PrinterPort> open() override;
 
   const std::string& queue() const { return queue_; }
@@ -38,6 +41,7 @@ class SpoolerPrinterBackend : public PrinterBackend {
  private:
   std::string queue_;
   std::chrono::milliseconds settleTime_;
+  std::shared_ptr<const CupsLibrary> cups_;
 };
 
 }  // namespace kunnat::terminal

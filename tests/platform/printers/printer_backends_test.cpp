@@ -8,19 +8,13 @@
 
 #include "platform/printers/device_printer.hpp"
 #include "platform/printers/spooler_printer.hpp"
+#include "platform/test_settings.hpp"
 
 namespace kunnat::terminal {
 namespace {
 
 using namespace std::chrono_literals;
 using Kind = PrinterSetting::Kind;
-
-Environment environmentOf(std::map<std::string, std::string> values) {
-  return [values = std::move(values)](const char* name) -> const char* {
-    const auto found = values.find(name);
-    return found == values.end() ? nullptr : found->second.c_str();
-  };
-}
 
 TEST(PrinterSettings, ParsesPrinterAndTimeout) {
   struct Case {
@@ -43,7 +37,7 @@ TEST(PrinterSettings, ParsesPrinterAndTimeout) {
       {{{"KUNNAT_PRINTER_TIMEOUT", "nan"}}, {Kind::device, "/dev/lp0", 30s}},
   };
   for (const auto& c : cases) {
-    const PrinterSetting setting = printerSettingFrom(environmentOf(c.environment));
+    const PrinterSetting setting = printerSettingFrom(support::settings(c.environment));
     EXPECT_EQ(setting.kind, c.expected.kind);
     EXPECT_EQ(setting.target, c.expected.target);
     EXPECT_EQ(setting.timeout, c.expected.timeout) << c.expected.target;
@@ -52,13 +46,14 @@ TEST(PrinterSettings, ParsesPrinterAndTimeout) {
 
 TEST(PrinterSettings, BuildsTheBackendTheSettingNames) {
   const auto device = printerBackendFromSettings(
-      environmentOf({{"KUNNAT_PRINTER", "/dev/usb/lp0"}, {"KUNNAT_PRINTER_TIMEOUT", "2"}}));
+      support::settings({{"KUNNAT_PRINTER", "/dev/usb/lp0"}, {"KUNNAT_PRINTER_TIMEOUT", "2"}}));
   const auto* asDevice = dynamic_cast<const DevicePrinterBackend*>(device.get());
   ASSERT_NE(asDevice, nullptr);
   EXPECT_EQ(asDevice->path(), "/dev/usb/lp0");
   EXPECT_EQ(asDevice->timeout(), 2s);
 
-  const auto queue = printerBackendFromSettings(environmentOf({{"KUNNAT_PRINTER", "queue:lab"}}));
+  const auto queue =
+      printerBackendFromSettings(support::settings({{"KUNNAT_PRINTER", "queue:lab"}}));
   const auto* asQueue = dynamic_cast<const SpoolerPrinterBackend*>(queue.get());
   ASSERT_NE(asQueue, nullptr);
   EXPECT_EQ(asQueue->queue(), "lab");

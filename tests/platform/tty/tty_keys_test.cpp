@@ -11,8 +11,8 @@
 
 #include <thread>
 
-#include "terminal/keyboard/keys.hpp"
 #include "platform/tty/system_clock.hpp"
+#include "terminal/keyboard/keys.hpp"
 
 namespace kunnat::terminal {
 namespace {
