@@ -1,7 +1,8 @@
 // The guard that takes the terminal over for the run and gives it back exactly as it was: raw
 // keyboard input, the alternate screen, keypad mode, a hidden cursor, and on xterm-like terminals
-// the extended key reports and, where the terminal offers it, the kitty keyboard protocol. It restores on destruction and also on SIGINT, SIGTERM, SIGHUP,
-// SIGQUIT, a crash and std::terminate. It draws nothing and reads no keys.
+// the extended key reports and, where the terminal offers it, the kitty keyboard protocol. It
+// restores on destruction, on every catchable signal that would end the process (which then ends
+// by that signal), a crash and std::terminate. It draws nothing and reads no keys.
 #pragma once
 
 #include <memory>
