@@ -47,9 +47,11 @@ mount_in() {
   mount --bind /dev/pts "$root/dev/pts" && mounted+=("$root/dev/pts")
 }
 packages_in() { chroot "$1" dpkg-query -W -f='${Status}\n' | grep -c 'install ok installed'; }
-megabytes_in() { du -sxm "$1" | cut -f1; }
-report() {  # report ROOT LABEL PACKAGES-BEFORE MB-BEFORE SECONDS
-  echo "fresh-root-check: $2: $(($(packages_in "$1") - $3)) packages, $(($(megabytes_in "$1") - $4)) MB, $5 s"
+# The disk a root uses, in KB, without apt's package lists and downloaded packages (apt-get clean).
+kilobytes_in() { du -sxk --exclude=./var/cache/apt --exclude=./var/lib/apt/lists "$1" | cut -f1; }
+report() {  # report ROOT LABEL PACKAGES-BEFORE KB-BEFORE SECONDS
+  local kb=$(($(kilobytes_in "$1") - $4))
+  echo "fresh-root-check: $2: $(($(packages_in "$1") - $3)) packages, $((kb / 1024)).$((kb % 1024 * 10 / 1024)) MB, $5 s"
 }
 in_root() { chroot "$1" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
   DEBIAN_FRONTEND=noninteractive "${@:2}" </dev/null; }
@@ -70,25 +72,25 @@ debootstrap --variant=minbase bookworm "$work/base" "$mirror" >"$work/debootstra
   tail -20 "$work/debootstrap.log" >&2
   exit 1
 }
-echo "fresh-root-check: minimal root: $(packages_in "$work/base") packages, $(megabytes_in "$work/base") MB, $((SECONDS - start)) s"
+echo "fresh-root-check: minimal root: $(packages_in "$work/base") packages, $(($(kilobytes_in "$work/base") / 1024)) MB, $((SECONDS - start)) s"
 
 # As root: the first line, then make run and make test in a clone.
 root="$work/as-root"
 cp -a "$work/base" "$root"
 mount_in "$root"
 git clone -q "$repo" "$root/root/kunnat"
-before=$(packages_in "$root") mb=$(megabytes_in "$root") start=$SECONDS
+before=$(packages_in "$root") kb=$(kilobytes_in "$root") start=$SECONDS
 in_root "$root" sh -c "$first_line" >"$work/first.log" 2>&1 || { tail "$work/first.log" >&2; exit 1; }
-report "$root" "as root, the first line" "$before" "$mb" $((SECONDS - start))
-before=$(packages_in "$root") mb=$(megabytes_in "$root") start=$SECONDS
+report "$root" "as root, the first line" "$before" "$kb" $((SECONDS - start))
+before=$(packages_in "$root") kb=$(kilobytes_in "$root") start=$SECONDS
 in_root "$root" sh -c "cd /root/kunnat && printf '$listing_keys' | make run JOBS=$jobs" >"$work/run.log" 2>&1 ||
   { tail -30 "$work/run.log" >&2; exit 1; }
 check_listing "$work/run.log" "make run as root"
-report "$root" "as root, make run" "$before" "$mb" $((SECONDS - start))
-before=$(packages_in "$root") mb=$(megabytes_in "$root") start=$SECONDS
+report "$root" "as root, make run" "$before" "$kb" $((SECONDS - start))
+before=$(packages_in "$root") kb=$(kilobytes_in "$root") start=$SECONDS
 in_root "$root" sh -c "cd /root/kunnat && make test JOBS=$jobs" >"$work/test.log" 2>&1 ||
   { tail -30 "$work/test.log" >&2; exit 1; }
-report "$root" "as root, make test ($(grep -o '[0-9]* tests passed.*' "$work/test.log"))" "$before" "$mb" $((SECONDS - start))
+report "$root" "as root, make test ($(grep -o 'tests passed, .*' "$work/test.log"))" "$before" "$kb" $((SECONDS - start))
 teardown "$root"
 
 # As a new normal user: root gives the first line; the user's make run prints the line to run as
@@ -99,7 +101,7 @@ mount_in "$root"
 in_root "$root" useradd -m -s /bin/bash tester
 git clone -q "$repo" "$root/home/tester/kunnat"
 chroot "$root" chown -R tester:tester /home/tester/kunnat
-before=$(packages_in "$root") mb=$(megabytes_in "$root") start=$SECONDS
+before=$(packages_in "$root") kb=$(kilobytes_in "$root") start=$SECONDS
 in_root "$root" sh -c "$first_line" >"$work/first.log" 2>&1 || { tail "$work/first.log" >&2; exit 1; }
 if as_user "$root" "cd kunnat && make run" >"$work/user-run.log" 2>&1; then
   echo "fresh-root-check: make run as a normal user did not stop for the packages" >&2
@@ -114,7 +116,7 @@ in_root "$root" sh -c "$su_line" >"$work/su.log" 2>&1 || { tail "$work/su.log" >
 as_user "$root" "cd kunnat && printf '$listing_keys' | make run JOBS=$jobs" >"$work/user-run.log" 2>&1 ||
   { tail -30 "$work/user-run.log" >&2; exit 1; }
 check_listing "$work/user-run.log" "make run as a normal user"
-report "$root" "as a normal user, make run (with the printed su line)" "$before" "$mb" $((SECONDS - start))
+report "$root" "as a normal user, make run (with the printed su line)" "$before" "$kb" $((SECONDS - start))
 as_user "$root" "cd kunnat && make test JOBS=$jobs" >"$work/user-test.log" 2>&1 && {
   echo "fresh-root-check: make test as a normal user did not stop for the test packages" >&2
   exit 1
@@ -123,7 +125,7 @@ su_line=$(sed -n "s/^  \(su -c '.*'\)$/\1/p" "$work/user-test.log")
 in_root "$root" sh -c "$su_line" >"$work/su.log" 2>&1 || { tail "$work/su.log" >&2; exit 1; }
 as_user "$root" "cd kunnat && make test JOBS=$jobs" >"$work/user-test.log" 2>&1 ||
   { tail -30 "$work/user-test.log" >&2; exit 1; }
-echo "fresh-root-check: as a normal user, make test: $(grep -o '[0-9]* tests passed.*' "$work/user-test.log")"
+echo "fresh-root-check: as a normal user, make test: $(grep -o 'tests passed, .*' "$work/user-test.log")"
 teardown "$root"
 
 # The package: built here, installed on a bare root, used, removed.
@@ -136,17 +138,21 @@ for recommends in without with; do
   cp "$deb" "$root/tmp/"
   in_root "$root" apt-get update -qq
   in_root "$root" dpkg-query -W -f='${Package}\n' | sort >"$work/before"
-  before=$(packages_in "$root") mb=$(megabytes_in "$root") start=$SECONDS
+  before=$(packages_in "$root") kb=$(kilobytes_in "$root") start=$SECONDS
   option=--no-install-recommends
   [ $recommends = with ] && option=
   in_root "$root" apt-get install -y -qq $option "/tmp/$(basename "$deb")" >"$work/install.log" 2>&1 ||
     { tail "$work/install.log" >&2; exit 1; }
   in_root "$root" dpkg-query -W -f='${Package}\n' | sort >"$work/after"
   report "$root" "apt-get install ./$(basename "$deb") $option, new: $(comm -13 "$work/before" "$work/after" | tr '\n' ' ')" \
-    "$before" "$mb" $((SECONDS - start))
+    "$before" "$kb" $((SECONDS - start))
   in_root "$root" sh -c "cp -r /usr/share/kunnat /tmp/k && cd /tmp/k && printf '$listing_keys' | kunnat" \
     >"$work/package-run.log" 2>&1 || { tail -30 "$work/package-run.log" >&2; exit 1; }
   check_listing "$work/package-run.log" "the installed package"
+  for p in $(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/(.*)//; s/ //g'); do
+    in_root "$root" dpkg-query -W -f='${Status}' "$p" | grep -q 'install ok installed' ||
+      { echo "fresh-root-check: $p, which the package depends on, is not installed" >&2; exit 1; }
+  done
   in_root "$root" dpkg -L kunnat >"$work/files"
   if [ $recommends = without ]; then
     in_root "$root" apt-get install -y -qq --no-install-recommends man-db >/dev/null 2>&1
