@@ -33,24 +33,30 @@ int main(int argc, char** argv) {
   if (const std::optional<int> status = kunnat::handleCommandLine(argc, argv)) return *status;
 
   std::setlocale(LC_ALL, "");
-  // A printer whose reader went away is a printer fault, not the end of the program.
+  // A printer whose reader went away, or a printer file at the size limit, is a printer fault
+  // (EPIPE, EFBIG), not the end of the program.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 
   const Environment environment = [](const char* name) -> const char* { return std::getenv(name); };
   const bool keyboardIn = isatty(STDIN_FILENO) == 1;
   const bool terminalOut = isatty(STDOUT_FILENO) == 1;
-  const char* term = std::getenv("TERM");
-  const TerminalCapabilities capabilities = loadTerminalCapabilities(term ? term : "");
-
+  // Without a terminal on either side nothing of terminfo is needed.
+  TerminalCapabilities capabilities;
   std::optional<TtySession> session;
-  if (keyboardIn || terminalOut) session.emplace(STDIN_FILENO, STDOUT_FILENO, capabilities);
+  if (keyboardIn || terminalOut) {
+    const char* term = std::getenv("TERM");
+    capabilities = loadTerminalCapabilities(term ? term : "");
+    session.emplace(STDIN_FILENO, STDOUT_FILENO, capabilities);
+  }
 
   FdSink sink(STDOUT_FILENO);
   std::optional<TtyDisplay> terminalDisplay;
   std::optional<FrameDisplay> frameDisplay;
-  Display& display = terminalOut ? static_cast<Display&>(terminalDisplay.emplace(
-                                       sink, capabilities, glyphEncoderForLocale()))
-                                 : frameDisplay.emplace(sink);
+  Display& display =
+      terminalOut ? static_cast<Display&>(terminalDisplay.emplace(
+                        sink, capabilities, glyphEncoderForLocale(), session->outputIsTerminal()))
+                  : frameDisplay.emplace(sink);
 
   SystemClock clock;
   std::unique_ptr<KeySource> keys;
@@ -63,7 +69,7 @@ int main(int argc, char** argv) {
         [&] {
           if (terminalDisplay) terminalDisplay->handleResize();
         },
-        clock, std::move(options));
+        clock, std::move(options), [&](bool on) { session->useKeyboardProtocol(on); });
   } else {
     keys = std::make_unique<PipeKeySource>(STDIN_FILENO);
   }

@@ -26,6 +26,10 @@ class KeySource {
   virtual void discardWaiting() = 0;
   // True for a keyboard, false for a file or pipe as standard input.
   virtual bool interactive() const = 0;
+  // The program ends after the next key: a source that switched the terminal to another way of
+  // sending keys switches it back now, so that the last key and anything typed after it arrive
+  // as the terminal's plain keys.
+  virtual void beforeLastKey() {}
 };
 
 class Display {

@@ -34,12 +34,14 @@ KeyDecoderOptions withBackspaceByte(int fd, KeyDecoderOptions options) {
 }  // namespace
 
 TtyKeySource::TtyKeySource(int inputFd, int resizeFd, std::function<void()> onResize, Clock& clock,
-                           KeyDecoderOptions options)
+                           KeyDecoderOptions options,
+                           std::function<void(bool)> useKeyboardProtocol)
     : inputFd_(inputFd),
       resizeFd_(resizeFd),
       onResize_(std::move(onResize)),
       clock_(clock),
-      decoder_(withBackspaceByte(inputFd, std::move(options))) {}
+      decoder_(withBackspaceByte(inputFd, std::move(options))),
+      useKeyboardProtocol_(std::move(useKeyboardProtocol)) {}
 
 std::optional<Text> TtyKeySource::next(bool block) {
   for (;;) {
@@ -59,6 +61,12 @@ void TtyKeySource::discardWaiting() {
   ::tcflush(inputFd_, TCIFLUSH);
 }
 
+void TtyKeySource::beforeLastKey() {
+  lastKeyAsked_ = true;
+  if (keyboardProtocolOn_) useKeyboardProtocol_(false);
+  keyboardProtocolOn_ = false;
+}
+
 void TtyKeySource::readAvailable() {
   // The terminal's fd stays blocking (the shell shares it); poll says when a read will not wait.
   char buffer[readBlock];
@@ -72,6 +80,11 @@ void TtyKeySource::readAvailable() {
       return;
     }
     decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(count)), clock_.now());
+    if (useKeyboardProtocol_ && !keyboardProtocolOn_ && !lastKeyAsked_ &&
+        decoder_.keyboardProtocolOffered()) {
+      keyboardProtocolOn_ = true;
+      useKeyboardProtocol_(true);
+    }
     if (static_cast<std::size_t>(count) < sizeof buffer) return;
   }
 }

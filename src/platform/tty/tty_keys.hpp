@@ -15,14 +15,17 @@ class TtyKeySource : public KeySource {
   // inputFd: the terminal. resizeFd: readable after each SIGWINCH (a self-pipe), or -1; what it
   // holds is drained and onResize called, while next() waits. Neither fd is owned. Unless the
   // options say it, which byte Backspace sends is taken from the terminal's erase character.
+  // useKeyboardProtocol, when set, is called with true once the terminal has offered the kitty
+  // keyboard protocol, and with false before the program's last key.
   TtyKeySource(int inputFd, int resizeFd, std::function<void()> onResize, Clock& clock,
-               KeyDecoderOptions options);
+               KeyDecoderOptions options, std::function<void(bool)> useKeyboardProtocol = {});
 
   // Keys typed while nobody asks stay in the terminal's buffer until the next call.
   std::optional<Text> next(bool block) override;
   // Drops the decoded keys and, by tcflush, what the terminal holds unread.
   void discardWaiting() override;
   bool interactive() const override { return true; }
+  void beforeLastKey() override;
   bool modifyOtherKeysConfirmed() const { return decoder_.modifyOtherKeysConfirmed(); }
 
  private:
@@ -34,6 +37,9 @@ class TtyKeySource : public KeySource {
   std::function<void()> onResize_;
   Clock& clock_;
   KeyDecoder decoder_;
+  std::function<void(bool)> useKeyboardProtocol_;
+  bool keyboardProtocolOn_ = false;
+  bool lastKeyAsked_ = false;
   bool ended_ = false;
 };
 

@@ -1,7 +1,8 @@
 // The guard that takes the terminal over for the run and gives it back exactly as it was: raw
 // keyboard input, the alternate screen, keypad mode, a hidden cursor, and on xterm-like terminals
-// the extended key reports. It restores on destruction and also on SIGINT, SIGTERM, SIGHUP,
-// SIGQUIT, a crash and std::terminate. It draws nothing and reads no keys.
+// the extended key reports and, where the terminal offers it, the kitty keyboard protocol. It
+// restores on destruction, on every catchable signal that would end the process (which then ends
+// by that signal), a crash and std::terminate. It draws nothing and reads no keys.
 #pragma once
 
 #include <memory>
@@ -36,6 +37,13 @@ class TtySession {
   bool outputIsTerminal() const;
   // True when the extended key reports (modifyOtherKeys) were asked of the terminal.
   bool extendedKeysRequested() const;
+
+  // Switches the kitty keyboard protocol (flag 1, every key a sequence of its own) on or off, for
+  // a terminal that answered its query. While it is on, every way out pops it again and a
+  // continue pushes it anew; a call that changes nothing sends nothing, so it is never pushed
+  // twice without a pop. After the terminal is given back it does nothing.
+  void useKeyboardProtocol(bool on);
+  bool keyboardProtocolPushed() const;
 
   // The bytes sent at the start and those sent to give the terminal back.
   const std::string& startBytes() const;

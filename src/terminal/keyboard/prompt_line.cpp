@@ -49,7 +49,7 @@ Text Entry::run() {
   for (;;) {
     const Text keyText = nextKey();
     const EntryCommand command = entryCommand(keyText);
-    if (command == EntryCommand::drop) continue;
+    if (command == EntryCommand::asIfNeverTyped) continue;
     if (command == EntryCommand::typeCharacter) {
       if (editor_.batchFull()) flushBatch();
       editor_.addToBatch(static_cast<std::uint8_t>(keyText[0]));
@@ -127,11 +127,11 @@ void Entry::carryOut(EntryCommand command) {
     case EntryCommand::beep:
       refuse();
       break;
-    case EntryCommand::nothing:
-    case EntryCommand::ignore:
+    case EntryCommand::insertModeOff:
+    case EntryCommand::silentlyIgnored:
     case EntryCommand::enter:
     case EntryCommand::typeCharacter:
-    case EntryCommand::drop:
+    case EntryCommand::asIfNeverTyped:
       break;
   }
   show();
@@ -173,6 +173,7 @@ void Entry::breakSequence() {
   keys.discardWaiting();
   putText(screen, "*Break*");
   if (keys.interactive() && console_.display.interactive()) {
+    keys.beforeLastKey();
     screen.endLine();
     putText(screen, "Hit any key to return to system");
     console_.display.present(screen);
