@@ -57,7 +57,7 @@ bool isC1(unsigned char byte) { return byte >= 0x80 && byte <= 0x9F; }
 // whose locale byte falls there is sent as its stand-in, and nothing the presenter sends for a
 // screen of all 256 glyphs holds such a byte.
 TEST(LocaleEncoding, NoC1ControlByteInAnEightBitLocale) {
-  testing::TempTree locales;
+  support::TempTree locales;
   const struct {
     const char* source;
     const char* charmap;
