@@ -64,12 +64,9 @@ int main(int argc, char** argv) {
     KeyDecoderOptions options;
     useLocaleEncoding(options);
     options.terminfoKeys = capabilities.keyStrings;
-    keys = std::make_unique<TtyKeySource>(
-        STDIN_FILENO, session->resizeFd(),
-        [&] {
-          if (terminalDisplay) terminalDisplay->handleResize();
-        },
-        clock, std::move(options), [&](bool on) { session->useKeyboardProtocol(on); });
+    keys =
+        std::make_unique<TtyKeySource>(STDIN_FILENO, session->resizeFd(), clock, std::move(options),
+                                       [&](bool on) { session->useKeyboardProtocol(on); });
   } else {
     keys = std::make_unique<PipeKeySource>(STDIN_FILENO);
   }
