@@ -181,14 +181,17 @@ std::optional<int> parseNumber(std::string_view digits) {
 
 Modifiers modifiersFromParameter(int parameter) {
   int bits = parameter > 1 ? parameter - 1 : 0;
-  return {.shift = (bits & 1) != 0, .alt = (bits & 10) != 0, .ctrl = (bits & 4) != 0};
+  return {.shift = (bits & 1) != 0,
+          .alt = (bits & 10) != 0,
+          .ctrl = (bits & 4) != 0,
+          .foreign = (bits & 48) != 0};
 }
 
 NamedKey functionKey(int number) { return static_cast<NamedKey>(number - 1); }
 
 Text namedKeyText(NamedKey key, Modifiers modifiers) {
   const NamedKeyCodes& codes = namedKeyCodes[static_cast<std::size_t>(key)];
-  if (modifiers.alt && modifiers.ctrl) return {};
+  if (modifiers.foreign || (modifiers.alt && modifiers.ctrl)) return {};
   if (modifiers.alt) return extendedOrDropped(codes.alt);
   if (modifiers.ctrl) return extendedOrDropped(codes.ctrl);
   if (modifiers.shift) return extendedOrDropped(codes.shift);
@@ -196,7 +199,7 @@ Text namedKeyText(NamedKey key, Modifiers modifiers) {
 }
 
 Text characterKeyText(char32_t character, Modifiers modifiers) {
-  if (modifiers.alt && modifiers.ctrl) return {};
+  if (modifiers.foreign || (modifiers.alt && modifiers.ctrl)) return {};
   if (modifiers.alt) return altCharacterText(character);
   if (modifiers.ctrl) return ctrlCharacterText(character);
   switch (character) {
