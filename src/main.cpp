@@ -33,8 +33,10 @@ int main(int argc, char** argv) {
   if (const std::optional<int> status = kunnat::handleCommandLine(argc, argv)) return *status;
 
   std::setlocale(LC_ALL, "");
-  // A printer whose reader went away is a printer fault, not the end of the program.
+  // A printer whose reader went away, or a printer file at the size limit, is a printer fault
+  // (EPIPE, EFBIG), not the end of the program.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 
   const Environment environment = [](const char* name) -> const char* { return std::getenv(name); };
   const bool keyboardIn = isatty(STDIN_FILENO) == 1;
@@ -62,12 +64,9 @@ int main(int argc, char** argv) {
     KeyDecoderOptions options;
     useLocaleEncoding(options);
     options.terminfoKeys = capabilities.keyStrings;
-    keys = std::make_unique<TtyKeySource>(
-        STDIN_FILENO, session->resizeFd(),
-        [&] {
-          if (terminalDisplay) terminalDisplay->handleResize();
-        },
-        clock, std::move(options), [&](bool on) { session->useKeyboardProtocol(on); });
+    keys =
+        std::make_unique<TtyKeySource>(STDIN_FILENO, session->resizeFd(), clock, std::move(options),
+                                       [&](bool on) { session->useKeyboardProtocol(on); });
   } else {
     keys = std::make_unique<PipeKeySource>(STDIN_FILENO);
   }

@@ -10,7 +10,7 @@
 
 #include "e2e/pty_harness.hpp"
 
-namespace kunnat::testing {
+namespace kunnat::support {
 namespace {
 
 using Answers = PtyOptions::Answers;
@@ -128,4 +128,4 @@ TEST(KeyboardProtocolE2e, KeysUnderTheProtocolAreThePcKeys) {
 }
 
 }  // namespace
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

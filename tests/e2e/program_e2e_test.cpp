@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,7 +15,7 @@
 #include "e2e/pty_harness.hpp"
 #include "support/temp_tree.hpp"
 
-namespace kunnat::testing {
+namespace kunnat::support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -221,21 +223,53 @@ TEST_F(ProgramE2e, TooSmallTerminalAsksForMoreRoomAndKeepsTheState) {
   expectCleanExit(run);
 }
 
-TEST_F(ProgramE2e, SignalsGiveTheTerminalBack) {
-  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+// Every catchable signal whose default ends the process, faults sent with kill(2) included.
+TEST_F(ProgramE2e, EveryEndingSignalGivesTheTerminalBackAndEndsByThatSignal) {
+  const rlimit noCore{0, 0};  // the signals that dump core leave nothing behind
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
+  const int signals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                         SIGFPE,    SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
+                         SIGXCPU,   SIGVTALRM, SIGPROF, SIGIO, SIGPWR,  SIGSYS,  SIGRTMIN,
+                         SIGRTMIN + 5, SIGRTMAX};
+  for (const int signal : signals) {
+    SCOPED_TRACE(std::string("signal ") + std::to_string(signal) + " " + strsignal(signal));
     PtyHarness run(KUNNAT_BINARY, options());
     ASSERT_TRUE(menuShown(run));
     run.send("1half");  // in the middle of an entry, with the cursor shown
     ASSERT_TRUE(run.waitForText(10, "? half"));
     EXPECT_FALSE(run.modesAsAtStart());
+    const std::size_t before = run.output().size();
     kill(run.pid(), signal);
     const std::optional<int> status = run.waitForExit();
-    ASSERT_TRUE(status.has_value()) << signal;
-    EXPECT_TRUE(WIFSIGNALED(*status)) << signal;
-    EXPECT_TRUE(run.modesAsAtStart()) << signal;
-    EXPECT_TRUE(run.cursorVisible()) << signal;
-    EXPECT_EQ(run.rowText(10), "") << "the alternate screen is left: " << signal;
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal) << *status;
+    EXPECT_TRUE(run.modesAsAtStart());
+    EXPECT_TRUE(run.cursorVisible());
+    EXPECT_EQ(run.rowText(10), "") << "the alternate screen is left";
+    const std::string restore = run.output().substr(before);
+    for (const char* reset : {"\x1b[>4m", "\x1b[?1036r", "\x1b[?1l", "\x1b[?1049l"}) {
+      EXPECT_NE(restore.find(reset), std::string::npos) << "key modes, keypad, screen";
+    }
   }
+}
+
+// A printer file that meets the file-size limit is a printer fault, not the end of the program.
+TEST_F(ProgramE2e, FileSizeLimitOnThePrinterFileIsAPrinterFault) {
+  const fs::path paper = folder / "paperi.prn";
+  std::ofstream(paper).close();
+  PtyOptions limited = options({{"KUNNAT_PRINTER", paper.string()}});
+  limited.arguments = {"-c", std::string("ulimit -f 2 && exec ") + KUNNAT_BINARY};
+  PtyHarness run("/bin/sh", limited);
+  ASSERT_TRUE(menuShown(run)) << run.screenText();
+  run.send("1loki.txt\r30");
+  ASSERT_TRUE(run.waitForText(10, "Lokilehden otsikko ?")) << run.screenText();
+  run.send("Ahvenanmaa\rk");
+  ASSERT_TRUE(screenShows(run, " Printterivirhe: Device I/O error")) << run.screenText();
+  run.send("\r");
+  ASSERT_TRUE(menuShown(run)) << run.screenText();
+  run.send("5");
+  expectCleanExit(run);
+  EXPECT_EQ(fs::file_size(paper), 1024u);
 }
 
 TEST_F(ProgramE2e, AStopAndContinueTakesTheTerminalBackAndRedraws) {
@@ -419,4 +453,4 @@ TEST(ProgramArguments, AnAnswerThatCannotBeWrittenFails) {
 }
 
 }  // namespace
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace kunnat::testing {
+namespace kunnat::support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -190,4 +190,4 @@ bool PtyHarness::modesAsAtStart() const {
 
 void PtyHarness::resetModes() { ::tcsetattr(master_, TCSANOW, &startModes_); }
 
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

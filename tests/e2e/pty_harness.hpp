@@ -16,7 +16,7 @@
 
 #include "support/vterm_view.hpp"
 
-namespace kunnat::testing {
+namespace kunnat::support {
 
 struct PtyOptions {
   std::vector<std::string> arguments;
@@ -94,4 +94,4 @@ class PtyHarness {
   std::string output_;
 };
 
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

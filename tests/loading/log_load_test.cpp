@@ -6,7 +6,7 @@
 namespace kunnat::loading {
 namespace {
 
-using testing::rowOf;
+using support::rowOf;
 
 // A record in the log's layout: date, time, call, reports, band, mode, then the NOTE column
 // from character 36.
@@ -27,7 +27,7 @@ class LogLoadTest : public ::testing::Test {
   }
   Text kept(int n) const { return state.logRecords[static_cast<std::size_t>(n - 1)]; }
 
-  testing::FakeConsole fake;
+  support::FakeConsole fake;
   ProgramState state;
 };
 
@@ -96,7 +96,7 @@ TEST_F(LogLoadTest, LogThatCannotBeOpenedIsNamedFittedAndRestartsAfterAKey) {
       {Text(43, 'p'), indent + "Tiedostoa '", Text(43, 'p') + closing},
   };
   for (const auto& c : cases) {
-    testing::FakeConsole fake;
+    support::FakeConsole fake;
     fake.keys.type("<Esc>2");
     ProgramState state;
     state.logPath = c.path;
@@ -110,7 +110,7 @@ TEST_F(LogLoadTest, LogThatCannotBeOpenedIsNamedFittedAndRestartsAfterAKey) {
 }
 
 TEST(LoadForReport, RunsTheThreeStepsAndStopsAtAMissingMunicipalityFile) {
-  testing::FakeConsole fake;
+  support::FakeConsole fake;
   fake.files.write("OHC6.DAT", "601Kaskinen\r\n*\r\n");
   ProgramState state;
   state.logPath = fake.files.write("LOKI.TXT", record(1, "601") + "\r\n");

@@ -5,7 +5,7 @@
 
 #include "terminal/keyboard/keys.hpp"
 
-namespace kunnat::testing {
+namespace kunnat::support {
 
 namespace key = terminal::key;
 namespace code = terminal::key::code;
@@ -184,4 +184,4 @@ std::string rowOfFrame(const std::vector<Text>& frame, int row) {
   return withoutTrailingBlanks(frame.at(row - 1));
 }
 
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

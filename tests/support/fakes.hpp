@@ -17,7 +17,7 @@
 #include "terminal/files/failure.hpp"
 #include "terminal/output/printer.hpp"
 
-namespace kunnat::testing {
+namespace kunnat::support {
 
 using terminal::Text;
 
@@ -120,4 +120,4 @@ std::string rowOf(const terminal::Screen& screen, int row);
 // The same for a row (from 1) of a frame that RecordingDisplay kept.
 std::string rowOfFrame(const std::vector<Text>& frame, int row);
 
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

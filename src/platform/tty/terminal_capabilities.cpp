@@ -141,21 +141,21 @@ TerminalCapabilities fromLoadedEntry(std::string_view term) {
 
 }  // namespace
 
-const std::string& TerminalCapabilities::moveTo(int row, int column) const {
+const std::string& TerminalCapabilities::cursorAddress(int row, int column) const {
   assert(row >= 1 && row <= screenRows && column >= 1 && column <= screenColumns);
   std::string& move = cursorAddresses_[(row - 1) * screenColumns + (column - 1)];
   if (move.empty()) move = expand(cursorAddressPattern, row - 1, column - 1);
   return move;
 }
 
-const std::string& TerminalCapabilities::moveToColumn(int column) const {
+const std::string& TerminalCapabilities::columnAddress(int column) const {
   assert(column >= 1 && column <= screenColumns);
   std::string& move = columnAddresses_[column - 1];
   if (move.empty()) move = expand(columnAddressPattern, column - 1);
   return move;
 }
 
-const std::string& TerminalCapabilities::moveRight(int count) const {
+const std::string& TerminalCapabilities::rightMove(int count) const {
   assert(count >= 1 && count < screenColumns);
   std::string& move = rightMoves_[count];
   if (move.empty()) move = expand(rightMovePattern, count);

@@ -57,7 +57,7 @@ struct TerminalCapabilities {
 
   // The parameterised patterns of cursor addressing (cup), of a move to a column of the same row
   // (hpa) and of a move by a count to the right (cuf), in terminfo's notation, padding included;
-  // the last two may be empty. moveTo and the others expand them.
+  // the last two may be empty. cursorAddress and the others expand them.
   std::string cursorAddressPattern;
   std::string columnAddressPattern;
   std::string rightMovePattern;
@@ -72,11 +72,11 @@ struct TerminalCapabilities {
   std::vector<std::pair<std::string, std::string>> keyStrings;
 
   // The string that puts the cursor on a cell of the 25x80 area, both counted from 1.
-  const std::string& moveTo(int row, int column) const;
+  const std::string& cursorAddress(int row, int column) const;
   // The hpa string for a column counted from 1; empty when the terminal lacks hpa.
-  const std::string& moveToColumn(int column) const;
+  const std::string& columnAddress(int column) const;
   // The cuf string for count columns to the right; empty when the terminal lacks cuf.
-  const std::string& moveRight(int count) const;
+  const std::string& rightMove(int count) const;
 
   // ANSI and xterm sequences for a terminal terminfo does not know: 8 colours with bold, no
   // background erase, no key strings.

@@ -52,8 +52,14 @@ namespace {
 
 std::atomic<TtySession::State*> activeSession{nullptr};
 
-constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int faultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every catchable signal whose default action ends the process, but for the faults below and the
+// real-time signals (added at run time). SIGPIPE and SIGXFSZ are here too, for a caller that does
+// not ignore them; the program ignores both, so that a printer reports EPIPE or EFBIG instead.
+constexpr int endingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTRAP,   SIGABRT, SIGUSR1,
+                                 SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,   SIGSTKFLT, SIGXCPU,
+                                 SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+// Faults that come back by themselves when the instruction is retried.
+constexpr int faultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 constexpr int stopSignals[] = {SIGTSTP};
 struct sigaction previousActions[NSIG];
 bool handlerInstalled[NSIG];
@@ -105,9 +111,12 @@ void restoreState(TtySession::State& state) noexcept {
 
 void onEndingSignal(int signal) {
   if (TtySession::State* state = activeSession.load()) restoreState(*state);
-  // The signal stays blocked while this handler runs; it ends the process, by its previous
-  // action, once the handler returns.
-  ::sigaction(signal, &previousActions[signal], nullptr);
+  // The signal stays blocked while this handler runs; raised again under the default action, it
+  // ends the process once the handler returns, so the exit status names it. abort() included.
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ::sigaction(signal, &byDefault, nullptr);
   ::raise(signal);
 }
 
@@ -115,9 +124,8 @@ void onFaultSignal(int signal, siginfo_t* info, void*) {
   if (TtySession::State* state = activeSession.load()) restoreState(*state);
   ::sigaction(signal, &previousActions[signal], nullptr);
   // A real fault happens again when the instruction is retried, now under the previous action
-  // (a sanitizer's report, a core dump); abort() raises again by itself. One sent with kill(2)
-  // must be sent again.
-  if (signal != SIGABRT && info != nullptr && info->si_code <= 0) ::raise(signal);
+  // (a sanitizer's report, a core dump). One sent with kill(2) must be sent again.
+  if (info != nullptr && info->si_code <= 0) ::raise(signal);
 }
 
 // Hands the terminal back while the program is stopped, and takes it again when it goes on: the
@@ -200,6 +208,7 @@ void installHandlers() {
   struct sigaction ending {};
   ending.sa_handler = onEndingSignal;
   for (int signal : endingSignals) install(signal, ending);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal, ending);
   struct sigaction fault {};
   fault.sa_sigaction = onFaultSignal;
   fault.sa_flags = SA_SIGINFO;
@@ -234,15 +243,7 @@ bool sameDevice(int first, int second) {
   return ::fstat(first, &a) == 0 && ::fstat(second, &b) == 0 && a.st_rdev == b.st_rdev;
 }
 
-std::string environmentTerm() {
-  const char* term = std::getenv("TERM");
-  return term == nullptr ? std::string() : std::string(term);
-}
-
 }  // namespace
-
-TtySession::TtySession(int inputFd, int outputFd)
-    : TtySession(inputFd, outputFd, loadTerminalCapabilities(environmentTerm())) {}
 
 TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& caps)
     : state_(std::make_unique<State>()) {
@@ -302,12 +303,6 @@ void TtySession::restore() noexcept { restoreState(*state_); }
 
 int TtySession::resizeFd() const { return state_->resizePipe[0]; }
 
-void TtySession::drainResize() {
-  char buffer[64];
-  while (::read(state_->resizePipe[0], buffer, sizeof buffer) > 0) {
-  }
-}
-
 bool TtySession::inputIsTerminal() const { return state_->inputIsTerminal; }
 bool TtySession::outputIsTerminal() const { return state_->outputIsTerminal; }
 bool TtySession::extendedKeysRequested() const { return state_->extendedKeys; }
@@ -332,7 +327,5 @@ void TtySession::useKeyboardProtocol(bool on) {
 }
 
 bool TtySession::keyboardProtocolPushed() const { return state_->keyboardProtocolPushed; }
-const std::string& TtySession::startBytes() const { return state_->startBytes; }
-const std::string& TtySession::restoreBytes() const { return state_->restoreBytes; }
 
 }  // namespace kunnat::terminal

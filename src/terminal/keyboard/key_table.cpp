@@ -61,9 +61,9 @@ constexpr char32_t privateUseKeypadFirst = 57399;
 constexpr std::u32string_view keypadCharacters = U"0123456789./*-+\r=,";
 constexpr char32_t privateUseKeypadCursorFirst = 57417;
 constexpr std::array<NamedKey, 11> keypadCursorKeys = {
-    NamedKey::left,     NamedKey::right, NamedKey::up,  NamedKey::down,
-    NamedKey::pageUp,   NamedKey::pageDown, NamedKey::home, NamedKey::end,
-    NamedKey::insert,   NamedKey::del,   NamedKey::keypadCentre,
+    NamedKey::left,   NamedKey::right,    NamedKey::up,           NamedKey::down,
+    NamedKey::pageUp, NamedKey::pageDown, NamedKey::home,         NamedKey::end,
+    NamedKey::insert, NamedKey::del,      NamedKey::keypadCentre,
 };
 
 // Alt-letters count along the keyboard's three letter rows.
@@ -180,11 +180,17 @@ std::optional<int> parseNumber(std::string_view digits) {
 }  // namespace
 
 Modifiers modifiersFromParameter(int parameter) {
-  int bits = parameter > 1 ? parameter - 1 : 0;
-  return {.shift = (bits & 1) != 0,
-          .alt = (bits & 10) != 0,
-          .ctrl = (bits & 4) != 0,
-          .foreign = (bits & 48) != 0};
+  constexpr int shiftBit = 1;
+  constexpr int altBit = 2;
+  constexpr int ctrlBit = 4;
+  constexpr int metaBit = 8;  // kitty's Super
+  constexpr int kittyHyperBit = 16;
+  constexpr int kittyMetaBit = 32;
+  const int bits = parameter > 1 ? parameter - 1 : 0;
+  return {.shift = (bits & shiftBit) != 0,
+          .alt = (bits & (altBit | metaBit)) != 0,
+          .ctrl = (bits & ctrlBit) != 0,
+          .foreign = (bits & (kittyHyperBit | kittyMetaBit)) != 0};
 }
 
 NamedKey functionKey(int number) { return static_cast<NamedKey>(number - 1); }

@@ -37,7 +37,7 @@ TEST(PrinterSettings, ParsesPrinterAndTimeout) {
       {{{"KUNNAT_PRINTER_TIMEOUT", "nan"}}, {Kind::device, "/dev/lp0", 30s}},
   };
   for (const auto& c : cases) {
-    const PrinterSetting setting = printerSettingFrom(testing::settings(c.environment));
+    const PrinterSetting setting = printerSettingFrom(support::settings(c.environment));
     EXPECT_EQ(setting.kind, c.expected.kind);
     EXPECT_EQ(setting.target, c.expected.target);
     EXPECT_EQ(setting.timeout, c.expected.timeout) << c.expected.target;
@@ -46,13 +46,14 @@ TEST(PrinterSettings, ParsesPrinterAndTimeout) {
 
 TEST(PrinterSettings, BuildsTheBackendTheSettingNames) {
   const auto device = printerBackendFromSettings(
-      testing::settings({{"KUNNAT_PRINTER", "/dev/usb/lp0"}, {"KUNNAT_PRINTER_TIMEOUT", "2"}}));
+      support::settings({{"KUNNAT_PRINTER", "/dev/usb/lp0"}, {"KUNNAT_PRINTER_TIMEOUT", "2"}}));
   const auto* asDevice = dynamic_cast<const DevicePrinterBackend*>(device.get());
   ASSERT_NE(asDevice, nullptr);
   EXPECT_EQ(asDevice->path(), "/dev/usb/lp0");
   EXPECT_EQ(asDevice->timeout(), 2s);
 
-  const auto queue = printerBackendFromSettings(testing::settings({{"KUNNAT_PRINTER", "queue:lab"}}));
+  const auto queue =
+      printerBackendFromSettings(support::settings({{"KUNNAT_PRINTER", "queue:lab"}}));
   const auto* asQueue = dynamic_cast<const SpoolerPrinterBackend*>(queue.get());
   ASSERT_NE(asQueue, nullptr);
   EXPECT_EQ(asQueue->queue(), "lab");
