@@ -14,13 +14,13 @@ fail() { echo "package-check: $*" >&2; exit 1; }
 
 expected_files=(
   ./usr/bin/kunnat
-  ./usr/share/doc/kunnat/CHANGELOG.md
+  ./usr/share/doc/kunnat/changelog.gz
   ./usr/share/doc/kunnat/README.md
   ./usr/share/doc/kunnat/examples/README.md
   ./usr/share/kunnat/OHC0.DAT ./usr/share/kunnat/OHC1.DAT ./usr/share/kunnat/OHC2.DAT
   ./usr/share/kunnat/OHC3.DAT ./usr/share/kunnat/OHC4.DAT ./usr/share/kunnat/OHC5.DAT
   ./usr/share/kunnat/OHC6.DAT ./usr/share/kunnat/OHC7.DAT ./usr/share/kunnat/OHC8.DAT
-  ./usr/share/kunnat/OHC9.DAT ./usr/share/kunnat/loki.txt
+  ./usr/share/kunnat/OHC9.DAT ./usr/share/kunnat/loki.txt ./usr/share/kunnat/loki.adi
   ./usr/share/man/man1/kunnat.1.gz
 )
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort >"$work/files"

@@ -18,11 +18,17 @@ constexpr const char* usage =
     "the log is the file whose path is typed at menu command 1. Examples of both are installed\n"
     "in share/kunnat/ (/usr/share/kunnat/ from the package).\n"
     "\n"
+    "The log is told by its content. An ADIF log (.adi) is read whole: a file whose first\n"
+    "character, after a UTF-8 byte-order mark and blanks, is '<', or that has <EOH> before its\n"
+    "first <EOR>. Its municipality number is the start of NOTES, or of COMMENT where a record\n"
+    "has no NOTES. Any other file is an old fixed-column log, of which 1000 items are read.\n"
+    "\n"
     "Settings:\n"
     "  KUNNAT_PRINTER          where the log sheet goes: a device, FIFO or existing file,\n"
     "                          or queue:NAME for a print spooler queue (default /dev/lp0)\n"
     "  KUNNAT_PRINTER_TIMEOUT  seconds without progress before the printer is off line (30)\n"
     "  KUNNAT_DRIVE_<letter>   the folder a drive letter in a typed path stands for\n"
+    "  KUNNAT_ADIF_FIELD       the ADIF field that holds the municipality number\n"
     "\n"
     "Piped keys are code page 437 bytes. More in the manual: man kunnat\n";
 

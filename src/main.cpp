@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
 
   int status = 0;
   try {
-    kunnat::menu::runProgram(console, printer);
+    const char* adifNumberField = environment("KUNNAT_ADIF_FIELD");
+    kunnat::menu::runProgram(console, printer, adifNumberField ? adifNumberField : "");
   } catch (const ProgramExit& exit) {
     status = exit.status;
   } catch (const Failure& failure) {

@@ -373,6 +373,43 @@ TEST_F(ProgramE2e, PipedListingShowsEveryPageAndInputUsedUpInAnEntryIsAnError) {
   EXPECT_NE(errors.find("Input past end of file"), std::string::npos);
 }
 
+// The example log as an ADIF export shows and prints as the old log does: every district's
+// listing, every page, and the sheet's bytes. Both go by one name without a suffix, so only the
+// content tells them apart.
+TEST_F(ProgramE2e, AdifExampleLogListsAndPrintsAsTheOldLog) {
+  std::string keys = "1loki\r";
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    keys += std::string("2") + digit + "\r\r\r";  // the largest district has three pages
+    keys += std::string("3") + digit + "Piiri " + digit + "\rK";
+  }
+  keys += "5";
+  const auto runWith = [&](const char* log) {
+    fs::copy_file(folder / log, folder / "loki", fs::copy_options::overwrite_existing);
+    const fs::path paper = folder / "paperi.prn";
+    std::ofstream(paper, std::ios::trunc).close();
+    setenv("KUNNAT_PRINTER", paper.c_str(), 1);
+    const auto [text, status] = runPiped(folder, keys);
+    unsetenv("KUNNAT_PRINTER");
+    EXPECT_EQ(status, 0) << log;
+    std::ifstream in(paper, std::ios::binary);
+    return std::pair{text, std::string((std::istreambuf_iterator<char>(in)), {})};
+  };
+  const auto [oldFrames, oldSheets] = runWith("loki.txt");
+  const auto [adifFrames, adifSheets] = runWith("loki.adi");
+  EXPECT_GE(framesOf(adifFrames).size(), 50u);
+  EXPECT_TRUE(adifFrames == oldFrames);  // too long to print whole
+  EXPECT_TRUE(adifSheets == oldSheets);
+  std::size_t heads = 0;
+  for (std::size_t at = 0; (at = adifSheets.find("Date      Time", at)) != std::string::npos; ++at) {
+    ++heads;
+  }
+  EXPECT_EQ(heads, 10u);
+  // The contacts are there, the FT4 ones (a submode in ADIF) among them.
+  EXPECT_NE(adifFrames.find("Workittuja kuntia yht.  33  kpl"), std::string::npos);
+  EXPECT_NE(adifSheets.find("FT4"), std::string::npos);
+  EXPECT_NE(adifSheets.find("06.05.23"), std::string::npos);
+}
+
 struct ArgumentRun {
   std::string out, err;
   int status = -1;
