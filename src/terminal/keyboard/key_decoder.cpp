@@ -181,11 +181,13 @@ bool isValidKeyText(std::string_view keyText) {
   if (keyText.size() != 2 || keyText[0] != '\0') return false;
   auto code = static_cast<std::uint8_t>(keyText[1]);
   namespace c = key::code;
-  return code == c::ctrl2 || code == c::shiftTab || (code >= c::altQ && code <= c::altQ + 9) ||
-         (code >= c::altA && code <= c::altA + 8) || (code >= c::altZ && code <= c::altZ + 6) ||
-         (code >= c::f1 && code <= c::f1 + 9) || code == c::home || code == c::up ||
-         code == c::pageUp || code == c::left || code == c::right ||
-         (code >= c::end && code <= c::del) || (code >= c::shiftF1 && code <= c::altF12);
+  for (const c::Range& row : c::altLetterRows) {
+    if (row.contains(code)) return true;
+  }
+  return code == c::ctrl2 || code == c::shiftTab || c::functionKeys.contains(code) ||
+         code == c::home || code == c::up || code == c::pageUp || code == c::left ||
+         code == c::right || (code >= c::end && code <= c::del) ||
+         (code >= c::shiftF1 && code <= c::altF12);
 }
 
 // Whether the Backspace key sends 8 rather than 127: by the terminal's erase character when it is
