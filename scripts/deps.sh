@@ -3,7 +3,8 @@
 # As root it runs apt-get; as another user it prints the one line to run and fails.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libncurses-dev libcups2-dev libgtest-dev libgmock-dev libvterm-dev "$@")
+packages=(cmake make g++ pkg-config libncurses-dev libcups2-dev libcairo2-dev libfontconfig-dev
+  fonts-dejavu-core libgtest-dev libgmock-dev libvterm-dev poppler-utils "$@")
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

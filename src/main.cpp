@@ -20,6 +20,7 @@
 #include "platform/tty/key_locale.hpp"
 #include "platform/redirected/pipe_keys.hpp"
 #include "platform/printers/printer_backends.hpp"
+#include "platform/printers/printer_fault_log.hpp"
 #include "platform/tty/system_clock.hpp"
 #include "platform/tty/terminal_capabilities.hpp"
 #include "platform/tty/tty_display.hpp"
@@ -36,7 +37,8 @@ constexpr const char* usage =
     "the logging program: on the screen or as a log sheet on the printer. Without arguments it\n"
     "starts the full-screen program; the municipality files OHC0.DAT to OHC9.DAT are read from\n"
     "the current directory.\n"
-    "Settings: KUNNAT_PRINTER (a device, FIFO or file, or queue:NAME; default /dev/lp0),\n"
+    "Settings: KUNNAT_PRINTER (a device, FIFO or file, queue:NAME, or pdf:FILE; default\n"
+    "/dev/lp0), KUNNAT_PRINTER_FORMAT (raw or pdf, for a queue), KUNNAT_PAPER (a4 or letter),\n"
     "KUNNAT_PRINTER_TIMEOUT (seconds), KUNNAT_DRIVE_<letter> (the folder a drive stands for).\n";
 
 // Arguments are only for the platform's conventions; the program itself takes none.
@@ -53,6 +55,11 @@ std::optional<int> handleArguments(int argc, char** argv) {
   }
   std::fputs(usage, stderr);
   return 2;
+}
+
+// Told only once the terminal is given back, so nothing is written while the screen is in use.
+void tellPrinterFaults(const PrinterFaultLog& log) {
+  for (const std::string& fault : log.faults()) std::fprintf(stderr, "kunnat: %s\n", fault.c_str());
 }
 
 }  // namespace
@@ -96,8 +103,10 @@ int main(int argc, char** argv) {
     keys = std::make_unique<PipeKeySource>(STDIN_FILENO);
   }
 
-  const std::unique_ptr<PrinterBackend> printerBackend = printerBackendFromSettings(environment);
-  Printer printer(*printerBackend);
+  const PrinterSetting printerSetting = printerSettingFrom(environment);
+  PrinterFaultLog printerBackend(printerBackendFor(printerSetting, "kunnat " KUNNAT_VERSION),
+                                 printerName(printerSetting));
+  Printer printer(printerBackend);
   Screen screen;
   Console console{screen, display, *keys, clock};
 
@@ -111,9 +120,12 @@ int main(int argc, char** argv) {
     // it is told after the terminal is back.
     if (terminalDisplay) terminalDisplay->finish(screen);
     session.reset();
+    tellPrinterFaults(printerBackend);
     std::fprintf(stderr, "kunnat: %s\n", failure.what());
     return 1;
   }
   if (terminalDisplay) terminalDisplay->finish(screen);
+  session.reset();
+  tellPrinterFaults(printerBackend);
   return status;
 }

@@ -25,7 +25,11 @@ Environment environmentOf(std::map<std::string, std::string> values) {
 TEST(PrinterSettings, ParsesPrinterAndTimeout) {
   struct Case {
     std::map<std::string, std::string> environment;
-    PrinterSetting expected;
+    struct {
+      Kind kind;
+      std::string target;
+      std::chrono::milliseconds timeout;
+    } expected;
   };
   const Case cases[] = {
       {{}, {Kind::device, "/dev/lp0", 30s}},

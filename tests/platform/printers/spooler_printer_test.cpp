@@ -26,7 +26,7 @@ std::optional<ErrorNumber> printThrough(PrinterBackend& backend, std::string_vie
     auto port = backend.open();
     for (const char c : bytes) port->send(static_cast<std::uint8_t>(c));
     port->close();
-  } catch (const SpoolerFailure& failure) {
+  } catch (const PrinterFailure& failure) {
     if (reason) *reason = failure.reason();
     return failure.number();
   } catch (const Failure& failure) {
