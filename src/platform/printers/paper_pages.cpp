@@ -29,8 +29,9 @@ PaperLayout paperLayout(Paper paper) {
   layout.lineHeight = lineHeight;
   // The longest page stands in the middle; shorter ones begin at the same line.
   layout.top = (layout.height - longestSheetPage * lineHeight) / 2;
-  layout.linesPerPage =
-      static_cast<int>(std::floor((layout.height - layout.top - leastMargin) / lineHeight));
+  // The last line's descenders reach a quarter of an em below its box.
+  layout.linesPerPage = static_cast<int>(
+      std::floor((layout.height - layout.top - leastMargin - fontSize / 4) / lineHeight));
   return layout;
 }
 
