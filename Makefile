@@ -1,29 +1,57 @@
-# make        builds build/kunnat
+# make        builds build/kunnat (only the program: its build packages, no test packages)
 # make run    builds and starts kunnat on the example data
-# make test   builds and runs every test
+# make test   installs the test packages too, builds everything and runs every test
+# make install, make uninstall: to $(DESTDIR)$(PREFIX) (default /usr/local)
+# make deb    builds the Debian package build-deb/kunnat_VERSION_ARCH.deb
 # make bench  builds and runs the benchmarks
 # make test-sanitize, make fuzz: the same tests under ASan+UBSan, the fuzz targets (clang)
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+PREFIX ?= /usr/local
 
-.PHONY: all build run test bench test-sanitize fuzz deps clean
+.PHONY: all build run test bench test-sanitize fuzz deps test-deps install uninstall deb clean
 
 all: build
 
 deps:
 	@scripts/deps.sh
 
+test-deps:
+	@scripts/deps.sh --tests
+
+# A first configure leaves the tests out, so that the program builds without their packages;
+# once `make test` has switched them on, they stay on and `make` still builds only the program.
 build: deps
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build build -j $(JOBS)
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(wildcard build/CMakeCache.txt),,-DKUNNAT_TESTS=OFF) >/dev/null
+	@cmake --build build -j $(JOBS) --target kunnat
 
 run: build
 	cd examples && ../build/kunnat
 
-test: build
+test: test-deps
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUNNAT_TESTS=ON >/dev/null
+	@cmake --build build -j $(JOBS)
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 
-test-sanitize: deps
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+# Removes what the last `make install` wrote: CMake lists it, without DESTDIR, in
+# build/install_manifest.txt. Give the same DESTDIR as to the install.
+uninstall:
+	@[ -f build/install_manifest.txt ] || { echo "make uninstall: nothing installed from build/" >&2; exit 1; }
+	sed 's|^|$(DESTDIR)|' build/install_manifest.txt | xargs -d '\n' rm -f --
+	@for d in share/kunnat share/doc/kunnat/examples share/doc/kunnat; do \
+	  [ ! -d "$(DESTDIR)$(PREFIX)/$$d" ] || rmdir --ignore-fail-on-non-empty "$(DESTDIR)$(PREFIX)/$$d"; done
+	rm -f build/install_manifest.txt
+
+deb: test-deps
+	@cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUNNAT_TESTS=OFF -DKUNNAT_PACKAGE=ON -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	@cmake --build build-deb -j $(JOBS)
+	@cd build-deb && cpack -G DEB >/dev/null
+	@ls build-deb/kunnat_*.deb
+
+test-sanitize: test-deps
 	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKUNNAT_SANITIZE=ON >/dev/null
 	@cmake --build build-sanitize -j $(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
@@ -46,4 +74,4 @@ fuzz:
 	  exit $$status
 
 clean:
-	rm -rf build build-sanitize build-bench build-fuzz
+	rm -rf build build-sanitize build-bench build-fuzz build-deb

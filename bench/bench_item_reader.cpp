@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "terminal/files/text_file.hpp"
+#include "platform/files/host_path.hpp"
 
 namespace {
 
@@ -41,7 +41,8 @@ int main() {
   const auto size = static_cast<double>(std::filesystem::file_size(path));
 
   const auto start = std::chrono::steady_clock::now();
-  kunnat::terminal::TextFile file = kunnat::terminal::openTextFile(path.string(), {});
+  kunnat::terminal::HostFiles files(nullptr);
+  kunnat::terminal::TextFile file = kunnat::terminal::openTextFile(files, path.string());
   std::size_t items = 0;
   std::size_t characters = 0;
   while (auto item = kunnat::terminal::readItem(file)) {

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "loading/program_state.hpp"
+#include "platform/files/host_path.hpp"
+#include "platform/tty/terminal_capabilities.hpp"
+#include "platform/tty/tty_display.hpp"
 #include "reports/screen_listing.hpp"
 #include "terminal/console.hpp"
 #include "terminal/output/screen.hpp"
-#include "platform/tty/terminal_capabilities.hpp"
-#include "terminal/files/text_file.hpp"
-#include "platform/tty/tty_display.hpp"
 
 namespace {
 
@@ -102,7 +102,8 @@ Measurement measure(int runs, const terminal::TerminalCapabilities& capabilities
     MeasuredDisplay display(capabilities);
     DigitKeys keys;
     SystemClock clock;
-    terminal::Console console{screen, display, keys, clock};
+    terminal::HostFiles files(nullptr);
+    terminal::Console console{screen, display, keys, clock, files};
     const auto start = SteadyClock::now();
     listing(console);
     m.millis.push_back(
@@ -158,13 +159,11 @@ int main() {
     std::ofstream log("loki.txt", std::ios::binary);
     for (const auto& line : records) log << line << "\r\n";
   }
-  const terminal::Environment environment = [](const char*) -> const char* { return nullptr; };
   loading::ProgramState state;
   state.logPath = "loki.txt";
   report("listing with the district choice and both loads from files",
-         measure(runs, capabilities, [&](terminal::Console& console) {
-           reports::runScreenListing(console, state, environment);
-         }));
+         measure(runs, capabilities,
+                 [&](terminal::Console& console) { reports::runScreenListing(console, state); }));
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(folder);
   return 0;

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "platform/tty/byte_sink.hpp"
+#include "platform/tty/terminal_capabilities.hpp"
+#include "platform/tty/tty_display.hpp"
 #include "terminal/files/cp437.hpp"
 #include "terminal/output/output_device.hpp"
 #include "terminal/output/screen.hpp"
-#include "platform/tty/terminal_capabilities.hpp"
-#include "platform/tty/tty_display.hpp"
 
 namespace {
 

@@ -51,6 +51,12 @@ class StillClock : public Clock {
   void sleepFor(std::chrono::milliseconds) override {}
 };
 
+// An entry never opens a file.
+class NoFiles : public DataFiles {
+ public:
+  std::unique_ptr<ByteSource> open(std::string_view) override { std::abort(); }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -63,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckingDisplay display;
   PipedKeys keys(data + 3, size - 3);
   StillClock clock;
-  Console console{*screen, display, keys, clock};
+  NoFiles files;
+  Console console{*screen, display, keys, clock, files};
   try {
     for (;;) {
       if (promptLine(console, "Nimi").size() > 255) std::abort();

@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, and any named on the command line, when missing.
+# Installs the Debian packages that are missing: those for building and running the program, with
+# --tests also those for the tests and CI, and any named on the command line.
 # As root it runs apt-get; as another user it prints the one line to run and fails.
+#   scripts/deps.sh [--tests] [PACKAGE...]
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libncurses-dev libcups2-dev libcairo2-dev libfontconfig-dev
-  fonts-dejavu-core libgtest-dev libgmock-dev libvterm-dev poppler-utils "$@")
+# Building and running the program: all that `make` and `make run` need (cairo, fontconfig and the
+# font for the PDF of the sheet).
+build_packages=(cmake make g++ pkg-config libncurses-dev libcups2-dev libcairo2-dev libfontconfig-dev
+  fonts-dejavu-core)
+# The tests and CI, on top of those (`make test`, `make deb`, the package check; pdftotext).
+test_packages=(libgtest-dev libgmock-dev libvterm-dev locales dpkg-dev file groff-base poppler-utils)
+
+packages=("${build_packages[@]}")
+if [ "${1:-}" = --tests ]; then
+  packages+=("${test_packages[@]}")
+  shift
+fi
+packages+=("$@")
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
@@ -13,9 +27,12 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+# Without recommends: they would about double what a bare machine gets.
+install="apt-get install -y --no-install-recommends ${missing[*]}"
 if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing packages. Run:" >&2
-  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  echo "Missing packages. Run as root, one of:" >&2
+  echo "  su -c 'apt-get update && $install'" >&2
+  echo "  sudo sh -c 'apt-get update && $install'" >&2
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive

@@ -8,54 +8,29 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
-#include <string_view>
 
+#include "command_line.hpp"
 #include "menu/program.hpp"
-#include "platform/tty/byte_sink.hpp"
-#include "terminal/files/cp437.hpp"
-#include "terminal/files/failure.hpp"
-#include "platform/redirected/frame_display.hpp"
-#include "terminal/keyboard/key_decoder.hpp"
-#include "platform/tty/key_locale.hpp"
-#include "platform/redirected/pipe_keys.hpp"
+#include "platform/files/host_path.hpp"
 #include "platform/printers/printer_backends.hpp"
 #include "platform/printers/printer_fault_log.hpp"
+#include "platform/redirected/frame_display.hpp"
+#include "platform/redirected/pipe_keys.hpp"
+#include "platform/tty/byte_sink.hpp"
+#include "platform/tty/locale_encoding.hpp"
 #include "platform/tty/system_clock.hpp"
 #include "platform/tty/terminal_capabilities.hpp"
 #include "platform/tty/tty_display.hpp"
 #include "platform/tty/tty_keys.hpp"
 #include "platform/tty/tty_session.hpp"
-
-namespace {
+#include "terminal/files/failure.hpp"
+#include "terminal/keyboard/key_decoder.hpp"
 
 using namespace kunnat::terminal;
 
-constexpr const char* usage =
-    "Usage: kunnat [--help | --version]\n"
-    "Shows which municipalities of a call district have been worked, from the contact log of\n"
-    "the logging program: on the screen or as a log sheet on the printer. Without arguments it\n"
-    "starts the full-screen program; the municipality files OHC0.DAT to OHC9.DAT are read from\n"
-    "the current directory.\n"
-    "Settings: KUNNAT_PRINTER (a device, FIFO or file, queue:NAME, or pdf:FILE; default\n"
-    "/dev/lp0), KUNNAT_PRINTER_FORMAT (raw or pdf, for a queue), KUNNAT_PAPER (a4 or letter),\n"
-    "KUNNAT_PRINTER_TIMEOUT (seconds), KUNNAT_DRIVE_<letter> (the folder a drive stands for).\n";
-
-// Arguments are only for the platform's conventions; the program itself takes none.
-std::optional<int> handleArguments(int argc, char** argv) {
-  if (argc == 1) return std::nullopt;
-  const std::string_view first = argv[1];
-  if (argc == 2 && first == "--help") {
-    std::fputs(usage, stdout);
-    return 0;
-  }
-  if (argc == 2 && first == "--version") {
-    std::printf("kunnat %s\n", KUNNAT_VERSION);
-    return 0;
-  }
-  std::fputs(usage, stderr);
-  return 2;
-}
+namespace {
 
 // Told only once the terminal is given back, so nothing is written while the screen is in use.
 void tellPrinterFaults(const PrinterFaultLog& log) {
@@ -65,27 +40,33 @@ void tellPrinterFaults(const PrinterFaultLog& log) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const std::optional<int> status = handleArguments(argc, argv)) return *status;
+  if (const std::optional<int> status = kunnat::handleCommandLine(argc, argv)) return *status;
 
   std::setlocale(LC_ALL, "");
-  // A printer whose reader went away is a printer fault, not the end of the program.
+  // A printer whose reader went away, or a printer file at the size limit, is a printer fault
+  // (EPIPE, EFBIG), not the end of the program.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 
   const Environment environment = [](const char* name) -> const char* { return std::getenv(name); };
   const bool keyboardIn = isatty(STDIN_FILENO) == 1;
   const bool terminalOut = isatty(STDOUT_FILENO) == 1;
-  const char* term = std::getenv("TERM");
-  const TerminalCapabilities capabilities = loadTerminalCapabilities(term ? term : "");
-
+  // Without a terminal on either side nothing of terminfo is needed.
+  TerminalCapabilities capabilities;
   std::optional<TtySession> session;
-  if (keyboardIn || terminalOut) session.emplace(STDIN_FILENO, STDOUT_FILENO, capabilities);
+  if (keyboardIn || terminalOut) {
+    const char* term = std::getenv("TERM");
+    capabilities = loadTerminalCapabilities(term ? term : "");
+    session.emplace(STDIN_FILENO, STDOUT_FILENO, capabilities);
+  }
 
   FdSink sink(STDOUT_FILENO);
   std::optional<TtyDisplay> terminalDisplay;
   std::optional<FrameDisplay> frameDisplay;
-  Display& display = terminalOut ? static_cast<Display&>(terminalDisplay.emplace(
-                                       sink, capabilities, GlyphEncoder::forCurrentLocale()))
-                                 : frameDisplay.emplace(sink);
+  Display& display =
+      terminalOut ? static_cast<Display&>(terminalDisplay.emplace(
+                        sink, capabilities, glyphEncoderForLocale(), session->outputIsTerminal()))
+                  : frameDisplay.emplace(sink);
 
   SystemClock clock;
   std::unique_ptr<KeySource> keys;
@@ -93,12 +74,9 @@ int main(int argc, char** argv) {
     KeyDecoderOptions options;
     useLocaleEncoding(options);
     options.terminfoKeys = capabilities.keyStrings;
-    keys = std::make_unique<TtyKeySource>(
-        STDIN_FILENO, session->resizeFd(),
-        [&] {
-          if (terminalDisplay) terminalDisplay->handleResize();
-        },
-        clock, std::move(options));
+    keys =
+        std::make_unique<TtyKeySource>(STDIN_FILENO, session->resizeFd(), clock, std::move(options),
+                                       [&](bool on) { session->useKeyboardProtocol(on); });
   } else {
     keys = std::make_unique<PipeKeySource>(STDIN_FILENO);
   }
@@ -107,12 +85,14 @@ int main(int argc, char** argv) {
   PrinterFaultLog printerBackend(printerBackendFor(printerSetting, "kunnat " KUNNAT_VERSION),
                                  printerName(printerSetting));
   Printer printer(printerBackend);
+  HostFiles files(environment);
   Screen screen;
-  Console console{screen, display, *keys, clock};
+  Console console{screen, display, *keys, clock, files};
 
   int status = 0;
   try {
-    kunnat::menu::runProgram(console, printer, environment);
+    const char* adifNumberField = environment("KUNNAT_ADIF_FIELD");
+    kunnat::menu::runProgram(console, printer, adifNumberField ? adifNumberField : "");
   } catch (const ProgramExit& exit) {
     status = exit.status;
   } catch (const Failure& failure) {
@@ -122,6 +102,11 @@ int main(int argc, char** argv) {
     session.reset();
     tellPrinterFaults(printerBackend);
     std::fprintf(stderr, "kunnat: %s\n", failure.what());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // No screen step is worth trying without memory; the terminal is given back all the same.
+    session.reset();
+    std::fputs("kunnat: out of memory\n", stderr);
     return 1;
   }
   if (terminalDisplay) terminalDisplay->finish(screen);

@@ -4,7 +4,6 @@
 
 #include "loading/program_state.hpp"
 #include "terminal/console.hpp"
-#include "terminal/files/text_file.hpp"
 
 namespace kunnat::loading {
 
@@ -13,17 +12,14 @@ void chooseDistrict(terminal::Console& console, ProgramState& state);
 
 // Fills the municipality table from "OHC<digit>.DAT" in the current directory. A file that cannot
 // be opened shows the missing-file message, waits for a key and gives false; the log path stays.
-bool loadMunicipalities(terminal::Console& console, ProgramState& state,
-                        const terminal::Environment& environment);
+bool loadMunicipalities(terminal::Console& console, ProgramState& state);
 
 // Fills the log table with the district's records among the first 1000 items of the log file.
 // A log that cannot be opened shows the missing-log message, waits for a key and restarts the
 // program (RestartRequested); it does not return then.
-void loadLog(terminal::Console& console, ProgramState& state,
-             const terminal::Environment& environment);
+void loadLog(terminal::Console& console, ProgramState& state);
 
 // All three in order; false when the report must not go on.
-bool loadForReport(terminal::Console& console, ProgramState& state,
-                   const terminal::Environment& environment);
+bool loadForReport(terminal::Console& console, ProgramState& state);
 
 }  // namespace kunnat::loading

@@ -1,5 +1,7 @@
 // The log table: the chosen district's records among the first 1000 items of the log file. The
-// rest of the file is never read. A log that cannot be opened restarts the whole program.
+// rest of the file is never read. A log that cannot be opened restarts the whole program. An ADIF
+// log is read whole instead (adif_log_load).
+#include "loading/adif_log_load.hpp"
 #include "loading/loaders.hpp"
 #include "loading/missing_file.hpp"
 #include "terminal/files/failure.hpp"
@@ -19,13 +21,16 @@ bool belongsToDistrict(const Text& record, const Text& districtDigit) {
 
 }  // namespace
 
-void loadLog(terminal::Console& console, ProgramState& state,
-             const terminal::Environment& environment) {
+void loadLog(terminal::Console& console, ProgramState& state) {
   console.screen.clearScreen();
   state.keptCount = 0;
+  if (isAdifLogFile(console.files, state.logPath)) {
+    loadAdifLog(console, state);
+    return;
+  }
   terminal::TextFile file;
   try {
-    file = terminal::openTextFile(state.logPath, environment);
+    file = terminal::openTextFile(console.files, state.logPath);
   } catch (const terminal::Failure&) {
     showMissingFile(console, state.logPath);
     restartProgram();
@@ -45,11 +50,10 @@ void loadLog(terminal::Console& console, ProgramState& state,
   terminal::closeTextFile(file);
 }
 
-bool loadForReport(terminal::Console& console, ProgramState& state,
-                   const terminal::Environment& environment) {
+bool loadForReport(terminal::Console& console, ProgramState& state) {
   chooseDistrict(console, state);
-  if (!loadMunicipalities(console, state, environment)) return false;
-  loadLog(console, state, environment);
+  if (!loadMunicipalities(console, state)) return false;
+  loadLog(console, state);
   return true;
 }
 

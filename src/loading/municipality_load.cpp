@@ -6,12 +6,11 @@
 
 namespace kunnat::loading {
 
-bool loadMunicipalities(terminal::Console& console, ProgramState& state,
-                        const terminal::Environment& environment) {
+bool loadMunicipalities(terminal::Console& console, ProgramState& state) {
   const Text name = "OHC" + state.districtDigit + ".DAT";
   terminal::TextFile file;
   try {
-    file = terminal::openTextFile(name, environment);
+    file = terminal::openTextFile(console.files, name);
   } catch (const terminal::Failure&) {
     showMissingFile(console, name);
     return false;

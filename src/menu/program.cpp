@@ -14,8 +14,7 @@ namespace {
 constexpr int printerChannel = 1;
 
 // The start sequence and the menu loop; returns at command 5.
-void runMenu(terminal::Console& console, terminal::Printer& printer, loading::ProgramState& state,
-             const terminal::Environment& environment) {
+void runMenu(terminal::Console& console, terminal::Printer& printer, loading::ProgramState& state) {
   console.screen.setColour(textForeground, textBackground);
   for (;;) {
     drawMainMenu(console.screen, state);
@@ -25,9 +24,9 @@ void runMenu(terminal::Console& console, terminal::Printer& printer, loading::Pr
       if (key == "1") {
         runPathEntry(console, state);
       } else if (key == "2") {
-        reports::runScreenListing(console, state, environment);
+        reports::runScreenListing(console, state);
       } else if (key == "3") {
-        reports::runPrintedSheet(console, printer, state, environment);
+        reports::runPrintedSheet(console, printer, state);
       } else if (key == "4") {
         runHelpScreen(console);
       } else if (key == "5") {
@@ -43,11 +42,12 @@ void runMenu(terminal::Console& console, terminal::Printer& printer, loading::Pr
 }  // namespace
 
 void runProgram(terminal::Console& console, terminal::Printer& printer,
-                const terminal::Environment& environment) {
+                std::string_view adifNumberField) {
   for (;;) {
     loading::ProgramState state;
+    state.adifNumberField = adifNumberField;
     try {
-      runMenu(console, printer, state, environment);
+      runMenu(console, printer, state);
       return;
     } catch (const loading::RestartRequested&) {
       // Files close as their owners unwind; the printer is the one channel left to close.

@@ -146,10 +146,9 @@ void showPrinterFault(terminal::Console& console, const terminal::Failure& failu
 
 }  // namespace
 
-void runPrintedSheet(terminal::Console& console, Printer& printer, loading::ProgramState& state,
-                     const terminal::Environment& environment) {
+void runPrintedSheet(terminal::Console& console, Printer& printer, loading::ProgramState& state) {
   console.screen.clearScreen();
-  if (!loading::loadForReport(console, state, environment)) return;
+  if (!loading::loadForReport(console, state)) return;
   console.screen.moveCursor(promptRow, promptColumn);
   const Text title = terminal::promptLine(console, titlePrompt);
   printSheet(console, printer, state, title);

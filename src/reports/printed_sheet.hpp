@@ -4,14 +4,13 @@
 #include "loading/program_state.hpp"
 #include "terminal/console.hpp"
 #include "terminal/output/printer.hpp"
-#include "terminal/files/text_file.hpp"
 
 namespace kunnat::reports {
 
 // Loads the district's tables, asks for the title and the ready key, prints the sheet. A printer
 // fault is shown on the screen; the printer is closed and the menu comes back in every case.
 void runPrintedSheet(terminal::Console& console, terminal::Printer& printer,
-                     loading::ProgramState& state, const terminal::Environment& environment);
+                     loading::ProgramState& state);
 
 // The sheet from tables already loaded and a title already typed: the ready prompt ("0" prints
 // nothing), the pages with their new-paper pauses, and a printer fault's message. The printer

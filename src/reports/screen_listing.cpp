@@ -69,9 +69,8 @@ void summary(terminal::Console& console, int worked) {
 
 }  // namespace
 
-void runScreenListing(terminal::Console& console, loading::ProgramState& state,
-                      const terminal::Environment& environment) {
-  if (!loading::loadForReport(console, state, environment)) return;
+void runScreenListing(terminal::Console& console, loading::ProgramState& state) {
+  if (!loading::loadForReport(console, state)) return;
   showListing(console, state);
 }
 

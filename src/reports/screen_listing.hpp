@@ -3,13 +3,11 @@
 
 #include "loading/program_state.hpp"
 #include "terminal/console.hpp"
-#include "terminal/files/text_file.hpp"
 
 namespace kunnat::reports {
 
 // Loads the district's tables, then shows the listing; returns to the menu after the last key.
-void runScreenListing(terminal::Console& console, loading::ProgramState& state,
-                      const terminal::Environment& environment);
+void runScreenListing(terminal::Console& console, loading::ProgramState& state);
 
 // The listing itself, from tables already loaded.
 void showListing(terminal::Console& console, const loading::ProgramState& state);

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,7 +15,7 @@
 #include "e2e/pty_harness.hpp"
 #include "support/temp_tree.hpp"
 
-namespace kunnat::testing {
+namespace kunnat::support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -221,21 +223,53 @@ TEST_F(ProgramE2e, TooSmallTerminalAsksForMoreRoomAndKeepsTheState) {
   expectCleanExit(run);
 }
 
-TEST_F(ProgramE2e, SignalsGiveTheTerminalBack) {
-  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+// Every catchable signal whose default ends the process, faults sent with kill(2) included.
+TEST_F(ProgramE2e, EveryEndingSignalGivesTheTerminalBackAndEndsByThatSignal) {
+  const rlimit noCore{0, 0};  // the signals that dump core leave nothing behind
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
+  const int signals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                         SIGFPE,    SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
+                         SIGXCPU,   SIGVTALRM, SIGPROF, SIGIO, SIGPWR,  SIGSYS,  SIGRTMIN,
+                         SIGRTMIN + 5, SIGRTMAX};
+  for (const int signal : signals) {
+    SCOPED_TRACE(std::string("signal ") + std::to_string(signal) + " " + strsignal(signal));
     PtyHarness run(KUNNAT_BINARY, options());
     ASSERT_TRUE(menuShown(run));
     run.send("1half");  // in the middle of an entry, with the cursor shown
     ASSERT_TRUE(run.waitForText(10, "? half"));
     EXPECT_FALSE(run.modesAsAtStart());
+    const std::size_t before = run.output().size();
     kill(run.pid(), signal);
     const std::optional<int> status = run.waitForExit();
-    ASSERT_TRUE(status.has_value()) << signal;
-    EXPECT_TRUE(WIFSIGNALED(*status)) << signal;
-    EXPECT_TRUE(run.modesAsAtStart()) << signal;
-    EXPECT_TRUE(run.cursorVisible()) << signal;
-    EXPECT_EQ(run.rowText(10), "") << "the alternate screen is left: " << signal;
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal) << *status;
+    EXPECT_TRUE(run.modesAsAtStart());
+    EXPECT_TRUE(run.cursorVisible());
+    EXPECT_EQ(run.rowText(10), "") << "the alternate screen is left";
+    const std::string restore = run.output().substr(before);
+    for (const char* reset : {"\x1b[>4m", "\x1b[?1036r", "\x1b[?1l", "\x1b[?1049l"}) {
+      EXPECT_NE(restore.find(reset), std::string::npos) << "key modes, keypad, screen";
+    }
   }
+}
+
+// A printer file that meets the file-size limit is a printer fault, not the end of the program.
+TEST_F(ProgramE2e, FileSizeLimitOnThePrinterFileIsAPrinterFault) {
+  const fs::path paper = folder / "paperi.prn";
+  std::ofstream(paper).close();
+  PtyOptions limited = options({{"KUNNAT_PRINTER", paper.string()}});
+  limited.arguments = {"-c", std::string("ulimit -f 2 && exec ") + KUNNAT_BINARY};
+  PtyHarness run("/bin/sh", limited);
+  ASSERT_TRUE(menuShown(run)) << run.screenText();
+  run.send("1loki.txt\r30");
+  ASSERT_TRUE(run.waitForText(10, "Lokilehden otsikko ?")) << run.screenText();
+  run.send("Ahvenanmaa\rk");
+  ASSERT_TRUE(screenShows(run, " Printterivirhe: Device I/O error")) << run.screenText();
+  run.send("\r");
+  ASSERT_TRUE(menuShown(run)) << run.screenText();
+  run.send("5");
+  expectCleanExit(run);
+  EXPECT_EQ(fs::file_size(paper), 1024u);
 }
 
 TEST_F(ProgramE2e, AStopAndContinueTakesTheTerminalBackAndRedraws) {
@@ -339,6 +373,78 @@ TEST_F(ProgramE2e, PipedListingShowsEveryPageAndInputUsedUpInAnEntryIsAnError) {
   EXPECT_NE(errors.find("Input past end of file"), std::string::npos);
 }
 
+// The example log as an ADIF export shows and prints as the old log does: every district's
+// listing, every page, and the sheet's bytes. Both go by one name without a suffix, so only the
+// content tells them apart.
+TEST_F(ProgramE2e, AdifExampleLogListsAndPrintsAsTheOldLog) {
+  std::string keys = "1loki\r";
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    keys += std::string("2") + digit + "\r\r\r";  // the largest district has three pages
+    keys += std::string("3") + digit + "Piiri " + digit + "\rK";
+  }
+  keys += "5";
+  const auto runWith = [&](const char* log) {
+    fs::copy_file(folder / log, folder / "loki", fs::copy_options::overwrite_existing);
+    const fs::path paper = folder / "paperi.prn";
+    std::ofstream(paper, std::ios::trunc).close();
+    setenv("KUNNAT_PRINTER", paper.c_str(), 1);
+    const auto [text, status] = runPiped(folder, keys);
+    unsetenv("KUNNAT_PRINTER");
+    EXPECT_EQ(status, 0) << log;
+    std::ifstream in(paper, std::ios::binary);
+    return std::pair{text, std::string((std::istreambuf_iterator<char>(in)), {})};
+  };
+  const auto [oldFrames, oldSheets] = runWith("loki.txt");
+  const auto [adifFrames, adifSheets] = runWith("loki.adi");
+  EXPECT_GE(framesOf(adifFrames).size(), 50u);
+  EXPECT_TRUE(adifFrames == oldFrames);  // too long to print whole
+  EXPECT_TRUE(adifSheets == oldSheets);
+  std::size_t heads = 0;
+  for (std::size_t at = 0; (at = adifSheets.find("Date      Time", at)) != std::string::npos; ++at) {
+    ++heads;
+  }
+  EXPECT_EQ(heads, 10u);
+  // The contacts are there, the FT4 ones (a submode in ADIF) among them.
+  EXPECT_NE(adifFrames.find("Workittuja kuntia yht.  33  kpl"), std::string::npos);
+  EXPECT_NE(adifSheets.find("FT4"), std::string::npos);
+  EXPECT_NE(adifSheets.find("06.05.23"), std::string::npos);
+}
+
+struct ArgumentRun {
+  std::string out, err;
+  int status = -1;
+};
+
+// Runs the binary with arguments, standard output to `outPath` (a file of the test's own when empty).
+ArgumentRun runWithArguments(std::vector<std::string> arguments, std::string outPath = {}) {
+  const fs::path folder = fs::temp_directory_path() / ("kunnat-args-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  const fs::path out = outPath.empty() ? folder / "out.txt" : fs::path(outPath);
+  const fs::path err = folder / "err.txt";
+  const pid_t child = fork();
+  if (child == 0) {
+    const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int error = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(output, 1);
+    dup2(error, 2);
+    std::vector<char*> argv{const_cast<char*>(KUNNAT_BINARY)};
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(KUNNAT_BINARY, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  const auto contents = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  ArgumentRun run{outPath.empty() ? contents(out) : "", contents(err),
+                  WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  fs::remove_all(folder);
+  return run;
+}
+
 // The printer named for one run of the binary, as the user sets it.
 class PrinterSettingFor {
  public:
@@ -416,26 +522,49 @@ TEST_F(ProgramE2e, APdfSheetIsWrittenWholeOrNotAtAll) {
   EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
-TEST(ProgramArguments, HelpVersionAndAnythingElse) {
-  const auto run = [](const char* argument) {
-    const std::string command = std::string(KUNNAT_BINARY) + " " + argument + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string text;
-    char buffer[256];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-    const int status = pclose(pipe);
-    return std::pair{text, WEXITSTATUS(status)};
+TEST(ProgramArguments, HelpAndVersionAsDebianUsersExpect) {
+  const ArgumentRun version = runWithArguments({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "kunnat " KUNNAT_VERSION "\n");
+  EXPECT_EQ(version.err, "");
+
+  const ArgumentRun help = runWithArguments({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: kunnat", 0), 0u);
+  for (const char* named : {"KUNNAT_PRINTER ", "KUNNAT_PRINTER_TIMEOUT", "KUNNAT_DRIVE_<letter>",
+                            "OHC0.DAT", "man kunnat"}) {
+    EXPECT_NE(help.out.find(named), std::string::npos) << named;
+  }
+  // What comes first decides, as with getopt.
+  EXPECT_EQ(runWithArguments({"--version", "--x"}).out, version.out);
+}
+
+TEST(ProgramArguments, AWrongArgumentIsNamedBeforeTheUsage) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string firstLine;
+  } cases[] = {
+      {{"--x"}, "kunnat: unrecognized option '--x'"},
+      {{"-h"}, "kunnat: unrecognized option '-h'"},
+      {{"loki.txt"}, "kunnat: extra operand 'loki.txt'"},
+      {{"-", "--help"}, "kunnat: extra operand '-'"},
   };
-  const auto [help, helpStatus] = run("--help");
-  EXPECT_EQ(helpStatus, 0);
-  EXPECT_EQ(help.rfind("Usage: kunnat", 0), 0u);
-  const auto [version, versionStatus] = run("--version");
-  EXPECT_EQ(versionStatus, 0);
-  EXPECT_EQ(version.rfind("kunnat ", 0), 0u);
-  const auto [wrong, wrongStatus] = run("--frobnicate");
-  EXPECT_EQ(wrongStatus, 2);
-  EXPECT_EQ(wrong.rfind("Usage: kunnat", 0), 0u);
+  for (const auto& c : cases) {
+    const ArgumentRun run = runWithArguments(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.firstLine;
+    EXPECT_EQ(run.out, "") << c.firstLine;
+    EXPECT_EQ(run.err.rfind(c.firstLine + "\nUsage: kunnat", 0), 0u) << run.err;
+  }
+}
+
+TEST(ProgramArguments, AnAnswerThatCannotBeWrittenFails) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const char* argument : {"--help", "--version"}) {
+    const ArgumentRun run = runWithArguments({argument}, "/dev/full");
+    EXPECT_EQ(run.status, 1) << argument;
+    EXPECT_EQ(run.err, "kunnat: write error: No space left on device\n") << argument;
+  }
 }
 
 }  // namespace
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "loading/loaders.hpp"
 #include "support/fakes.hpp"
-#include "support/temp_tree.hpp"
 
 namespace kunnat::loading {
 namespace {
 
-using testing::rowOf;
+using support::rowOf;
 
 // A record in the log's layout: date, time, call, reports, band, mode, then the NOTE column
 // from character 36.
@@ -21,25 +18,16 @@ Text record(int n, std::string_view note) {
   return "120392" + Text(time) + Text(call) + " 59 59  14SSB  " + Text(note);
 }
 
-int openFiles() {
-  int count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    ++count;
-  }
-  return count;
-}
-
 class LogLoadTest : public ::testing::Test {
  protected:
   void load(std::string_view bytes, const char* digit = "6") {
-    state.logPath = tree.write("loki.txt", bytes).string();
+    state.logPath = fake.files.write("loki.txt", bytes);
     state.districtDigit = digit;
-    loadLog(fake.console, state, testing::settings({}));
+    loadLog(fake.console, state);
   }
   Text kept(int n) const { return state.logRecords[static_cast<std::size_t>(n - 1)]; }
 
-  testing::TempTree tree;
-  testing::FakeConsole fake;
+  support::FakeConsole fake;
   ProgramState state;
 };
 
@@ -72,18 +60,50 @@ TEST_F(LogLoadTest, KeepsRecordsWhoseCharacter36IsTheDistrictInFileOrder) {
 TEST_F(LogLoadTest, OnlyTheFirst1000ItemsAreExaminedAndTheFileIsClosed) {
   Text thousand;
   for (int i = 1; i <= 1000; ++i) thousand += record(i, i % 2 ? "601" : "501") + "\r\n";
-  const int before = openFiles();
+  const int before = fake.files.openCount();
   load(thousand);
   EXPECT_EQ(state.keptCount, 500);
-  EXPECT_EQ(openFiles(), before);
+  EXPECT_EQ(fake.files.openCount(), before);
   load(thousand + record(1001, "601") + "\r\n" + record(1002, "601"));
   EXPECT_EQ(state.keptCount, 500);
   EXPECT_EQ(kept(500), record(999, "601"));
-  EXPECT_EQ(openFiles(), before);
+  EXPECT_EQ(fake.files.openCount(), before);
   // Items, not lines, are counted: a comma makes two of one line.
   load(record(1, "601,") + "\r\n" + thousand);
   EXPECT_EQ(state.keptCount, 500);
   EXPECT_EQ(kept(500), record(997, "601"));
+}
+
+// One contact as an ADIF record, the number in the named field.
+Text adifRecord(int n, std::string_view number, std::string_view field = "NOTES") {
+  const Text call = "OH6A" + std::to_string(n);
+  return "<QSO_DATE:8>19920312<TIME_ON:4>0000<CALL:" + std::to_string(call.size()) + ">" + call +
+         "<BAND:3>20m<MODE:3>SSB<" + Text(field) + ":" + std::to_string(number.size()) + ">" +
+         Text(number) + "<EOR>\r\n";
+}
+
+TEST_F(LogLoadTest, AnAdifLogIsReadWholeAndEveryRecordOfTheDistrictKept) {
+  Text log = "<ADIF_VER:5>3.1.4<EOH>\r\n";
+  for (int i = 1; i <= 3000; ++i) log += adifRecord(i, i % 3 ? "601 Kaskinen" : "501");
+  load(log);
+  ASSERT_EQ(state.keptCount, 2000);
+  EXPECT_EQ(kept(1), "120392" + Text("0000") + "OH6A1      " + "       14SSB  601 Kaskinen");
+  EXPECT_EQ(kept(2000).substr(10, 10), "OH6A2999  ");
+  EXPECT_EQ(terminal::mid(kept(2000), 36, 3), "601");
+
+  // The number from another field; the old log's limits stay as they were.
+  Text other;
+  for (int i = 1; i <= 1200; ++i) other += adifRecord(i, i % 2 ? "601" : "701", "app_x_kunta");
+  state.adifNumberField = "APP_X_KUNTA";
+  load(other);
+  EXPECT_EQ(state.keptCount, 600);
+  state.adifNumberField = "";
+  load(other);  // by default NOTES or COMMENT, which these records lack
+  EXPECT_EQ(state.keptCount, 0);
+  Text old;
+  for (int i = 1; i <= 1500; ++i) old += record(i, "601") + "\r\n";
+  load(old);
+  EXPECT_EQ(state.keptCount, 1000);
 }
 
 TEST_F(LogLoadTest, EmptyLogKeepsNothing) {
@@ -93,8 +113,6 @@ TEST_F(LogLoadTest, EmptyLogKeepsNothing) {
 }
 
 TEST_F(LogLoadTest, LogThatCannotBeOpenedIsNamedFittedAndRestartsAfterAKey) {
-  testing::ScopedCurrentDirectory inTree(tree.root());
-  tree.folder("kansio");
   const Text closing = "' Ei l\x94ydy";
   const Text indent(27, ' ');
   const struct {
@@ -110,12 +128,12 @@ TEST_F(LogLoadTest, LogThatCannotBeOpenedIsNamedFittedAndRestartsAfterAKey) {
       {Text(43, 'p'), indent + "Tiedostoa '", Text(43, 'p') + closing},
   };
   for (const auto& c : cases) {
-    testing::FakeConsole fake;
+    support::FakeConsole fake;
     fake.keys.type("<Esc>2");
     ProgramState state;
     state.logPath = c.path;
     state.districtDigit = "6";
-    EXPECT_THROW(loadLog(fake.console, state, testing::settings({})), RestartRequested);
+    EXPECT_THROW(loadLog(fake.console, state), RestartRequested);
     EXPECT_EQ(rowOf(fake.screen, 10), c.row10) << c.path;
     EXPECT_EQ(rowOf(fake.screen, 11), c.row11) << c.path;
     EXPECT_EQ(rowOf(fake.screen, 20), Text(34, ' ') + "<< Enter >>");
@@ -124,27 +142,25 @@ TEST_F(LogLoadTest, LogThatCannotBeOpenedIsNamedFittedAndRestartsAfterAKey) {
 }
 
 TEST(LoadForReport, RunsTheThreeStepsAndStopsAtAMissingMunicipalityFile) {
-  testing::TempTree tree;
-  testing::ScopedCurrentDirectory inTree(tree.root());
-  tree.write("OHC6.DAT", "601Kaskinen\r\n*\r\n");
+  support::FakeConsole fake;
+  fake.files.write("OHC6.DAT", "601Kaskinen\r\n*\r\n");
   ProgramState state;
-  state.logPath = tree.write("LOKI.TXT", record(1, "601") + "\r\n").string();
+  state.logPath = fake.files.write("LOKI.TXT", record(1, "601") + "\r\n");
 
-  testing::FakeConsole fake;
   fake.keys.type("6");
-  EXPECT_TRUE(loadForReport(fake.console, state, testing::settings({})));
+  EXPECT_TRUE(loadForReport(fake.console, state));
   EXPECT_EQ(state.municipalities[0], "601Kaskinen");
   EXPECT_EQ(state.keptCount, 1);
 
   fake.keys.type("3<Enter>");
   state.keptCount = 9;
-  EXPECT_FALSE(loadForReport(fake.console, state, testing::settings({})));
+  EXPECT_FALSE(loadForReport(fake.console, state));
   EXPECT_EQ(state.keptCount, 9);  // the log was not loaded
   EXPECT_EQ(fake.keys.waiting(), 0u);
 
-  std::filesystem::remove(state.logPath);
+  fake.files.remove(state.logPath);
   fake.keys.type("6<Enter>");
-  EXPECT_THROW(loadForReport(fake.console, state, testing::settings({})), RestartRequested);
+  EXPECT_THROW(loadForReport(fake.console, state), RestartRequested);
 }
 
 }  // namespace

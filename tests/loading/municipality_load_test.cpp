@@ -2,29 +2,26 @@
 
 #include "loading/loaders.hpp"
 #include "support/fakes.hpp"
-#include "support/temp_tree.hpp"
 
 namespace kunnat::loading {
 namespace {
 
-using testing::rowOf;
+using support::rowOf;
 
 class MunicipalityLoadTest : public ::testing::Test {
  protected:
   bool load(const char* digit) {
     state.districtDigit = digit;
-    return loadMunicipalities(fake.console, state, testing::settings({}));
+    return loadMunicipalities(fake.console, state);
   }
   Text slot(int n) const { return state.municipalities[static_cast<std::size_t>(n - 1)]; }
 
-  testing::TempTree tree;
-  testing::ScopedCurrentDirectory inTree{tree.root()};
-  testing::FakeConsole fake;
+  support::FakeConsole fake;
   ProgramState state;
 };
 
 TEST_F(MunicipalityLoadTest, FillsSlotsUpToTheTerminatorAndReadsNoFurther) {
-  tree.write("ohc6.dat", "601Kaskinen\r\n  602Korsn\x84s  \r\n\r\n*\r\n699Never\r\n");
+  fake.files.write("OHC6.DAT", "601Kaskinen\r\n  602Korsn\x84s  \r\n\r\n*\r\n699Never\r\n");
   ASSERT_TRUE(load("6"));
   EXPECT_EQ(slot(1), "601Kaskinen");
   EXPECT_EQ(slot(2), "602Korsn\x84s");  // leading and trailing blanks go
@@ -35,8 +32,8 @@ TEST_F(MunicipalityLoadTest, FillsSlotsUpToTheTerminatorAndReadsNoFurther) {
 }
 
 TEST_F(MunicipalityLoadTest, AnotherDistrictOverwritesOnlyItsOwnSlots) {
-  tree.write("OHC6.DAT", "601A\r\n602B\r\n603C\r\n*\r\n");
-  tree.write("OHC4.DAT", "401D\r\n*\r\n");
+  fake.files.write("OHC6.DAT", "601A\r\n602B\r\n603C\r\n*\r\n");
+  fake.files.write("OHC4.DAT", "401D\r\n*\r\n");
   ASSERT_TRUE(load("6"));
   ASSERT_TRUE(load("4"));
   EXPECT_EQ(slot(1), "401D");
@@ -45,8 +42,8 @@ TEST_F(MunicipalityLoadTest, AnotherDistrictOverwritesOnlyItsOwnSlots) {
 }
 
 TEST_F(MunicipalityLoadTest, FileWithoutTerminatorEndsTheTableWhereItEnds) {
-  tree.write("OHC6.DAT", "601A\r\n602B\r\n603C\r\n604D\r\n*\r\n");
-  tree.write("OHC5.DAT", "501E\r\n502F");
+  fake.files.write("OHC6.DAT", "601A\r\n602B\r\n603C\r\n604D\r\n*\r\n");
+  fake.files.write("OHC5.DAT", "501E\r\n502F");
   ASSERT_TRUE(load("6"));
   ASSERT_TRUE(load("5"));
   EXPECT_EQ(slot(1), "501E");
@@ -57,7 +54,7 @@ TEST_F(MunicipalityLoadTest, FileWithoutTerminatorEndsTheTableWhereItEnds) {
 TEST_F(MunicipalityLoadTest, AtMost120ItemsAreRead) {
   Text file;
   for (int i = 1; i <= 125; ++i) file += "M" + std::to_string(i) + "\r\n";
-  tree.write("OHC9.DAT", file + "*\r\n");
+  fake.files.write("OHC9.DAT", file + "*\r\n");
   ASSERT_TRUE(load("9"));
   EXPECT_EQ(slot(1), "M1");
   EXPECT_EQ(slot(120), "M120");

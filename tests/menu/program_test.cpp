@@ -2,34 +2,28 @@
 #include "menu/program.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include "support/fakes.hpp"
 
 namespace kunnat::menu {
 namespace {
 
-using testing::rowOf;
-
-const terminal::Environment noSettings = [](const char*) -> const char* { return nullptr; };
+using support::rowOf;
 
 class ProgramTest : public ::testing::Test {
  protected:
-  testing::FakeConsole fake;
-  testing::MemoryPrinterBackend printerBackend;
+  support::FakeConsole fake;
+  support::MemoryPrinterBackend printerBackend;
   terminal::Printer printer{printerBackend};
 
   void run(std::string_view keys) {
     fake.keys.type(keys);
-    runProgram(fake.console, printer, noSettings);
+    runProgram(fake.console, printer);
   }
   const std::vector<terminal::Text>& frame(std::size_t i) const {
     return fake.display.frames.at(i);
   }
-  static std::string trimmed(std::string row) { return testing::withoutTrailingBlanks(row); }
+  static std::string trimmed(std::string row) { return support::withoutTrailingBlanks(row); }
 };
 
 TEST_F(ProgramTest, StartSequenceDrawsTheMenuInItsColours) {
@@ -55,7 +49,7 @@ TEST_F(ProgramTest, StartSequenceDrawsTheMenuInItsColours) {
 
 TEST_F(ProgramTest, PathLabelIsDarkGreyOnGreyOnlyWhereWritten) {
   fake.keys.type("<Ctrl-A>");  // ignored, so the menu stays for the look below
-  EXPECT_THROW(run(""), testing::ScriptExhausted);
+  EXPECT_THROW(run(""), support::ScriptExhausted);
   for (int column = 1; column <= 80; ++column) {
     const bool label = column >= 20 && column <= 37;
     EXPECT_EQ(fake.screen.cell(5, column).attribute, label ? 0x78 : 0x07) << column;
@@ -116,21 +110,7 @@ TEST_F(ProgramTest, HelpScreenUntilAnyKey) {
 
 class ProgramInFolderTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("kunnat-menu-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder);
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
-    std::ofstream("OHC6.DAT", std::ios::binary) << "601Alaj\x84rvi\r\n*\r\n";
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
-  }
-  std::filesystem::path folder;
-  std::filesystem::path previous;
+  void SetUp() override { fake.files.write("OHC6.DAT", "601Alaj\x84rvi\r\n*\r\n"); }
 };
 
 TEST_F(ProgramInFolderTest, MissingLogRestartsWithAnEmptyPath) {
@@ -143,17 +123,18 @@ TEST_F(ProgramInFolderTest, MissingLogRestartsWithAnEmptyPath) {
 
 TEST_F(ProgramInFolderTest, KeysTypedAheadAnswerTheNextWaits) {
   // date, time, call, blank, sent, received, band, mode, blank, municipality
-  std::ofstream("loki.txt", std::ios::binary) << "221222"
-                                                 "1234"
-                                                 "OH6AA     "
-                                                 " "
-                                                 "599"
-                                                 "599"
-                                                 "  7"
-                                                 "CW  "
-                                                 " "
-                                                 "601"
-                                                 "\r\n";
+  fake.files.write("loki.txt",
+                   "221222"
+                   "1234"
+                   "OH6AA     "
+                   " "
+                   "599"
+                   "599"
+                   "  7"
+                   "CW  "
+                   " "
+                   "601"
+                   "\r\n");
   run("1loki.txt<Enter>26x5");
   EXPECT_EQ(printerBackend.opens, 0);
   const auto& listing = fake.display.frames.at(fake.display.frames.size() - 2);

@@ -8,7 +8,7 @@
 #include "support/fakes.hpp"
 #include "terminal/files/failure.hpp"
 
-namespace kunnat::testing {
+namespace kunnat::support {
 namespace {
 
 using terminal::ErrorNumber;
@@ -29,7 +29,7 @@ Text dotsLine(const Text& number, const Text& name) {
          crlf;
 }
 
-using testing::rowOfFrame;
+using support::rowOfFrame;
 
 struct Sheet {
   FakeConsole fake;
@@ -267,4 +267,4 @@ TEST(PrintedSheet, AnExceptionThroughThePauseLeavesThePrinterClosed) {
 }
 
 }  // namespace
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

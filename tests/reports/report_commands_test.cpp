@@ -1,4 +1,4 @@
-// Both report commands end to end over real files: the district key, the loads, the title entry
+// Both report commands end to end over data files: the district key, the loads, the title entry
 // and the report, and a missing log that abandons the report before the printer is touched.
 #include <gtest/gtest.h>
 
@@ -7,18 +7,18 @@
 #include "reports/printed_sheet.hpp"
 #include "reports/screen_listing.hpp"
 #include "support/fakes.hpp"
-#include "support/temp_tree.hpp"
 
-namespace kunnat::testing {
+namespace kunnat::support {
 namespace {
 
 class ReportCommands : public ::testing::Test {
  protected:
   ReportCommands() {
-    tree.write("OHC6.DAT", "601Alaj\x84rvi\r\n602Alavus\r\n*\r\n");
-    tree.write("loki.txt",
-               logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", "601") + "\r\n" +
-                   logLine("020290", "1300", "OH5BBB", "599", "599", "144", "FM", "502") + "\r\n");
+    fake.files.write("OHC6.DAT", "601Alaj\x84rvi\r\n602Alavus\r\n*\r\n");
+    fake.files.write(
+        "loki.txt", logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", "601") + "\r\n" +
+                        logLine("020290", "1300", "OH5BBB", "599", "599", "144", "FM", "502") +
+                        "\r\n");
     state.logPath = "loki.txt";
     // Left by a report on another log: these must never show.
     for (int slot = 0; slot < 5; ++slot) {
@@ -28,16 +28,13 @@ class ReportCommands : public ::testing::Test {
     state.keptCount = 5;
   }
 
-  TempTree tree;
-  ScopedCurrentDirectory inTree{tree.root()};
   FakeConsole fake;
   loading::ProgramState state;
-  terminal::Environment environment = settings({});
 };
 
 TEST_F(ReportCommands, ListingLoadsTheChosenDistrictAndItsRecordsOnly) {
   fake.keys.type("6x");
-  reports::runScreenListing(fake.console, state, environment);
+  reports::runScreenListing(fake.console, state);
   EXPECT_EQ(fake.keys.waiting(), 0u);
   EXPECT_EQ(state.keptCount, 1);
   const auto& screen = fake.screen;
@@ -50,7 +47,7 @@ TEST_F(ReportCommands, SheetAsksForTheTitleAtRowTenThenPrints) {
   MemoryPrinterBackend backend;
   terminal::Printer printer{backend};
   fake.keys.type("6Kes\x84 90<Enter>K");
-  reports::runPrintedSheet(fake.console, printer, state, environment);
+  reports::runPrintedSheet(fake.console, printer, state);
   EXPECT_EQ(fake.keys.waiting(), 0u);
 
   bool promptSeen = false;
@@ -72,11 +69,10 @@ TEST_F(ReportCommands, AMissingLogAbandonsTheSheetBeforeThePrinterIsOpened) {
   terminal::Printer printer{backend};
   state.logPath = "poissa.txt";
   fake.keys.type("6<Enter>");
-  EXPECT_THROW(reports::runPrintedSheet(fake.console, printer, state, environment),
-               loading::RestartRequested);
+  EXPECT_THROW(reports::runPrintedSheet(fake.console, printer, state), loading::RestartRequested);
   EXPECT_EQ(backend.opens, 0);
   EXPECT_EQ(backend.bytes, "");
 }
 
 }  // namespace
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

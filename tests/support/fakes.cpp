@@ -5,7 +5,7 @@
 
 #include "terminal/keyboard/keys.hpp"
 
-namespace kunnat::testing {
+namespace kunnat::support {
 
 namespace key = terminal::key;
 namespace code = terminal::key::code;
@@ -135,6 +135,44 @@ std::unique_ptr<terminal::PrinterPort> MemoryPrinterBackend::open() {
   return std::make_unique<MemoryPort>(*this);
 }
 
+namespace {
+
+class MemoryFile : public terminal::ByteSource {
+ public:
+  MemoryFile(std::string_view bytes, std::shared_ptr<int> openCount)
+      : bytes_(bytes), openCount_(std::move(openCount)) {
+    ++*openCount_;
+  }
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+  ~MemoryFile() override { --*openCount_; }
+  std::size_t read(std::uint8_t* buffer, std::size_t size) override {
+    return bytes_.read(buffer, size);
+  }
+
+ private:
+  terminal::MemoryByteSource bytes_;
+  std::shared_ptr<int> openCount_;
+};
+
+}  // namespace
+
+std::string MemoryFiles::write(std::string_view name, std::string_view bytes) {
+  files_.insert_or_assign(std::string(name), std::string(bytes));
+  return std::string(name);
+}
+
+void MemoryFiles::remove(std::string_view name) {
+  if (const auto found = files_.find(name); found != files_.end()) files_.erase(found);
+}
+
+std::unique_ptr<terminal::ByteSource> MemoryFiles::open(std::string_view path) {
+  if (path.empty()) throw terminal::Failure(terminal::ErrorNumber::badFileNameOrNumber);
+  const auto found = files_.find(path);
+  if (found == files_.end()) throw terminal::Failure(terminal::ErrorNumber::fileNotFound);
+  return std::make_unique<MemoryFile>(found->second, openCount_);
+}
+
 std::string withoutTrailingBlanks(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
@@ -148,4 +186,4 @@ std::string rowOfFrame(const std::vector<Text>& frame, int row) {
   return withoutTrailingBlanks(frame.at(row - 1));
 }
 
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

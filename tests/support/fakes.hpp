@@ -1,11 +1,13 @@
 // In-memory stand-ins for the platform: scripted keys, a display that keeps its frames, a clock
-// that only moves when told, and a printer that records its bytes.
+// that only moves when told, data files held by name, and a printer that records its bytes.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <deque>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +17,7 @@
 #include "terminal/files/failure.hpp"
 #include "terminal/output/printer.hpp"
 
-namespace kunnat::testing {
+namespace kunnat::support {
 
 using terminal::Text;
 
@@ -63,6 +65,21 @@ class FakeClock : public terminal::Clock {
   std::chrono::steady_clock::time_point now_{};
 };
 
+// Data files by exact name; any other name is not found (53), an empty one is refused (52).
+// Counts the files still open, so a test can see that a load closes what it opened.
+class MemoryFiles : public terminal::DataFiles {
+ public:
+  // Returns the name, to be used as the path that opens it.
+  std::string write(std::string_view name, std::string_view bytes);
+  void remove(std::string_view name);
+  std::unique_ptr<terminal::ByteSource> open(std::string_view path) override;
+  int openCount() const { return *openCount_; }
+
+ private:
+  std::map<std::string, std::string, std::less<>> files_;
+  std::shared_ptr<int> openCount_ = std::make_shared<int>(0);
+};
+
 // Records every byte sent; can be made to fail to open, or to fail at a given byte.
 class MemoryPrinterBackend : public terminal::PrinterBackend {
  public:
@@ -84,7 +101,8 @@ struct FakeConsole {
   RecordingDisplay display;
   ScriptedKeys keys;
   FakeClock clock;
-  terminal::Console console{screen, display, keys, clock};
+  MemoryFiles files;
+  terminal::Console console{screen, display, keys, clock, files};
 };
 
 // The error number an action fails with; a test failure when it does not fail at all.
@@ -105,4 +123,4 @@ std::string rowOf(const terminal::Screen& screen, int row);
 // The same for a row (from 1) of a frame that RecordingDisplay kept.
 std::string rowOfFrame(const std::vector<Text>& frame, int row);
 
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

@@ -6,7 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace kunnat::testing {
+namespace kunnat::support {
 
 namespace fs = std::filesystem;
 
@@ -45,12 +45,4 @@ ScopedCurrentDirectory::~ScopedCurrentDirectory() {
   fs::current_path(previous_, ignored);
 }
 
-terminal::Environment settings(std::map<std::string, std::string> values) {
-  auto shared = std::make_shared<const std::map<std::string, std::string>>(std::move(values));
-  return [shared](const char* name) -> const char* {
-    const auto found = shared->find(name);
-    return found == shared->end() ? nullptr : found->second.c_str();
-  };
-}
-
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

@@ -3,13 +3,10 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <string_view>
 
-#include "terminal/files/text_file.hpp"
-
-namespace kunnat::testing {
+namespace kunnat::support {
 
 class TempTree {
  public:
@@ -38,7 +35,4 @@ class ScopedCurrentDirectory {
   std::filesystem::path previous_;
 };
 
-// An Environment over a fixed set of settings.
-terminal::Environment settings(std::map<std::string, std::string> values);
-
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

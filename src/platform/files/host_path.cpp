@@ -1,7 +1,7 @@
 // Typed paths to host files. The typed path is code page 437 text from the keyboard or a fixed name
 // such as "OHC6.DAT"; files on disk are usually named in UTF-8 and in lower case, so each name
 // along the path is looked up as typed first and then by a letter-case-blind scan of its folder.
-// This is the only file of the system that touches POSIX file calls.
+// It only reads: nothing here creates, writes or waits on a file.
 #include "platform/files/host_path.hpp"
 
 #include <dirent.h>
@@ -211,6 +211,13 @@ std::string resolveHostPath(std::string_view typed, const Environment& environme
     const std::string setting = std::string("KUNNAT_DRIVE_") + upper(typed[0]);
     const char* const drive = environment ? environment(setting.c_str()) : nullptr;
     if (drive == nullptr || *drive == '\0') throw Failure(ErrorNumber::pathNotFound);
+    // The drive's folder is a folder of the path like any other: "D:" alone included.
+    struct stat status {};
+    const bool exists = ::stat(drive, &status) == 0;
+    if (!exists || !S_ISDIR(status.st_mode)) {
+      throw Failure(!exists && errno == EACCES ? ErrorNumber::permissionDenied
+                                                : ErrorNumber::pathNotFound);
+    }
     folder = drive;
     rest.remove_prefix(2);
   } else if (isSeparator(typed[0])) {
@@ -269,6 +276,10 @@ std::unique_ptr<ByteSource> openHostFile(std::string_view typed, const Environme
     throw Failure(ErrorNumber::pathFileAccessError);
   }
   return std::make_unique<FileByteSource>(fd);
+}
+
+std::unique_ptr<ByteSource> HostFiles::open(std::string_view path) {
+  return openHostFile(path, environment_);
 }
 
 }  // namespace kunnat::terminal

@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "terminal/files/text_file.hpp"
+#include "platform/environment.hpp"
+#include "terminal/console.hpp"
 
 namespace kunnat::terminal {
 
@@ -25,5 +27,16 @@ std::unique_ptr<ByteSource> openHostFile(std::string_view typed, const Environme
 // True when two file names are the same but for letter case, a typed name in code page 437 and
 // a name on disk in UTF-8 or in code page 437 ("J\x84rvi" and "J\xc3\x84RVI").
 bool sameNameIgnoringCase(std::string_view typed, std::string_view onDisk);
+
+// The console's data files on this host: openHostFile with the drive settings of the environment
+// it was built with.
+class HostFiles : public DataFiles {
+ public:
+  explicit HostFiles(Environment environment) : environment_(std::move(environment)) {}
+  std::unique_ptr<ByteSource> open(std::string_view path) override;
+
+ private:
+  Environment environment_;
+};
 
 }  // namespace kunnat::terminal

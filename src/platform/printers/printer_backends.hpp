@@ -7,13 +7,12 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include <optional>
-
+#include "platform/environment.hpp"
 #include "platform/printers/paper_pages.hpp"
 #include "platform/printers/spooler_printer.hpp"
-#include "terminal/files/text_file.hpp"
 #include "terminal/output/printer.hpp"
 
 namespace kunnat::terminal {

@@ -1,11 +1,11 @@
 #include "platform/printers/spooler_printer.hpp"
 
-#include <cups/cups.h>
-
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
+
+#include "platform/printers/cups_library.hpp"
 
 namespace kunnat::terminal {
 namespace {
@@ -18,11 +18,11 @@ constexpr milliseconds statePollInterval{100};
 constexpr std::string_view rawQueueModel = "Local Raw Printer";
 
 // What the spooler said about the last request, with the step that made it.
-std::string lastReason(std::string_view step) {
+std::string lastReason(const CupsLibrary& cups, std::string_view step) {
   std::string reason(step);
   reason += ": ";
-  reason += ippErrorString(cupsLastError());
-  if (const char* text = cupsLastErrorString(); text != nullptr && *text != '\0') {
+  reason += cups.ippErrorString(cups.cupsLastError());
+  if (const char* text = cups.cupsLastErrorString(); text != nullptr && *text != '\0') {
     reason += " (";
     reason += text;
     reason += ")";
@@ -31,32 +31,33 @@ std::string lastReason(std::string_view step) {
 }
 
 // The state of one job, or IPP_JSTATE_PENDING when the spooler no longer lists it.
-ipp_jstate_t jobState(const std::string& queue, int jobId) {
+ipp_jstate_t jobState(const CupsLibrary& cups, const std::string& queue, int jobId) {
   cups_job_t* jobs = nullptr;
-  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+  const int count =
+      cups.cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
   ipp_jstate_t state = IPP_JSTATE_PENDING;
   for (int i = 0; i < count; ++i) {
     if (jobs[i].id == jobId) state = jobs[i].state;
   }
-  cupsFreeJobs(count, jobs);
+  cups.cupsFreeJobs(count, jobs);
   return state;
 }
 
-bool isRawQueue(const cups_dest_t& dest) {
-  const char* model = cupsGetOption("printer-make-and-model", dest.num_options, dest.options);
+bool isRawQueue(const CupsLibrary& cups, const cups_dest_t& dest) {
+  const char* model = cups.cupsGetOption("printer-make-and-model", dest.num_options, dest.options);
   return model != nullptr && model == rawQueueModel;
 }
 
 // The queue's default paper: Letter when it is set up for Letter, else A4.
-Paper queuePaper(cups_dest_t* dest) {
+Paper queuePaper(const CupsLibrary& cups, cups_dest_t* dest) {
   Paper paper = Paper::a4;
-  if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+  if (cups_dinfo_t* info = cups.cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
     cups_size_t size{};
-    if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size) != 0 &&
+    if (cups.cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size) != 0 &&
         std::string_view(size.media).find("letter") != std::string_view::npos) {
       paper = Paper::letter;
     }
-    cupsFreeDestInfo(info);
+    cups.cupsFreeDestInfo(info);
   }
   return paper;
 }
@@ -64,8 +65,12 @@ Paper queuePaper(cups_dest_t* dest) {
 class SpoolerPort final : public PrinterPort {
  public:
   // With a sheet the job is its PDF; without one, the raw bytes.
-  SpoolerPort(std::string queue, milliseconds settleTime, std::optional<PdfSheet> sheet)
-      : queue_(std::move(queue)), settleTime_(settleTime), sheet_(std::move(sheet)) {}
+  SpoolerPort(std::shared_ptr<const CupsLibrary> cups, std::string queue, milliseconds settleTime,
+              std::optional<PdfSheet> sheet)
+      : cups_(std::move(cups)),
+        queue_(std::move(queue)),
+        settleTime_(settleTime),
+        sheet_(std::move(sheet)) {}
 
   void send(std::uint8_t byte) override {
     if (sheet_) {
@@ -101,11 +106,12 @@ class SpoolerPort final : public PrinterPort {
     if (job_.empty()) return;
     // No banner pages: the queue's default ones would put bytes of the spooler's own round the job.
     cups_option_t* options = nullptr;
-    const int optionCount = cupsAddOption("job-sheets", "none,none", 0, &options);
+    const int optionCount = cups_->cupsAddOption("job-sheets", "none,none", 0, &options);
     const int jobId =
-        cupsCreateJob(CUPS_HTTP_DEFAULT, queue_.c_str(), jobTitle, optionCount, options);
-    cupsFreeOptions(optionCount, options);
-    if (jobId == 0) throw PrinterFailure(ErrorNumber::deviceUnavailable, lastReason("create job"));
+        cups_->cupsCreateJob(CUPS_HTTP_DEFAULT, queue_.c_str(), jobTitle, optionCount, options);
+    cups_->cupsFreeOptions(optionCount, options);
+    if (jobId == 0)
+      throw PrinterFailure(ErrorNumber::deviceUnavailable, lastReason(*cups_, "create job"));
     submit(jobId);
     watch(jobId);
   }
@@ -113,23 +119,25 @@ class SpoolerPort final : public PrinterPort {
  private:
   void submit(int jobId) {
     const char* format = sheet_ ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW;
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue_.c_str(), jobId, jobTitle, format, 1) !=
+    if (cups_->cupsStartDocument(CUPS_HTTP_DEFAULT, queue_.c_str(), jobId, jobTitle, format, 1) !=
         HTTP_STATUS_CONTINUE) {
-      abandon(jobId, lastReason("start document"));
+      cancel(jobId, lastReason(*cups_, "start document"));
     }
-    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, job_.data(), job_.size()) != HTTP_STATUS_CONTINUE) {
-      std::string reason = lastReason("send document");
-      cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.c_str());
-      abandon(jobId, std::move(reason));
+    if (cups_->cupsWriteRequestData(CUPS_HTTP_DEFAULT, job_.data(), job_.size()) !=
+        HTTP_STATUS_CONTINUE) {
+      std::string reason = lastReason(*cups_, "send document");
+      cups_->cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.c_str());
+      cancel(jobId, std::move(reason));
     }
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-      abandon(jobId, lastReason("finish document"));
+    if (cups_->cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.c_str()) >
+        IPP_STATUS_OK_EVENTS_COMPLETE) {
+      cancel(jobId, lastReason(*cups_, "finish document"));
     }
   }
 
   // A half-sent job is cancelled so that no stray part of it prints later.
-  [[noreturn]] void abandon(int jobId, std::string reason) {
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, queue_.c_str(), jobId, 0);
+  [[noreturn]] void cancel(int jobId, std::string reason) {
+    cups_->cupsCancelJob2(CUPS_HTTP_DEFAULT, queue_.c_str(), jobId, 0);
     throw PrinterFailure(ErrorNumber::deviceIoError,
                          "job " + std::to_string(jobId) + ": " + std::move(reason));
   }
@@ -139,7 +147,7 @@ class SpoolerPort final : public PrinterPort {
   void watch(int jobId) {
     const auto deadline = std::chrono::steady_clock::now() + settleTime_;
     for (;;) {
-      switch (jobState(queue_, jobId)) {
+      switch (jobState(*cups_, queue_, jobId)) {
         case IPP_JSTATE_COMPLETED:
           return;
         case IPP_JSTATE_ABORTED:
@@ -159,6 +167,7 @@ class SpoolerPort final : public PrinterPort {
     }
   }
 
+  std::shared_ptr<const CupsLibrary> cups_;
   std::string queue_;
   milliseconds settleTime_;
   std::optional<PdfSheet> sheet_;
@@ -177,20 +186,25 @@ SpoolerPrinterBackend::SpoolerPrinterBackend(std::string queue, SpoolerFormat fo
     : queue_(std::move(queue)), format_(std::move(format)), settleTime_(settleTime) {}
 
 std::unique_ptr<PrinterPort> SpoolerPrinterBackend::open() {
+  if (!cups_) cups_ = loadCupsLibrary();
+  const CupsLibrary& cups = *cups_;
   cups_dest_t* dest =
-      cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue_.empty() ? nullptr : queue_.c_str(), nullptr);
+      cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue_.empty() ? nullptr : queue_.c_str(), nullptr);
   if (dest == nullptr) {
-    throw PrinterFailure(ErrorNumber::deviceUnavailable,
-                         lastReason(queue_.empty() ? "no default queue" : "no queue " + queue_));
+    throw PrinterFailure(
+        ErrorNumber::deviceUnavailable,
+        lastReason(cups, queue_.empty() ? "no default queue" : "no queue " + queue_));
   }
   const std::string name = dest->name;
   const char* accepting =
-      cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+      cups.cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
   const bool refusesJobs = accepting != nullptr && std::string_view(accepting) == "false";
   const bool pdf = format_.format == QueueFormat::pdf ||
-                   (format_.format == QueueFormat::byQueue && !isRawQueue(*dest));
-  const Paper paper = !pdf ? Paper::a4 : format_.paper ? *format_.paper : queuePaper(dest);
-  cupsFreeDests(1, dest);
+                   (format_.format == QueueFormat::byQueue && !isRawQueue(cups, *dest));
+  const Paper paper = !pdf           ? Paper::a4
+                      : format_.paper ? *format_.paper
+                                      : queuePaper(cups, dest);
+  cups.cupsFreeDests(1, dest);
   if (refusesJobs) {
     throw PrinterFailure(ErrorNumber::deviceUnavailable,
                          "queue " + name + " is not accepting jobs");
@@ -200,7 +214,7 @@ std::unique_ptr<PrinterPort> SpoolerPrinterBackend::open() {
     if (!renderer_) renderer_ = PdfRenderer::load();
     sheet.emplace(renderer_, PdfDocumentInfo{paper, {}, format_.creator});
   }
-  return std::make_unique<SpoolerPort>(name, settleTime_, std::move(sheet));
+  return std::make_unique<SpoolerPort>(cups_, name, settleTime_, std::move(sheet));
 }
 
 }  // namespace kunnat::terminal

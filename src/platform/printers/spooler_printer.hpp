@@ -26,6 +26,8 @@ struct SpoolerFormat {
   std::string creator = "kunnat";
 };
 
+struct CupsLibrary;
+
 class SpoolerPrinterBackend : public PrinterBackend {
  public:
   // An empty queue name means the user's default queue. After submitting, the job is watched
@@ -35,8 +37,9 @@ class SpoolerPrinterBackend : public PrinterBackend {
   SpoolerPrinterBackend(std::string queue, SpoolerFormat format,
                         std::chrono::milliseconds settleTime = std::chrono::seconds(3));
 
-  // Failure 68 when the queue does not exist, no spooler answers, the queue refuses jobs, or a
-  // PDF is due and cannot be made on this machine.
+  // Failure 68 when libcups is missing, the queue does not exist, no spooler answers, the queue
+  // refuses jobs, or a PDF is due and cannot be made on this machine. libcups is loaded here, at
+  // the first open, and cairo at the first open that makes a PDF.
   std::unique_ptr<PrinterPort> open() override;
 
   const std::string& queue() const { return queue_; }
@@ -46,6 +49,7 @@ class SpoolerPrinterBackend : public PrinterBackend {
   std::string queue_;
   SpoolerFormat format_;
   std::chrono::milliseconds settleTime_;
+  std::shared_ptr<const CupsLibrary> cups_;
   std::shared_ptr<const PdfRenderer> renderer_;
 };
 

@@ -49,11 +49,21 @@ bool hasString(const char* name) {
   return value != nullptr && value != reinterpret_cast<const char*>(-1);
 }
 
-std::string withParameters(const char* name, int first, int second = 0) {
-  const char* pattern = tigetstr(name);
-  if (pattern == nullptr || pattern == reinterpret_cast<const char*>(-1)) return {};
-  const char* result = tiparm(pattern, first, second);
+std::string rawString(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
+}
+
+// Expands a parameterised string; tiparm needs only the pattern, not a loaded entry.
+std::string expand(const std::string& pattern, int first, int second = 0) {
+  if (pattern.empty()) return {};
+  const char* result = tiparm(pattern.c_str(), first, second);
   return result == nullptr ? std::string() : withoutPadding(result);
+}
+
+std::string withParameters(const char* name, int first, int second = 0) {
+  return expand(rawString(name), first, second);
 }
 
 std::vector<std::string> keyCapabilityNames() {
@@ -71,37 +81,13 @@ std::vector<std::string> keyCapabilityNames() {
   return names;
 }
 
-void fillCursorAddresses(TerminalCapabilities& caps, bool terminfo) {
-  caps.cursorAddresses.clear();
-  caps.cursorAddresses.reserve(screenRows * screenColumns);
-  for (int row = 0; row < screenRows; ++row) {
-    for (int column = 0; column < screenColumns; ++column) {
-      if (terminfo) {
-        caps.cursorAddresses.push_back(withParameters("cup", row, column));
-      } else {
-        caps.cursorAddresses.push_back("\x1b[" + std::to_string(row + 1) + ";" +
-                                       std::to_string(column + 1) + "H");
-      }
-    }
-  }
-  caps.columnAddresses.clear();
-  caps.rightMoves.assign(1, std::string());
-  for (int column = 0; column < screenColumns; ++column) {
-    caps.columnAddresses.push_back(terminfo ? withParameters("hpa", column)
-                                            : "\x1b[" + std::to_string(column + 1) + "G");
-  }
-  for (int count = 1; count < screenColumns; ++count) {
-    caps.rightMoves.push_back(terminfo ? withParameters("cuf", count)
-                                       : "\x1b[" + std::to_string(count) + "C");
-  }
-}
-
 TerminalCapabilities fromLoadedEntry(std::string_view term) {
   TerminalCapabilities caps;
   caps.terminalName = std::string(term);
   caps.fromTerminfo = true;
   caps.clearAll = stringCapability("clear");
   caps.clearToLineEnd = stringCapability("el");
+  caps.clearToScreenEnd = stringCapability("ed");
   caps.attributesOff = stringCapability("sgr0");
   caps.blinkOn = stringCapability("blink");
   caps.boldOn = stringCapability("bold");
@@ -116,6 +102,7 @@ TerminalCapabilities fromLoadedEntry(std::string_view term) {
   caps.bellSound = stringCapability("bel");
   caps.carriageReturn = stringCapability("cr");
   caps.cursorDown = stringCapability("cud1");
+  caps.cursorLeft = stringCapability("cub1");
   if (hasString("Ss")) {
     caps.cursorUnderline = withParameters("Ss", 4);
     caps.cursorBlock = withParameters("Ss", 2);
@@ -142,7 +129,9 @@ TerminalCapabilities fromLoadedEntry(std::string_view term) {
     }
   }
 
-  fillCursorAddresses(caps, true);
+  caps.cursorAddressPattern = rawString("cup");
+  caps.columnAddressPattern = rawString("hpa");
+  caps.rightMovePattern = rawString("cuf");
   for (const std::string& name : keyCapabilityNames()) {
     std::string bytes = stringCapability(name.c_str());
     if (!bytes.empty()) caps.keyStrings.emplace_back(std::move(bytes), name);
@@ -152,19 +141,25 @@ TerminalCapabilities fromLoadedEntry(std::string_view term) {
 
 }  // namespace
 
-const std::string& TerminalCapabilities::moveTo(int row, int column) const {
+const std::string& TerminalCapabilities::cursorAddress(int row, int column) const {
   assert(row >= 1 && row <= screenRows && column >= 1 && column <= screenColumns);
-  return cursorAddresses[(row - 1) * screenColumns + (column - 1)];
+  std::string& move = cursorAddresses_[(row - 1) * screenColumns + (column - 1)];
+  if (move.empty()) move = expand(cursorAddressPattern, row - 1, column - 1);
+  return move;
 }
 
-const std::string& TerminalCapabilities::moveToColumn(int column) const {
+const std::string& TerminalCapabilities::columnAddress(int column) const {
   assert(column >= 1 && column <= screenColumns);
-  return columnAddresses[column - 1];
+  std::string& move = columnAddresses_[column - 1];
+  if (move.empty()) move = expand(columnAddressPattern, column - 1);
+  return move;
 }
 
-const std::string& TerminalCapabilities::moveRight(int count) const {
+const std::string& TerminalCapabilities::rightMove(int count) const {
   assert(count >= 1 && count < screenColumns);
-  return rightMoves[count];
+  std::string& move = rightMoves_[count];
+  if (move.empty()) move = expand(rightMovePattern, count);
+  return move;
 }
 
 TerminalCapabilities TerminalCapabilities::ansiDefaults(std::string terminalName) {
@@ -172,6 +167,7 @@ TerminalCapabilities TerminalCapabilities::ansiDefaults(std::string terminalName
   caps.terminalName = std::move(terminalName);
   caps.clearAll = "\x1b[H\x1b[2J";
   caps.clearToLineEnd = "\x1b[K";
+  caps.clearToScreenEnd = "\x1b[J";
   caps.attributesOff = "\x1b[m";
   caps.blinkOn = "\x1b[5m";
   caps.boldOn = "\x1b[1m";
@@ -183,13 +179,16 @@ TerminalCapabilities TerminalCapabilities::ansiDefaults(std::string terminalName
   caps.bellSound = "\a";
   caps.carriageReturn = "\r";
   caps.cursorDown = "\x1b[B";
+  caps.cursorLeft = "\b";
   caps.colourCount = 8;
   caps.brightIsBold = true;
   for (int pc = 0; pc < 16; ++pc)
     caps.pcForeground[pc] = "\x1b[3" + std::to_string(ansiOfPc[pc % 8]) + "m";
   for (int pc = 0; pc < 8; ++pc)
     caps.pcBackground[pc] = "\x1b[4" + std::to_string(ansiOfPc[pc]) + "m";
-  fillCursorAddresses(caps, false);
+  caps.cursorAddressPattern = "\x1b[%i%p1%d;%p2%dH";
+  caps.columnAddressPattern = "\x1b[%i%p1%dG";
+  caps.rightMovePattern = "\x1b[%p1%dC";
   return caps;
 }
 
@@ -204,7 +203,7 @@ TerminalCapabilities loadTerminalCapabilities(std::string_view term) {
   TerminalCapabilities caps;
   if (hasString("cup")) caps = fromLoadedEntry(name);
   del_curterm(cur_term);
-  if (caps.cursorAddresses.empty()) return TerminalCapabilities::ansiDefaults(name);
+  if (caps.cursorAddressPattern.empty()) return TerminalCapabilities::ansiDefaults(name);
   return caps;
 }
 

@@ -1,7 +1,8 @@
 // What the terminal in TERM can do, read once from terminfo into plain strings: cursor addressing,
 // colours, blink, cursor visibility and shape, the alternate screen, keypad mode, the bell and the
-// key strings. After loading, nothing here touches terminfo again, so a display or a session built
-// on it runs the same in tests. It sends nothing itself.
+// key strings. After loading, the entry itself is not needed again, so a display or a session built
+// on it runs the same in tests; only the cursor moves are expanded from their patterns when first
+// asked for, since a run needs a few dozen of the 2,000. It sends nothing itself.
 #pragma once
 
 #include <array>
@@ -9,6 +10,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "terminal/output/screen.hpp"
 
 namespace kunnat::terminal {
 
@@ -20,6 +23,7 @@ struct TerminalCapabilities {
   // Parameterless strings, each empty when the terminal lacks it.
   std::string clearAll;
   std::string clearToLineEnd;
+  std::string clearToScreenEnd;
   std::string attributesOff;
   std::string blinkOn;
   std::string boldOn;
@@ -51,30 +55,39 @@ struct TerminalCapabilities {
   // Only 8 colours: the bright foregrounds 8-15 are their dark colour plus bold.
   bool brightIsBold = false;
 
-  // Cursor addressing for the 25x80 screen area, row-major; see moveTo.
-  std::vector<std::string> cursorAddresses;
-  // Shorter moves: to a column of the same row (hpa, by column from 1; empty without hpa), to
-  // column 1 (cr) and one row down (cud1). Either of the last two may be empty.
-  std::vector<std::string> columnAddresses;
-  // cuf by count, from 1 to 79 (index 0 unused); empty without cuf.
-  std::vector<std::string> rightMoves;
+  // The parameterised patterns of cursor addressing (cup), of a move to a column of the same row
+  // (hpa) and of a move by a count to the right (cuf), in terminfo's notation, padding included;
+  // the last two may be empty. cursorAddress and the others expand them.
+  std::string cursorAddressPattern;
+  std::string columnAddressPattern;
+  std::string rightMovePattern;
+  // Shorter moves: to column 1 (cr), one row down (cud1) and one column left (cub1). Any may be
+  // empty.
   std::string carriageReturn;
   std::string cursorDown;
+  std::string cursorLeft;
 
   // The key strings of the entry, as (bytes the key sends, terminfo capability name) pairs, for
   // the key decoder: "kf1", "kcuu1", "kLFT5" and so on. Keys the entry lacks are left out.
   std::vector<std::pair<std::string, std::string>> keyStrings;
 
   // The string that puts the cursor on a cell of the 25x80 area, both counted from 1.
-  const std::string& moveTo(int row, int column) const;
+  const std::string& cursorAddress(int row, int column) const;
   // The hpa string for a column counted from 1; empty when the terminal lacks hpa.
-  const std::string& moveToColumn(int column) const;
+  const std::string& columnAddress(int column) const;
   // The cuf string for count columns to the right; empty when the terminal lacks cuf.
-  const std::string& moveRight(int count) const;
+  const std::string& rightMove(int count) const;
 
   // ANSI and xterm sequences for a terminal terminfo does not know: 8 colours with bold, no
   // background erase, no key strings.
   static TerminalCapabilities ansiDefaults(std::string terminalName);
+
+ private:
+  // Each move as expanded at its first use; an empty slot is not expanded yet.
+  mutable std::vector<std::string> cursorAddresses_ =
+      std::vector<std::string>(screenRows * screenColumns);
+  mutable std::vector<std::string> columnAddresses_ = std::vector<std::string>(screenColumns);
+  mutable std::vector<std::string> rightMoves_ = std::vector<std::string>(screenColumns);
 };
 
 // Reads the terminfo entry of the terminal type term (the value of TERM). Falls back to the ANSI

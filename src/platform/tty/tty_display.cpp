@@ -1,7 +1,9 @@
 // The diff loop over the 2,000 cells. It sends: sgr0 and the colour, blink and bold strings on an
-// attribute change, cup to reach a changed cell (or the unchanged cells between, when rewriting
-// them is shorter), clear on a full repaint, bel, civis/cnorm/cvvis and the cursor shape strings.
-// Nothing else: no scrolling regions, no insert or delete line; the screen model already scrolled.
+// attribute change, cup to reach a changed cell (or hpa, cuf, cr, cud1, cub1, or the unchanged
+// cells between, when that is shorter), el and ed for blank row ends and a blank rest of the
+// screen, clear on a full repaint or where clearing and drawing anew is shorter than the change,
+// bel, civis/cnorm/cvvis and the cursor shape strings. Nothing else: no scrolling regions, no
+// insert or delete line; the screen model already scrolled.
 #include "platform/tty/tty_display.hpp"
 
 #include <algorithm>
@@ -28,28 +30,35 @@ std::uint8_t commonestAttribute(const Screen& screen) {
 
 }  // namespace
 
-TtyDisplay::TtyDisplay(ByteSink& sink, TerminalCapabilities capabilities, GlyphEncoder glyphs)
+TtyDisplay::TtyDisplay(ByteSink& sink, TerminalCapabilities capabilities, GlyphEncoder glyphs,
+                       bool cursorHidden)
     : sink_(sink), caps_(std::move(capabilities)), glyphs_(std::move(glyphs)) {
   size_ = sink_.terminalSize().value_or(TerminalSize{screenRows, screenColumns});
+  if (cursorHidden) cursorVisible_ = false;
 }
 
 bool TtyDisplay::fits() const { return size_.rows >= screenRows && size_.columns >= screenColumns; }
 
-void TtyDisplay::handleResize() {
+void TtyDisplay::repaint(Screen& screen) {
   size_ = sink_.terminalSize().value_or(TerminalSize{screenRows, screenColumns});
   fullRepaint_ = true;
   noticeShown_ = false;
-  if (lastScreen_ != nullptr) present(*lastScreen_);
+  // The session also comes here when it takes the terminal back after a stop.
+  cursorVisible_.reset();
+  cursorShape_.reset();
+  present(screen);
+}
+
+void TtyDisplay::finish(Screen& screen) {
+  if (caps_.alternateScreenOn.empty()) present(screen);
 }
 
 void TtyDisplay::present(Screen& screen) {
-  lastScreen_ = &screen;
   std::string out;
   if (!fits()) {
     if (!noticeShown_) drawNotice(out);
   } else {
-    if (fullRepaint_) startFullRepaint(out, screen);
-    drawCells(out, screen);
+    drawChanges(out, screen);
   }
   const int bells = std::min(screen.takeBells(), maxBellsPerPresent);
   for (int ring = 0; ring < bells; ++ring) out += caps_.bellSound;
@@ -68,7 +77,7 @@ void TtyDisplay::drawNotice(std::string& out) {
   out += caps_.clearAll;
   int row = 1;
   for (std::string_view line : noticeLines) {
-    out += caps_.moveTo(row++, 1);
+    out += caps_.cursorAddress(row++, 1);
     for (char character : line) out += glyphs_.bytes(static_cast<std::uint8_t>(character));
   }
   noticeShown_ = true;
@@ -77,10 +86,11 @@ void TtyDisplay::drawNotice(std::string& out) {
 }
 
 void TtyDisplay::startFullRepaint(std::string& out, const Screen& screen) {
-  // A fresh start from the terminal's unknown state: explicit colours first, so the clear (where
-  // the terminal fills with the current background) already paints most cells.
+  // A fresh start, from the terminal's unknown state unless a clear was only found shorter:
+  // explicit colours first, so the clear (where the terminal fills with the current background)
+  // already paints most cells.
   const std::uint8_t attribute = commonestAttribute(screen);
-  terminalAttribute_.reset();
+  if (fullRepaint_) terminalAttribute_.reset();
   setAttribute(out, attribute);
   out += caps_.clearAll;
   if (caps_.clearKeepsBackground) {
@@ -91,21 +101,66 @@ void TtyDisplay::startFullRepaint(std::string& out, const Screen& screen) {
   }
   cursorRow_ = 1;
   cursorColumn_ = 1;
-  cursorVisible_.reset();
-  cursorShape_.reset();
   fullRepaint_ = false;
+}
+
+void TtyDisplay::drawChanges(std::string& out, const Screen& screen) {
+  if (fullRepaint_) {
+    startFullRepaint(out, screen);
+    drawCells(out, screen);
+    return;
+  }
+  const Shown before = saveShown();
+  std::string changes;
+  drawCells(changes, screen);
+  // Below this a clear and the redraw of what is not blank cannot come out shorter.
+  constexpr std::size_t worthTryingClear = 32;
+  if (changes.size() > worthTryingClear) {
+    const Shown afterChanges = saveShown();
+    restoreShown(before);
+    std::string cleared;
+    startFullRepaint(cleared, screen);
+    drawCells(cleared, screen);
+    if (cleared.size() < changes.size()) {
+      out += cleared;
+      return;
+    }
+    restoreShown(afterChanges);
+  }
+  out += changes;
+}
+
+TtyDisplay::Shown TtyDisplay::saveShown() const {
+  return Shown{shown_, unknown_, terminalAttribute_, cursorRow_, cursorColumn_};
+}
+
+void TtyDisplay::restoreShown(const Shown& shown) {
+  shown_ = shown.cells;
+  unknown_ = shown.unknown;
+  terminalAttribute_ = shown.attribute;
+  cursorRow_ = shown.cursorRow;
+  cursorColumn_ = shown.cursorColumn;
 }
 
 void TtyDisplay::drawCells(std::string& out, const Screen& screen) {
   // A terminal of exactly this size that wraps at once would scroll on its bottom right cell.
   const bool skipLastCell =
       caps_.wrapsImmediately && size_.rows == screenRows && size_.columns == screenColumns;
+  // Where the screen's blank end starts: from there on every cell is the bottom right one's blank.
+  int blankFrom = cellCount;
+  const Cell last = screen.cell(screenRows, screenColumns);
+  if (last.character == ' ') {
+    while (blankFrom > 0 && screen.cell((blankFrom - 1) / screenColumns + 1,
+                                        (blankFrom - 1) % screenColumns + 1) == last)
+      --blankFrom;
+  }
   for (int row = 1; row <= screenRows; ++row) {
     for (int column = 1; column <= screenColumns; ++column) {
       const int index = (row - 1) * screenColumns + (column - 1);
       const Cell& cell = screen.cell(row, column);
       if (!unknown_[index] && shown_[index] == cell) continue;
       if (skipLastCell && row == screenRows && column == screenColumns) continue;
+      if (index >= blankFrom && clearRestOfScreen(out, last, row, column)) return;
       if (clearRestOfRow(out, screen, row, column)) break;
       moveTo(out, row, column);
       setAttribute(out, cell.attribute);
@@ -152,26 +207,52 @@ bool TtyDisplay::clearRestOfRow(std::string& out, const Screen& screen, int row,
   return true;
 }
 
+bool TtyDisplay::clearRestOfScreen(std::string& out, const Cell& blank, int row, int column) {
+  // Only where ed fills with the current background, as for el.
+  if (!caps_.clearKeepsBackground || caps_.clearToScreenEnd.empty()) return false;
+  const int from = (row - 1) * screenColumns + (column - 1);
+  int changed = 0;
+  for (int index = from; index < cellCount && changed < 3; ++index) {
+    if (unknown_[index] || !(shown_[index] == blank)) ++changed;
+  }
+  // As with el: one or two blanks are no dearer to write.
+  if (changed < 3) return false;
+  moveTo(out, row, column);
+  setAttribute(out, blank.attribute);
+  out += caps_.clearToScreenEnd;
+  for (int index = from; index < cellCount; ++index) {
+    shown_[index] = blank;
+    unknown_[index] = false;
+  }
+  return true;
+}
+
 void TtyDisplay::moveTo(std::string& out, int row, int column) {
   if (cursorRow_ == row && cursorColumn_ == column) return;
   // The cheapest of: cup; on the same row, rewriting the unchanged cells up to the target, hpa
   // or cuf; a few rows down, cr and cud1 and then the same choice from column 1. This keeps a page
   // of changed words with unchanged blanks between them near one byte per changed cell.
-  std::string best = caps_.moveTo(row, column);
+  std::string best = caps_.cursorAddress(row, column);
   auto consider = [&best](std::string candidate) {
     if (candidate.size() < best.size()) best = std::move(candidate);
   };
   auto alongRow = [&](int from, std::string prefix) {
     if (from == column) return consider(std::move(prefix));
-    if (!caps_.moveToColumn(column).empty()) consider(prefix + caps_.moveToColumn(column));
+    if (!caps_.columnAddress(column).empty()) consider(prefix + caps_.columnAddress(column));
     if (from < column) {
-      if (!caps_.moveRight(column - from).empty())
-        consider(prefix + caps_.moveRight(column - from));
-      if (std::optional<std::string> bridge = rewrite(row, from, column, best.size()))
+      if (!caps_.rightMove(column - from).empty())
+        consider(prefix + caps_.rightMove(column - from));
+      if (std::optional<std::string> bridge = resentCells(row, from, column, best.size()))
         consider(prefix + *bridge);
+    } else if (!caps_.cursorLeft.empty() && from - column <= 4) {
+      std::string left = std::move(prefix);
+      for (int step = column; step < from; ++step) left += caps_.cursorLeft;
+      consider(std::move(left));
     }
   };
   if (cursorRow_ == row) alongRow(cursorColumn_, "");
+  if (cursorRow_ == row && column < cursorColumn_ && !caps_.carriageReturn.empty())
+    alongRow(1, caps_.carriageReturn);
   const int rowsDown = row - cursorRow_;
   if (cursorRow_ > 0 && rowsDown > 0 && rowsDown <= 3 && !caps_.carriageReturn.empty() &&
       !caps_.cursorDown.empty()) {
@@ -184,8 +265,8 @@ void TtyDisplay::moveTo(std::string& out, int row, int column) {
   cursorColumn_ = column;
 }
 
-std::optional<std::string> TtyDisplay::rewrite(int row, int from, int to,
-                                               std::size_t budget) const {
+std::optional<std::string> TtyDisplay::resentCells(int row, int from, int to,
+                                                   std::size_t budget) const {
   // Only cells known to show what they should, in the colours already set, may be sent again.
   if (!terminalAttribute_) return std::nullopt;
   std::string bytes;

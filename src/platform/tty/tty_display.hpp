@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform/tty/byte_sink.hpp"
+#include "platform/tty/terminal_capabilities.hpp"
 #include "terminal/console.hpp"
 #include "terminal/files/cp437.hpp"
 #include "terminal/output/screen.hpp"
-#include "platform/tty/terminal_capabilities.hpp"
 
 namespace kunnat::terminal {
 
@@ -19,17 +19,19 @@ class TtyDisplay : public Display {
  public:
   // The sink is the terminal (an FdSink on standard output in the program); its size decides
   // between the screen and the too-small notice. The glyphs come from the locale's encoder.
-  TtyDisplay(ByteSink& sink, TerminalCapabilities capabilities, GlyphEncoder glyphs);
+  // cursorHidden: the terminal's cursor is known to be hidden already (the session hid it).
+  TtyDisplay(ByteSink& sink, TerminalCapabilities capabilities, GlyphEncoder glyphs,
+             bool cursorHidden = false);
 
   void present(Screen& screen) override;
   bool interactive() const override { return true; }
 
-  // After SIGWINCH: reads the terminal size again and repaints the last presented screen in
-  // full at once, since the terminal may have lost or moved what it showed. The screen passed to
-  // the last present must still live.
-  void handleResize();
-  // The last present before the session gives the terminal back.
-  void finish(Screen& screen) { present(screen); }
+  // After a resize or a continue: reads the terminal size again and shows the screen in full at
+  // once, since the terminal may have lost or moved what it showed.
+  void repaint(Screen& screen) override;
+  // The last present before the session gives the terminal back. Nothing is sent on a terminal
+  // with an alternate screen: leaving it discards whatever the screen would show.
+  void finish(Screen& screen);
 
   // At most this many bells per present: more would sound as one anyway.
   static constexpr int maxBellsPerPresent = 8;
@@ -50,20 +52,34 @@ class TtyDisplay : public Display {
   void drawNotice(std::string& out);
   void startFullRepaint(std::string& out, const Screen& screen);
   void drawCells(std::string& out, const Screen& screen);
+  // The cells as drawCells sends them, or after a clear where that comes out shorter.
+  void drawChanges(std::string& out, const Screen& screen);
+  // Blanks the rest of the screen with ed from a cell on, where all of it is to show blank;
+  // true if it did.
+  bool clearRestOfScreen(std::string& out, const Cell& blank, int row, int column);
   // Blanks the rest of the row with el when it is all blank from column on; true if it did.
   bool clearRestOfRow(std::string& out, const Screen& screen, int row, int column);
   void moveTo(std::string& out, int row, int column);
   void setAttribute(std::string& out, std::uint8_t attribute);
+  // What the terminal shows, kept aside while another way of drawing the same change is tried.
+  struct Shown {
+    std::array<Cell, screenRows * screenColumns> cells;
+    std::bitset<screenRows * screenColumns> unknown;
+    std::optional<std::uint8_t> attribute;
+    int cursorRow;
+    int cursorColumn;
+  };
+  Shown saveShown() const;
+  void restoreShown(const Shown& shown);
   void placeCursor(std::string& out, const Screen& screen);
   // The glyphs of the cells from one column up to another on a row, when sending them again
   // moves the cursor there in fewer than budget bytes.
-  std::optional<std::string> rewrite(int row, int from, int to, std::size_t budget) const;
+  std::optional<std::string> resentCells(int row, int from, int to, std::size_t budget) const;
 
   ByteSink& sink_;
   TerminalCapabilities caps_;
   GlyphEncoder glyphs_;
   TerminalSize size_;
-  Screen* lastScreen_ = nullptr;
 
   // What the terminal shows now, as far as this display knows.
   std::array<Cell, cellCount> shown_{};

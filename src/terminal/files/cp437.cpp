@@ -2,10 +2,6 @@
 // (a plain C locale over a serial line); they aim at a readable screen, not at a faithful one.
 #include "terminal/files/cp437.hpp"
 
-#include <langinfo.h>
-
-#include <climits>
-#include <cwchar>
 #include <string_view>
 
 namespace kunnat::terminal {
@@ -59,16 +55,13 @@ constexpr std::string_view highStandIns =
     "=+><||/~o..vn2# ";
 static_assert(lowStandIns.size() == 32 && highStandIns.size() == 128);
 
+// Outside UTF-8 the bytes 0x80-0x9F are the C1 controls (CSI, OSC, ST ...) to a terminal in 8-bit
+// mode, whatever letter the character set puts there.
 bool safeForTerminal(std::string_view bytes) {
   for (unsigned char byte : bytes) {
-    if (byte < 0x20 || byte == 0x7F) return false;
+    if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F)) return false;
   }
   return !bytes.empty();
-}
-
-bool localeIsUtf8() {
-  std::string_view codeset = nl_langinfo(CODESET);
-  return codeset == "UTF-8" || codeset == "utf8";
 }
 
 }  // namespace
@@ -121,18 +114,12 @@ GlyphEncoder GlyphEncoder::utf8() {
   return encoder;
 }
 
-GlyphEncoder GlyphEncoder::forCurrentLocale() {
-  if (localeIsUtf8()) return utf8();
+GlyphEncoder GlyphEncoder::encodedBy(const std::function<std::string(char32_t)>& encode) {
   GlyphEncoder encoder;
   for (int byte = 0; byte < 256; ++byte) {
     const auto character = static_cast<std::uint8_t>(byte);
     std::string& out = encoder.glyphs_[byte];
-    char buffer[MB_LEN_MAX];
-    std::mbstate_t state{};
-    // glibc's wchar_t holds Unicode code points, whatever the locale.
-    const std::size_t length =
-        std::wcrtomb(buffer, static_cast<wchar_t>(cp437Glyph(character)), &state);
-    if (length != static_cast<std::size_t>(-1)) out.assign(buffer, length);
+    out = encode(cp437Glyph(character));
     if (!safeForTerminal(out)) out.assign(1, asciiStandIn(character));
   }
   return encoder;

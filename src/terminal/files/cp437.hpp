@@ -1,10 +1,11 @@
 // Code page 437 as the terminal shows it: every byte's glyph as a Unicode character, the way back
-// for typed characters, and the bytes that draw each glyph in the locale the program runs in.
-// It knows nothing of cells, colours or escape sequences.
+// for typed characters, and the bytes that draw each glyph in a given encoding. Pure tables: which
+// encoding the locale has is the platform's to find out; nothing here knows cells or escapes.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,13 +23,14 @@ std::optional<std::uint8_t> cp437FromUnicode(char32_t character);
 void appendUtf8(std::string& out, char32_t character);
 
 // The bytes to send for each of the 256 glyphs. Whatever the locale, no entry holds a byte below
-// 0x20 or the byte 0x7F, so data can never act on the terminal.
+// 0x20 or the byte 0x7F, and outside UTF-8 none holds a byte from 0x80 to 0x9F (the C1 controls),
+// so data can never act on the terminal.
 class GlyphEncoder {
  public:
   static GlyphEncoder utf8();
-  // By the LC_CTYPE locale in force (the caller has run setlocale): UTF-8 when the locale is,
-  // otherwise the locale's own multibyte form where it has the glyph, else a plain ASCII stand-in.
-  static GlyphEncoder forCurrentLocale();
+  // Each glyph as encode gives it (the empty string where the encoding lacks it); where that is
+  // empty or holds a C0 or C1 control byte, the plain ASCII stand-in.
+  static GlyphEncoder encodedBy(const std::function<std::string(char32_t)>& encode);
 
   std::string_view bytes(std::uint8_t character) const { return glyphs_[character]; }
 

@@ -1,13 +1,16 @@
-// The item reader. It scans the block in hand for the few bytes that mean something (NUL, line
-// feed, carriage return, comma, quote, byte 26) and copies the runs between them whole, so a big
-// file costs one virtual read per block and no per-byte calls.
+// The item reader. It scans the block in hand sixteen bytes at a time for the few bytes that mean
+// something (NUL, line feed, carriage return, comma, quote, byte 26) and copies the runs between
+// them whole, so a big file costs one virtual read per 64 KiB, a run of NULs is passed over sixteen
+// bytes at a time, and an item costs no allocation beyond its own text.
 #include "terminal/files/text_file.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
+#include "terminal/console.hpp"
 #include "terminal/files/failure.hpp"
-#include "platform/files/host_path.hpp"
 
 namespace kunnat::terminal {
 
@@ -15,6 +18,7 @@ namespace {
 
 constexpr int endOfFile = -1;
 constexpr std::uint8_t nul = 0;
+constexpr std::uint8_t tab = 9;
 constexpr std::uint8_t lineFeed = 10;
 constexpr std::uint8_t carriageReturn = 13;
 constexpr std::uint8_t ctrlZ = 26;
@@ -22,18 +26,133 @@ constexpr std::uint8_t space = ' ';
 constexpr std::uint8_t quote = '"';
 constexpr std::uint8_t comma = ',';
 
-// The bytes a run stops at; NUL and byte 26 always stop it, as nothing else may step over them.
+// Sixteen bytes compared at once (plain SSE2 on x86-64, NEON on ARM), by the compilers' vector
+// extension; the scalar table decides wherever a block of sixteen may hold a stop.
+using Lanes = std::uint8_t __attribute__((vector_size(16)));
+
+Lanes lanesAt(const std::uint8_t* bytes) {
+  Lanes lanes;
+  std::memcpy(&lanes, bytes, sizeof lanes);
+  return lanes;
+}
+
+// The first lane that is not zero, or 16 when all are.
+std::size_t firstLane(Lanes lanes) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &lanes, sizeof halves);
+  const auto within = [](std::uint64_t half) {
+    return static_cast<std::size_t>(std::endian::native == std::endian::little
+                                        ? std::countr_zero(half) / 8
+                                        : std::countl_zero(half) / 8);
+  };
+  return halves[0] != 0 ? within(halves[0]) : halves[1] != 0 ? 8 + within(halves[1]) : 16;
+}
+
+// The bytes a run stops at: every one is a control byte but the comma or the quote, so sixteen
+// bytes with no control byte and no such character hold no stop at all.
 struct StopSet {
   std::array<bool, 256> stops{};
-  constexpr StopSet(std::initializer_list<std::uint8_t> bytes) {
+  std::uint8_t printableStop;  // the one stop above 31
+  constexpr StopSet(std::uint8_t printable, std::initializer_list<std::uint8_t> controls)
+      : printableStop(printable) {
     stops[nul] = true;
     stops[ctrlZ] = true;
-    for (const std::uint8_t b : bytes) stops[b] = true;
+    stops[printable] = true;
+    for (const std::uint8_t b : controls) stops[b] = true;
+  }
+  // Set in every lane that may be a stop: a false yes (a tab, say) is possible, a false no not.
+  Lanes mayStop(Lanes lanes) const {
+    return static_cast<Lanes>(lanes < 32) | static_cast<Lanes>(lanes == printableStop);
+  }
+  // The first position from `from` to `to` that holds a stop, or `to`.
+  std::size_t find(const std::uint8_t* bytes, std::size_t from, std::size_t to) const {
+    std::size_t i = from;
+    while (to - i >= sizeof(Lanes)) {
+      const std::size_t lane = firstLane(mayStop(lanesAt(bytes + i)));
+      if (lane == sizeof(Lanes)) {
+        i += sizeof(Lanes);
+        continue;
+      }
+      i += lane;
+      if (stops[bytes[i]]) return i;
+      ++i;
+    }
+    while (i < to && !stops[bytes[i]]) ++i;
+    return i;
   }
 };
 
-constexpr StopSet unquotedStops{comma, carriageReturn, lineFeed};
-constexpr StopSet quotedStops{quote};
+constexpr StopSet unquotedStops{comma, {carriageReturn, lineFeed}};
+constexpr StopSet quotedStops{quote, {}};
+
+// The first position from `from` to `to` that is not a NUL, or `to`.
+std::size_t skipNuls(const std::uint8_t* bytes, std::size_t from, std::size_t to) {
+  std::size_t i = from;
+  while (to - i >= sizeof(Lanes) && firstLane(lanesAt(bytes + i)) == sizeof(Lanes)) {
+    i += sizeof(Lanes);
+  }
+  while (i < to && bytes[i] == nul) ++i;
+  return i;
+}
+
+// Appends at most what the item limit leaves room for; tells whether anything was left out.
+inline bool appendWithinLimit(Text& item, const std::uint8_t* bytes, std::size_t count) {
+  const char* const characters = reinterpret_cast<const char*>(bytes);
+  if (item.empty() && count <= itemByteLimit) {
+    item.assign(characters, count);  // most items are one run: a single allocation
+    return false;
+  }
+  const std::size_t room = itemByteLimit - std::min(itemByteLimit, item.size());
+  item.append(characters, std::min(room, count));
+  return count > room;
+}
+
+// An unquoted item cleaned as it is collected: leading tabs and blanks go; a quote that then opens
+// the item keeps only what it encloses; otherwise trailing blanks go and trailing tabs stay. Only
+// the first itemByteLimit bytes of the cleaned item are kept.
+class UnquotedItem {
+ public:
+  void add(const std::uint8_t* bytes, std::size_t count) {
+    std::size_t i = 0;
+    if (phase_ == Phase::leading) {
+      while (i < count && (bytes[i] == space || bytes[i] == tab)) ++i;
+      if (i == count) return;
+      if (bytes[i] == quote) {
+        phase_ = Phase::enclosed;
+        ++i;
+      } else {
+        phase_ = Phase::body;
+      }
+    }
+    if (phase_ == Phase::enclosed) {
+      const auto* close = static_cast<const std::uint8_t*>(std::memchr(bytes + i, quote, count - i));
+      const std::size_t end = close == nullptr ? count : static_cast<std::size_t>(close - bytes);
+      appendWithinLimit(text_, bytes + i, end - i);
+      if (close != nullptr) phase_ = Phase::afterEnclosed;
+    } else if (phase_ == Phase::body) {
+      const std::size_t before = text_.size();
+      if (!appendWithinLimit(text_, bytes + i, count - i)) return;
+      // Blanks left out still go at the end; anything else keeps the kept part's blanks.
+      for (std::size_t j = i + text_.size() - before; j < count && !textGoesOn_; ++j) {
+        textGoesOn_ = bytes[j] != space;
+      }
+    }
+  }
+
+  Text finish() {
+    if (phase_ == Phase::body && !textGoesOn_) {
+      const auto last = text_.find_last_not_of(' ');
+      text_.resize(last == Text::npos ? 0 : last + 1);
+    }
+    return std::move(text_);
+  }
+
+ private:
+  enum class Phase { leading, body, enclosed, afterEnclosed };
+  Phase phase_ = Phase::leading;
+  Text text_;
+  bool textGoesOn_ = false;  // something other than a blank was left out past the limit
+};
 
 }  // namespace
 
@@ -46,7 +165,10 @@ class TextFile::Reader {
     for (;;) {
       if (file_.position_ == file_.filled_ && !refill()) return endOfFile;
       const std::uint8_t byte = file_.block_[file_.position_++];
-      if (byte == nul) continue;
+      if (byte == nul) {
+        file_.position_ = skipNuls(file_.block_.get(), file_.position_, file_.filled_);
+        continue;
+      }
       if (byte == ctrlZ) return end();
       return byte;
     }
@@ -55,19 +177,22 @@ class TextFile::Reader {
   // Returns the character next() handed out last; it is always still in the block.
   void giveBack() { --file_.position_; }
 
-  // Appends every byte up to the first one in stops (NULs dropped) and returns that byte, taken,
-  // or endOfFile.
-  int collectUntil(Text& item, const StopSet& set) {
+  // Hands every byte up to the first one in stops (NULs dropped) to `take` as runs, and returns
+  // that byte, taken, or endOfFile.
+  template <typename Take>
+  int collectUntil(const StopSet& set, Take&& take) {
     for (;;) {
       if (file_.position_ == file_.filled_ && !refill()) return endOfFile;
-      const std::uint8_t* const block = file_.block_.data();
-      std::size_t stop = file_.position_;
-      while (stop < file_.filled_ && !set.stops[block[stop]]) ++stop;
-      item.append(reinterpret_cast<const char*>(block + file_.position_), stop - file_.position_);
+      const std::uint8_t* const block = file_.block_.get();
+      const std::size_t stop = set.find(block, file_.position_, file_.filled_);
+      if (stop != file_.position_) take(block + file_.position_, stop - file_.position_);
       file_.position_ = stop;
       if (stop == file_.filled_) continue;
       const std::uint8_t byte = block[file_.position_++];
-      if (byte == nul) continue;
+      if (byte == nul) {
+        file_.position_ = skipNuls(block, file_.position_, file_.filled_);
+        continue;
+      }
       if (byte == ctrlZ) return end();
       return byte;
     }
@@ -81,7 +206,10 @@ class TextFile::Reader {
 
   Text readQuoted() {
     Text item;
-    if (collectUntil(item, quotedStops) == endOfFile) return item;
+    const int stop = collectUntil(quotedStops, [&](const std::uint8_t* bytes, std::size_t count) {
+      appendWithinLimit(item, bytes, count);
+    });
+    if (stop == endOfFile) return item;
     int c = next();
     while (c == space) c = next();
     if (c == carriageReturn) {
@@ -92,20 +220,8 @@ class TextFile::Reader {
     return item;
   }
 
-  // Leading tabs and blanks go; a quote that then opens the item keeps only what it encloses;
-  // otherwise trailing blanks go and trailing tabs stay.
-  static Text cleanUnquoted(const Text& item) {
-    const auto start = item.find_first_not_of(" \t");
-    if (start == Text::npos) return {};
-    if (item[start] == quote) {
-      const auto close = item.find(quote, start + 1);
-      return item.substr(start + 1, close == Text::npos ? Text::npos : close - start - 1);
-    }
-    return item.substr(start, item.find_last_not_of(' ') - start + 1);
-  }
-
   Text readUnquoted(int c) {
-    Text item;
+    UnquotedItem item;
     // A carriage return straight after a dropped line feed is no line end: it goes the same way.
     bool afterDroppedLineFeed = false;
     for (;;) {
@@ -119,14 +235,14 @@ class TextFile::Reader {
       } else if (c == lineFeed) {
         afterDroppedLineFeed = true;
       } else {
-        item.push_back(static_cast<char>(c));
-        afterDroppedLineFeed = false;
+        giveBack();  // the first character: it starts the run collected next
       }
-      const std::size_t before = item.size();
-      c = collectUntil(item, unquotedStops);
-      if (item.size() != before) afterDroppedLineFeed = false;
+      c = collectUntil(unquotedStops, [&](const std::uint8_t* bytes, std::size_t count) {
+        item.add(bytes, count);
+        afterDroppedLineFeed = false;
+      });
     }
-    return cleanUnquoted(item);
+    return item.finish();
   }
 
  private:
@@ -141,7 +257,7 @@ class TextFile::Reader {
     if (file_.ended_) return false;
     file_.position_ = 0;
     file_.filled_ = 0;
-    const std::size_t count = file_.source_->read(file_.block_.data(), file_.block_.size());
+    const std::size_t count = file_.source_->read(file_.block_.get(), textFileBlockSize);
     if (count == 0) {
       end();
       return false;
@@ -153,13 +269,15 @@ class TextFile::Reader {
   TextFile& file_;
 };
 
-TextFile::TextFile(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
+TextFile::TextFile(std::unique_ptr<ByteSource> source)
+    : source_(std::move(source)),
+      block_(source_ ? std::make_unique<std::uint8_t[]>(textFileBlockSize) : nullptr) {}
 TextFile::TextFile(TextFile&&) noexcept = default;
 TextFile& TextFile::operator=(TextFile&&) noexcept = default;
 TextFile::~TextFile() = default;
 
-TextFile openTextFile(std::string_view path, const Environment& environment) {
-  return TextFile(openHostFile(path, environment));
+TextFile openTextFile(DataFiles& files, std::string_view path) {
+  return TextFile(files.open(path));
 }
 
 std::optional<Text> readItem(TextFile& file) {
@@ -174,6 +292,7 @@ std::optional<Text> readItem(TextFile& file) {
 
 void closeTextFile(TextFile& file) {
   file.source_.reset();
+  file.block_.reset();
   file.position_ = 0;
   file.filled_ = 0;
   file.ended_ = false;

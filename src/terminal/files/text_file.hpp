@@ -1,12 +1,10 @@
 // Data files read item by item: a CR LF or a comma ends an item, leading blanks and trailing spaces
 // go, a line feed alone is no line end, the file ends at its last byte or at its first byte 26.
-// Read only; nothing here ever creates or writes a file. How a typed path is found on the host is
-// host_path's business.
+// Read only; nothing here ever creates or writes a file. Where the bytes come from is the
+// console's data-file seam's business.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -14,6 +12,8 @@
 #include "terminal/files/text.hpp"
 
 namespace kunnat::terminal {
+
+class DataFiles;
 
 // Where the bytes of a text file come from: the file system, or memory in tests and fuzzing.
 class ByteSource {
@@ -23,11 +23,12 @@ class ByteSource {
   virtual std::size_t read(std::uint8_t* buffer, std::size_t size) = 0;
 };
 
-// Looks up a setting such as KUNNAT_DRIVE_C; nullptr when unset.
-using Environment = std::function<const char*(const char*)>;
-
 // The bytes are fetched this many at a time; a give-back never reaches outside the block in hand.
-constexpr std::size_t textFileBlockSize = 512;
+constexpr std::size_t textFileBlockSize = 64 * 1024;
+// An item keeps at most this many bytes, far beyond any real line and beyond what the screen or
+// the sheet can show; the rest of a longer item is read and dropped by the same rules, so the next
+// item starts where it would have. A stray big file cannot take the memory with it.
+constexpr std::size_t itemByteLimit = 64 * 1024;
 
 class TextFile {
  public:
@@ -46,16 +47,16 @@ class TextFile {
   class Reader;
 
   std::unique_ptr<ByteSource> source_;
-  std::array<std::uint8_t, textFileBlockSize> block_{};
+  std::unique_ptr<std::uint8_t[]> block_;  // textFileBlockSize bytes while open
   std::size_t position_ = 0;  // next byte of block_ to hand out
   std::size_t filled_ = 0;    // bytes of block_ that hold file data
   bool ended_ = false;        // once set, every read meets the end again
 };
 
-// Opens an existing regular file for reading. A typed path may use back-slashes, a drive letter
-// (looked up as KUNNAT_DRIVE_<letter>) and any letter case. Failure 52, 64, 70, 75, 76 or 53.
-TextFile openTextFile(std::string_view path, const Environment& environment);
-// The next item, or std::nullopt at the end of the file ("Input past end of file", 62).
+// Opens the existing data file that path names, through files. The failures of DataFiles::open.
+TextFile openTextFile(DataFiles& files, std::string_view path);
+// The next item, at most itemByteLimit bytes, or std::nullopt at the end of the file ("Input past
+// end of file", 62).
 // Failure 70 or 75 when the file system refuses a read; 52 when the file is not open.
 std::optional<Text> readItem(TextFile& file);
 // Releases the file; closing a closed file does nothing.

@@ -21,10 +21,21 @@ namespace {
 constexpr char escapeByte = '\x1b';
 // No key sends a longer control sequence; beyond this one is junk and is skipped to its end.
 constexpr std::size_t longestSequence = 32;
+// Answers run longer (xterm's DA1 answer is 36 bytes).
+constexpr std::size_t longestAnswer = 256;
 
 bool isParameterByte(unsigned char b) { return b >= 0x30 && b <= 0x3f; }
 bool isIntermediateByte(unsigned char b) { return b >= 0x20 && b <= 0x2f; }
 bool isFinalByte(unsigned char b) { return b >= 0x40 && b <= 0x7e; }
+// A control sequence whose parameters open with < = > or ? is private: no key sends one, the
+// terminal's answers do.
+bool isPrivateMarker(unsigned char b) { return b >= '<' && b <= '?'; }
+
+// An answer begun, not yet ended: however long the terminal takes to send its rest, it is no key.
+bool isAnswerBegun(std::string_view bytes) {
+  return bytes.size() > 2 && bytes[0] == '\x1b' && bytes[1] == '[' &&
+         isPrivateMarker(static_cast<unsigned char>(bytes[2]));
+}
 
 // The parameters of a control sequence, split at ';'. An empty or absent parameter is -1, and
 // for each only its first ':' part counts (the kitty protocol adds alternate keys there).
@@ -195,7 +206,7 @@ void KeyDecoder::feed(std::string_view bytes, TimePoint now) {
   std::optional<TimePoint> due = deadline();
   if (due && now >= *due) decodeWaiting(true);
   // Nor do they continue a junk sequence being skipped: a key that much later is a key.
-  if (now >= lastFeed_ + options_.escapeTimeout) skippingSequence_ = false;
+  if (now >= lastFeed_ + options_.escapeTimeout && !skippingAnswer_) skippingSequence_ = false;
   waiting_.append(bytes);
   lastFeed_ = now;
   decodeWaiting(false);
@@ -211,8 +222,9 @@ std::optional<Text> KeyDecoder::take(TimePoint now) {
 }
 
 std::optional<KeyDecoder::TimePoint> KeyDecoder::deadline() const {
-  // Only an Esc waits on time; a character split across reads waits for its remaining bytes.
-  if (waiting_.empty() || waiting_[0] != escapeByte) return std::nullopt;
+  // Only an Esc waits on time; a character or an answer split across reads waits for its
+  // remaining bytes.
+  if (waiting_.empty() || waiting_[0] != escapeByte || isAnswerBegun(waiting_)) return std::nullopt;
   return lastFeed_ + options_.escapeTimeout;
 }
 
@@ -220,6 +232,7 @@ void KeyDecoder::clear() {
   waiting_.clear();
   keys_.clear();
   skippingSequence_ = false;
+  skippingAnswer_ = false;
 }
 
 void KeyDecoder::decodeWaiting(bool deadlinePassed) {
@@ -233,6 +246,7 @@ void KeyDecoder::decodeWaiting(bool deadlinePassed) {
         continue;
       }
       skippingSequence_ = false;
+      skippingAnswer_ = false;
       if (isFinalByte(b)) ++start;
       continue;
     }
@@ -314,11 +328,13 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view bytes, bool deadlinePass
   std::size_t parametersEnd = i;
   while (i < bytes.size() && isIntermediateByte(static_cast<unsigned char>(bytes[i]))) ++i;
   if (i == bytes.size()) {
-    if (i > longestSequence) {
+    const bool answer = !alt && isAnswerBegun(bytes);
+    if (i > (answer ? longestAnswer : longestSequence)) {
       skippingSequence_ = true;
+      skippingAnswer_ = answer;
       return {i, {}};
     }
-    return waitOrDrop;
+    return answer ? Step{0, {}, true} : waitOrDrop;
   }
   auto final = static_cast<unsigned char>(bytes[i]);
   // A byte that cannot belong to the sequence ends it unfinished; that byte is decoded anew.
@@ -330,8 +346,8 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view bytes, bool deadlinePass
   }
   if (parametersEnd != i) return {sequence.size(), {}};  // intermediates: no key has them
   std::string_view parameterText = bytes.substr(2, parametersEnd - 2);
-  if (!parameterText.empty() && parameterText[0] >= '<') {
-    answer(parameterText, static_cast<char>(final));
+  if (!parameterText.empty() && isPrivateMarker(static_cast<unsigned char>(parameterText[0]))) {
+    rememberAnswer(parameterText, static_cast<char>(final));
     return {sequence.size(), {}};
   }
   Parameters parameters(parameterText);
@@ -345,7 +361,12 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view bytes, bool deadlinePass
       }
       return {sequence.size(), tildeKeyText(parameters.at(0, 0), modifiers)};
     case 'u': {
+      // The kitty keyboard protocol, and xterm's CSI u form of modifyOtherKeys: the key's code
+      // point, or 13, 9, 127 and 27 for Enter, Tab, Backspace and Esc.
       auto character = static_cast<char32_t>(parameters.at(0, 0x110000));
+      if (isPrivateUseCode(character)) {
+        return {sequence.size(), privateUseKeyText(character, modifiers)};
+      }
       return {sequence.size(), characterKeyText(character, modifiers)};
     }
     case 'Z':
@@ -419,9 +440,15 @@ KeyDecoder::Step KeyDecoder::decodeCharacter(std::string_view bytes, bool) {
   return {length, valid ? typedCharacterText(character) : Text{}};
 }
 
-void KeyDecoder::answer(std::string_view parameterText, char final) {
-  // The answer to the modifyOtherKeys query: CSI > 4 ; level m. Every other answer (device
-  // attributes and the like) is swallowed unread.
+void KeyDecoder::rememberAnswer(std::string_view parameterText, char final) {
+  // The terminals answer in the order asked, and DA1 is asked last: what comes after its answer
+  // is no answer to this start's kitty query.
+  if (parameterText[0] == '?' && final == 'u' && !deviceAttributesAnswered_) {
+    keyboardProtocolOffered_ = true;
+  }
+  if (parameterText[0] == '?' && final == 'c') deviceAttributesAnswered_ = true;
+  // The answer to the modifyOtherKeys query: CSI > 4 ; level m. Every other answer is swallowed
+  // unread.
   if (final != 'm' || parameterText[0] != '>') return;
   Parameters parameters(parameterText.substr(1));
   if (parameters.at(0, -1) == 4) modifyOtherKeysLevel_ = parameters.at(1, 0);

@@ -1,7 +1,8 @@
 // Turns the bytes a terminal sends for its keys into key texts: xterm's CSI and SS3 forms with
-// modifiers, modifyOtherKeys, the Linux console, terminfo's key strings, and typed characters in
-// UTF-8 or a single-byte locale. Pure: bytes and the time in, key texts out; it does no I/O and
-// reads no clock, so the lone-Esc timeout is tested without sleeping.
+// modifiers, modifyOtherKeys, the kitty keyboard protocol's CSI u forms, the Linux console,
+// terminfo's key strings, and typed characters in UTF-8 or a single-byte locale. The terminal's
+// answers to queries are swallowed and only remembered. Pure: bytes and the time in, key texts out;
+// it does no I/O and reads no clock, so the lone-Esc timeout is tested without sleeping.
 #pragma once
 
 #include <array>
@@ -63,6 +64,9 @@ class KeyDecoder {
   void clear();
   // True once the terminal has answered that modifyOtherKeys level 2 is on.
   bool modifyOtherKeysConfirmed() const { return modifyOtherKeysLevel_ == 2; }
+  // True once the terminal has answered the kitty keyboard protocol's query (CSI ? flags u)
+  // before its answer to DA1: a terminal that does not know the query answers only DA1.
+  bool keyboardProtocolOffered() const { return keyboardProtocolOffered_; }
 
  private:
   struct Step;
@@ -74,15 +78,19 @@ class KeyDecoder {
   Step decodeSs3(std::string_view bytes, bool deadlinePassed, bool alt);
   Step decodeCharacter(std::string_view bytes, bool deadlinePassed);
   Step decodeControlByte(unsigned char byte);
-  void answer(std::string_view parameterText, char final);
+  void rememberAnswer(std::string_view parameterText, char final);
 
   KeyDecoderOptions options_;
   // Terminfo strings by bytes, each with the key text it stands for (empty: a dropped key).
   std::map<std::string, Text, std::less<>> terminfo_;
   bool backspaceSendsCtrlH_ = false;
   int modifyOtherKeysLevel_ = 0;
+  bool keyboardProtocolOffered_ = false;
+  bool deviceAttributesAnswered_ = false;
   // Set after an overlong control sequence: its remaining bytes are skipped up to its final byte.
   bool skippingSequence_ = false;
+  // The overlong sequence is an answer, whose rest is skipped however late it comes.
+  bool skippingAnswer_ = false;
   std::string waiting_;
   std::deque<Text> keys_;
   TimePoint lastFeed_{};

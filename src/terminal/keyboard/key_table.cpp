@@ -25,7 +25,7 @@ constexpr NamedKeyCodes functionKeyCodes(int number) {
 
 // Indexed by NamedKey. Shift leaves the cursor block's keys as they are; Ctrl-Up, Ctrl-Down,
 // Ctrl-Ins, Ctrl-Del and Alt with a cursor key have no code and are dropped.
-constexpr std::array<NamedKeyCodes, 23> namedKeyCodes = {{
+constexpr std::array<NamedKeyCodes, 24> namedKeyCodes = {{
     functionKeyCodes(1),
     functionKeyCodes(2),
     functionKeyCodes(3),
@@ -49,7 +49,22 @@ constexpr std::array<NamedKeyCodes, 23> namedKeyCodes = {{
     {key::code::insert, key::code::insert, none, none},
     {key::code::del, key::code::del, none, none},
     {none, none, none, none},
+    // Print Screen alone is the PC's own print command and Alt with it is SysRq: no key texts.
+    {none, none, key::code::ctrlPrintScreen, none},
 }};
+
+// The kitty protocol's private-use codes that have a PC key: Print Screen, then the keypad's
+// characters (0 to 9 . / * - + Enter = ,) and its cursor keys (Left Right Up Down PgUp PgDn Home
+// End Ins Del, and the centre key 5).
+constexpr char32_t privateUsePrintScreen = 57361;
+constexpr char32_t privateUseKeypadFirst = 57399;
+constexpr std::u32string_view keypadCharacters = U"0123456789./*-+\r=,";
+constexpr char32_t privateUseKeypadCursorFirst = 57417;
+constexpr std::array<NamedKey, 11> keypadCursorKeys = {
+    NamedKey::left,   NamedKey::right,    NamedKey::up,           NamedKey::down,
+    NamedKey::pageUp, NamedKey::pageDown, NamedKey::home,         NamedKey::end,
+    NamedKey::insert, NamedKey::del,      NamedKey::keypadCentre,
+};
 
 // Alt-letters count along the keyboard's three letter rows.
 constexpr std::uint8_t altLetterCode(char32_t letter) {
@@ -165,8 +180,14 @@ std::optional<int> parseNumber(std::string_view digits) {
 }  // namespace
 
 Modifiers modifiersFromParameter(int parameter) {
-  int bits = parameter > 1 ? parameter - 1 : 0;
-  return {.shift = (bits & 1) != 0, .alt = (bits & 10) != 0, .ctrl = (bits & 4) != 0};
+  constexpr int shiftBit = 1;
+  constexpr int altBit = 2;
+  constexpr int ctrlBit = 4;
+  constexpr int metaBit = 8;
+  const int bits = parameter > 1 ? parameter - 1 : 0;
+  return {.shift = (bits & shiftBit) != 0,
+          .alt = (bits & (altBit | metaBit)) != 0,
+          .ctrl = (bits & ctrlBit) != 0};
 }
 
 NamedKey functionKey(int number) { return static_cast<NamedKey>(number - 1); }
@@ -203,6 +224,20 @@ Text typedCharacterText(char32_t character) {
   std::optional<std::uint8_t> byte = cp437FromUnicode(character);
   if (!byte || *byte < 32 || *byte == 127 || *byte == key::dropped) return {};
   return key::character(*byte);
+}
+
+bool isPrivateUseCode(char32_t code) { return code >= 0xe000 && code <= 0xf8ff; }
+
+Text privateUseKeyText(char32_t code, Modifiers modifiers) {
+  if (code == privateUsePrintScreen) return namedKeyText(NamedKey::printScreen, modifiers);
+  if (code >= privateUseKeypadFirst && code - privateUseKeypadFirst < keypadCharacters.size()) {
+    return characterKeyText(keypadCharacters[code - privateUseKeypadFirst], modifiers);
+  }
+  if (code >= privateUseKeypadCursorFirst &&
+      code - privateUseKeypadCursorFirst < keypadCursorKeys.size()) {
+    return namedKeyText(keypadCursorKeys[code - privateUseKeypadCursorFirst], modifiers);
+  }
+  return {};
 }
 
 bool terminfoKeyText(std::string_view name, Text& keyText) {

@@ -44,6 +44,7 @@ enum class NamedKey {
   insert,
   del,
   keypadCentre,
+  printScreen,
 };
 
 NamedKey functionKey(int number);
@@ -62,6 +63,12 @@ Text characterKeyText(char32_t character, Modifiers modifiers);
 // lacks, the character 253, and the glyphs code page 437 shows for 1 to 31 and 127, which as keys
 // would be control keys (a typed heart would be Ctrl-C).
 Text typedCharacterText(char32_t character);
+
+// A key the kitty keyboard protocol reports by a code of the Unicode private-use area, as it does
+// for the keys with neither a character nor a legacy form: the keypad's keys, Print Screen, the
+// lock keys, F13 and on. Only the keypad and Ctrl-PrtSc have PC key texts; the rest is dropped.
+Text privateUseKeyText(char32_t code, Modifiers modifiers);
+bool isPrivateUseCode(char32_t code);
 
 // The key text of a terminfo key capability; false when the name is not one the decoder knows.
 bool terminfoKeyText(std::string_view name, Text& keyText);

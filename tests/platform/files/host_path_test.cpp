@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "platform/test_settings.hpp"
 #include "support/temp_tree.hpp"
 #include "terminal/files/failure.hpp"
 
@@ -29,7 +30,8 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
 
 Outcome open(std::string_view typed, const Environment& environment) {
   try {
-    TextFile file = openTextFile(typed, environment);
+    HostFiles files(environment);
+    TextFile file = openTextFile(files, typed);
     Outcome outcome{readItem(file).value_or("<end>")};
     closeTextFile(file);
     return outcome;
@@ -51,10 +53,10 @@ class HostPathTest : public ::testing::Test {
     ASSERT_EQ(mkfifo((root + "/pipe").c_str(), 0600), 0);
   }
 
-  testing::TempTree tree;
+  support::TempTree tree;
   const std::string root = tree.root().string();
-  const Environment drives = testing::settings({{"KUNNAT_DRIVE_C", root}});
-  const Environment none = testing::settings({});
+  const Environment drives = support::settings({{"KUNNAT_DRIVE_C", root}});
+  const Environment none = support::settings({});
 };
 
 TEST_F(HostPathTest, NamesAreFoundWhateverTheirCaseAndSeparators) {
@@ -72,7 +74,7 @@ TEST_F(HostPathTest, NamesAreFoundWhateverTheirCaseAndSeparators) {
 }
 
 TEST_F(HostPathTest, BareNameIsLookedUpInTheCurrentFolder) {
-  testing::ScopedCurrentDirectory inTree(tree.root());
+  support::ScopedCurrentDirectory inTree(tree.root());
   EXPECT_EQ(open("OHC6.DAT", none), item("601Kaskinen"));
   EXPECT_EQ(open("OHC7.DAT", none), failure(ErrorNumber::fileNotFound));
   EXPECT_EQ(open("LOGS\\LOKI.TXT", none), item("loki"));
@@ -106,6 +108,13 @@ TEST_F(HostPathTest, FailuresOfTheLookup) {
   };
   for (const auto& c : cases) EXPECT_EQ(open(c.typed, drives), failure(c.expected)) << c.typed;
   EXPECT_EQ(open("C:\\LOGS\\LOKI.TXT", none), failure(ErrorNumber::pathNotFound));
+  // A drive whose folder is missing, or is a file, is a missing folder of the path.
+  for (const std::string& folder : {root + "/nothing", root + "/ohc6.dat"}) {
+    const Environment drive = support::settings({{"KUNNAT_DRIVE_D", folder}});
+    for (const char* typed : {"D:", "D:\\", "D:OHC6.DAT"}) {
+      EXPECT_EQ(open(typed, drive), failure(ErrorNumber::pathNotFound)) << folder << " " << typed;
+    }
+  }
 }
 
 TEST_F(HostPathTest, SocketIsNoFile) {

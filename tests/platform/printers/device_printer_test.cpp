@@ -13,14 +13,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/printers/parallel_status.hpp"
 #include "support/fakes.hpp"
 #include "terminal/files/failure.hpp"
-#include "platform/printers/parallel_status.hpp"
 
 namespace kunnat::terminal {
 namespace {
 
-using testing::failureOf;
+using support::failureOf;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

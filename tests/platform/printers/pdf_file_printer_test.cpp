@@ -18,7 +18,7 @@ namespace kunnat::terminal {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempTree;
+using support::TempTree;
 
 std::string contents(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -84,7 +84,7 @@ TEST(PdfFilePrinter, AFileThatIsNoPdfIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(contents(path), before) << name;
   }
   PdfFilePrinterBackend folder(tree.root().string(), info);
-  EXPECT_EQ(testing::failureOf([&] { folder.open(); }), ErrorNumber::deviceUnavailable);
+  EXPECT_EQ(support::failureOf([&] { folder.open(); }), ErrorNumber::deviceUnavailable);
 }
 
 TEST(PdfFilePrinter, AFolderThatCannotBeWrittenIsRefused) {
@@ -100,7 +100,7 @@ TEST(PdfFilePrinter, AFolderThatCannotBeWrittenIsRefused) {
   }
   for (const fs::path& path : paths) {
     PdfFilePrinterBackend backend(path.string(), info);
-    EXPECT_EQ(testing::failureOf([&] { backend.open(); }), ErrorNumber::deviceUnavailable) << path;
+    EXPECT_EQ(support::failureOf([&] { backend.open(); }), ErrorNumber::deviceUnavailable) << path;
   }
   if (geteuid() != 0) fs::permissions(tree.root() / "locked", fs::perms::owner_all);
 }
@@ -120,7 +120,7 @@ TEST(PdfFilePrinter, AFullDiskIsOutOfPaperAndLeavesTheOldPdf) {
                                   if (wrote > 0) room -= static_cast<std::size_t>(wrote);
                                   return wrote;
                                 });
-  EXPECT_EQ(testing::failureOf([&] { printTwoPages(backend); }), ErrorNumber::outOfPaper);
+  EXPECT_EQ(support::failureOf([&] { printTwoPages(backend); }), ErrorNumber::outOfPaper);
   EXPECT_EQ(contents(pdf), "%PDF-1.4 an older sheet");
   EXPECT_EQ(filesIn(tree.root()), std::vector<std::string>{"arkki.pdf"});
 }

@@ -10,6 +10,7 @@
 #include "platform/printers/pdf_file_printer.hpp"
 #include "platform/printers/printer_fault_log.hpp"
 #include "platform/printers/spooler_printer.hpp"
+#include "platform/test_settings.hpp"
 #include "support/fakes.hpp"
 
 namespace kunnat::terminal {
@@ -17,13 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Kind = PrinterSetting::Kind;
-
-Environment environmentOf(std::map<std::string, std::string> values) {
-  return [values = std::move(values)](const char* name) -> const char* {
-    const auto found = values.find(name);
-    return found == values.end() ? nullptr : found->second.c_str();
-  };
-}
 
 TEST(PrinterSettings, ParsesPrinterAndTimeout) {
   struct Case {
@@ -50,7 +44,7 @@ TEST(PrinterSettings, ParsesPrinterAndTimeout) {
       {{{"KUNNAT_PRINTER_TIMEOUT", "nan"}}, {Kind::device, "/dev/lp0", 30s}},
   };
   for (const auto& c : cases) {
-    const PrinterSetting setting = printerSettingFrom(environmentOf(c.environment));
+    const PrinterSetting setting = printerSettingFrom(support::settings(c.environment));
     EXPECT_EQ(setting.kind, c.expected.kind);
     EXPECT_EQ(setting.target, c.expected.target);
     EXPECT_EQ(setting.timeout, c.expected.timeout) << c.expected.target;
@@ -59,7 +53,7 @@ TEST(PrinterSettings, ParsesPrinterAndTimeout) {
 
 TEST(PrinterSettings, PdfFileFormatAndPaper) {
   const auto setting = [](std::map<std::string, std::string> values) {
-    return printerSettingFrom(environmentOf(std::move(values)));
+    return printerSettingFrom(support::settings(std::move(values)));
   };
   EXPECT_EQ(setting({{"KUNNAT_PRINTER", "pdf:arkki.pdf"}}).kind, Kind::pdfFile);
   EXPECT_EQ(setting({{"KUNNAT_PRINTER", "pdf:arkki.pdf"}}).target, "arkki.pdf");
@@ -77,7 +71,7 @@ TEST(PrinterSettings, PdfFileFormatAndPaper) {
   }
 
   const auto pdf = printerBackendFromSettings(
-      environmentOf({{"KUNNAT_PRINTER", "pdf:a.pdf"}, {"KUNNAT_PAPER", "letter"}}), "kunnat 9");
+      support::settings({{"KUNNAT_PRINTER", "pdf:a.pdf"}, {"KUNNAT_PAPER", "letter"}}), "kunnat 9");
   const auto* asPdf = dynamic_cast<const PdfFilePrinterBackend*>(pdf.get());
   ASSERT_NE(asPdf, nullptr);
   EXPECT_EQ(asPdf->path(), "a.pdf");
@@ -85,7 +79,7 @@ TEST(PrinterSettings, PdfFileFormatAndPaper) {
   EXPECT_EQ(asPdf->info().creator, "kunnat 9");
 
   const auto queue = printerBackendFromSettings(
-      environmentOf({{"KUNNAT_PRINTER", "queue:lab"}, {"KUNNAT_PRINTER_FORMAT", "raw"}}));
+      support::settings({{"KUNNAT_PRINTER", "queue:lab"}, {"KUNNAT_PRINTER_FORMAT", "raw"}}));
   const auto* asQueue = dynamic_cast<const SpoolerPrinterBackend*>(queue.get());
   ASSERT_NE(asQueue, nullptr);
   EXPECT_EQ(asQueue->format().format, QueueFormat::raw);
@@ -93,15 +87,15 @@ TEST(PrinterSettings, PdfFileFormatAndPaper) {
 
 // Each fault of the run, with the printer's name and its reason, passed on unchanged.
 TEST(PrinterFaultLog, KeepsEveryFaultWithItsReason) {
-  auto memory = std::make_unique<testing::MemoryPrinterBackend>();
-  testing::MemoryPrinterBackend& backend = *memory;
+  auto memory = std::make_unique<support::MemoryPrinterBackend>();
+  support::MemoryPrinterBackend& backend = *memory;
   PrinterFaultLog log(std::move(memory), "queue:office");
   backend.openFailure = ErrorNumber::deviceUnavailable;
-  EXPECT_EQ(testing::failureOf([&] { log.open(); }), ErrorNumber::deviceUnavailable);
+  EXPECT_EQ(support::failureOf([&] { log.open(); }), ErrorNumber::deviceUnavailable);
   backend.openFailure.reset();
   backend.sendFailure = ErrorNumber::outOfPaper;
   const auto port = log.open();
-  EXPECT_EQ(testing::failureOf([&] { port->send('x'); }), ErrorNumber::outOfPaper);
+  EXPECT_EQ(support::failureOf([&] { port->send('x'); }), ErrorNumber::outOfPaper);
   log.record(PrinterFailure(ErrorNumber::deviceIoError, "the queue 'office' does not exist"));
   EXPECT_EQ(log.faults(), (std::vector<std::string>{
                               "printer queue:office: Device unavailable",
@@ -113,20 +107,21 @@ TEST(PrinterFaultLog, AMissingDeviceSaysWhy) {
   PrinterSetting device;
   device.target = "/nonexistent/lp0";
   PrinterFaultLog log(printerBackendFor(device), printerName(device));
-  EXPECT_EQ(testing::failureOf([&] { log.open(); }), ErrorNumber::deviceUnavailable);
+  EXPECT_EQ(support::failureOf([&] { log.open(); }), ErrorNumber::deviceUnavailable);
   EXPECT_EQ(log.faults(),
             std::vector<std::string>{"printer /nonexistent/lp0: No such file or directory"});
 }
 
 TEST(PrinterSettings, BuildsTheBackendTheSettingNames) {
   const auto device = printerBackendFromSettings(
-      environmentOf({{"KUNNAT_PRINTER", "/dev/usb/lp0"}, {"KUNNAT_PRINTER_TIMEOUT", "2"}}));
+      support::settings({{"KUNNAT_PRINTER", "/dev/usb/lp0"}, {"KUNNAT_PRINTER_TIMEOUT", "2"}}));
   const auto* asDevice = dynamic_cast<const DevicePrinterBackend*>(device.get());
   ASSERT_NE(asDevice, nullptr);
   EXPECT_EQ(asDevice->path(), "/dev/usb/lp0");
   EXPECT_EQ(asDevice->timeout(), 2s);
 
-  const auto queue = printerBackendFromSettings(environmentOf({{"KUNNAT_PRINTER", "queue:lab"}}));
+  const auto queue =
+      printerBackendFromSettings(support::settings({{"KUNNAT_PRINTER", "queue:lab"}}));
   const auto* asQueue = dynamic_cast<const SpoolerPrinterBackend*>(queue.get());
   ASSERT_NE(asQueue, nullptr);
   EXPECT_EQ(asQueue->queue(), "lab");

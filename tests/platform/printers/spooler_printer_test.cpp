@@ -11,6 +11,7 @@
 #include <iterator>
 #include <thread>
 
+#include "platform/printers/cups_library.hpp"
 #include "platform/printers/printer_backends.hpp"
 
 namespace kunnat::terminal {
@@ -39,6 +40,17 @@ std::string everyByteThenLineEnd() {
   std::string bytes;
   for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
   return bytes + "\r\n";
+}
+
+TEST(SpoolerPrinter, MissingLibraryIsDeviceUnavailableNamingIt) {
+  try {
+    loadCupsLibrary("libkunnat-no-such-library.so.2");
+    FAIL() << "loaded a library that does not exist";
+  } catch (const PrinterFailure& failure) {
+    EXPECT_EQ(failure.number(), ErrorNumber::deviceUnavailable);
+    EXPECT_NE(failure.reason().find("libkunnat-no-such-library.so.2"), std::string::npos)
+        << failure.reason();
+  }
 }
 
 TEST(SpoolerPrinter, MissingQueueIsDeviceUnavailable) {

@@ -1,4 +1,4 @@
-// The presenter's bytes fed into a real terminal emulator: what a user would see.
+// The terminal display's bytes fed into a real terminal emulator: what a user would see.
 #include "platform/tty/tty_display.hpp"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 namespace kunnat::terminal {
 namespace {
 
-using testing::ViewCursorShape;
-using testing::VtermView;
+using support::ViewCursorShape;
+using support::VtermView;
 
 const TerminalCapabilities& xterm() {
   static const TerminalCapabilities caps = loadTerminalCapabilities("xterm-256color");
@@ -71,7 +71,7 @@ TEST(TtyDisplay, ColoursAreTheAttributeBytesAndAlwaysExplicit) {
     printText(t.screen, "Ab", false);
     t.present();
     for (auto [row, column] : {std::pair{1, 1}, {1, 2}, {13, 40}, {25, 80}}) {
-      const testing::CellLook look = t.view.lookAt(row, column);
+      const support::CellLook look = t.view.lookAt(row, column);
       EXPECT_FALSE(look.foreground.isDefault);
       EXPECT_FALSE(look.background.isDefault);
       EXPECT_EQ(look.foreground.index, c.ansiForeground)
@@ -90,11 +90,11 @@ TEST(TtyDisplay, EightColourTerminalShowsBrightForegroundsAsBold) {
   t.screen.setColour(7, 0);
   printText(t.screen, "menu", false);
   t.present();
-  const testing::CellLook label = t.view.lookAt(1, 1);
+  const support::CellLook label = t.view.lookAt(1, 1);
   EXPECT_TRUE(label.bold);
   EXPECT_EQ(label.foreground.index, 0);
   EXPECT_EQ(label.background.index, 7);
-  const testing::CellLook text = t.view.lookAt(1, 5);
+  const support::CellLook text = t.view.lookAt(1, 5);
   EXPECT_FALSE(text.bold);
   EXPECT_EQ(text.foreground.index, 7);
 }
@@ -142,12 +142,140 @@ TEST(TtyDisplay, RowsBlankedAfterTextKeepTheScreenColours) {
   EXPECT_EQ(t.view.rowText(1), "003");
   EXPECT_EQ(t.view.rowText(2), "");
   for (auto [row, column] : {std::pair{1, 4}, {1, 40}, {1, 80}, {2, 2}}) {
-    const testing::CellLook look = t.view.lookAt(row, column);
+    const support::CellLook look = t.view.lookAt(row, column);
     EXPECT_FALSE(look.background.isDefault) << row << "," << column;
     EXPECT_EQ(look.background.index, 0) << row << "," << column;
     EXPECT_EQ(look.foreground.index, 7) << row << "," << column;
   }
   EXPECT_EQ(t.present(), 0u);
+}
+
+TEST(TtyDisplay, BlankEndOfTheScreenGoesWithOneErase) {
+  Presented t;
+  for (int row = 1; row <= 20; ++row) printText(t.screen, "002  Espoo   OH2BH   020292", true);
+  t.present();
+  for (int row = 8; row <= 20; ++row) {
+    for (int column = 1; column <= 27; ++column) t.screen.writeCell(row, column, ' ');
+  }
+  const std::size_t sent = t.present();
+  EXPECT_NE(t.sink.bytes.find("\x1b[J"), std::string::npos);
+  EXPECT_LE(sent, 12u);
+  EXPECT_EQ(t.view.rowText(7), "002  Espoo   OH2BH   020292");
+  EXPECT_EQ(t.view.rowText(8), "");
+  EXPECT_EQ(t.view.lookAt(20, 5).background.index, 0);
+  EXPECT_FALSE(t.view.lookAt(20, 5).background.isDefault);
+  EXPECT_EQ(t.present(), 0u);
+}
+
+TEST(TtyDisplay, ScreenMostlyReplacedIsClearedFirstWhereThatIsShorter) {
+  Presented t;
+  for (int row = 1; row <= 24; ++row) printText(t.screen, "Selvomakarti ( RAVIK ) ***", true);
+  t.present();
+  t.screen.clearScreen();
+  t.screen.moveCursor(10, 5);
+  printText(t.screen, "Lognorm fileen nimi", false);
+  const std::size_t sent = t.present();
+  EXPECT_EQ(t.sink.bytes.find(xterm().clearAll), 0u);
+  EXPECT_LE(sent, 40u);
+  EXPECT_EQ(t.view.rowText(1), "");
+  EXPECT_EQ(t.view.rowText(10), "    Lognorm fileen nimi");
+  EXPECT_EQ(t.present(), 0u);
+}
+
+TEST(TtyDisplay, BackspaceInAnEntryIsBackBlankBack) {
+  Presented t;
+  t.screen.moveCursor(10, 5);
+  printText(t.screen, "abc", false);
+  t.screen.setCursorShape(CursorShape::underline);
+  t.present();
+  t.screen.writeCell(10, 7, ' ');
+  t.screen.moveCursor(10, 7);
+  t.present();
+  EXPECT_EQ(t.sink.bytes, "\b \b");
+  EXPECT_EQ(t.view.rowText(10), "    ab");
+  EXPECT_EQ(t.view.cursorColumn(), 7);
+}
+
+TEST(TtyDisplay, CursorTheSessionHidHidesNoMore) {
+  StringSink sink;
+  sink.size = TerminalSize{25, 80};
+  TtyDisplay display(sink, xterm(), GlyphEncoder::utf8(), true);
+  Screen screen;
+  display.present(screen);
+  EXPECT_EQ(sink.bytes.find(xterm().cursorHide), std::string::npos);
+}
+
+TEST(TtyDisplay, LastScreenIsNotDrawnOnAnAlternateScreenAboutToBeLeft) {
+  TerminalCapabilities noAlternate = xterm();
+  noAlternate.alternateScreenOn.clear();
+  noAlternate.alternateScreenOff.clear();
+  for (const TerminalCapabilities* caps :
+       {&xterm(), static_cast<const TerminalCapabilities*>(&noAlternate)}) {
+    Presented t(*caps);
+    printText(t.screen, "menu", false);
+    t.present();
+    t.screen.clearScreen();
+    t.sink.bytes.clear();
+    t.display->finish(t.screen);
+    EXPECT_EQ(t.sink.bytes.empty(), caps == &xterm());
+  }
+}
+
+// Random frames of text, blanked stretches, clears and colour changes, each compared cell by cell
+// with what the terminal shows: the erase and move choices must never change the picture.
+TEST(TtyDisplay, RandomFramesShowExactlyTheScreen) {
+  constexpr int ansiOfPc[] = {0, 4, 2, 6, 1, 5, 3, 7};
+  std::uint32_t seed = 12345;
+  auto next = [&seed](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(below));
+  };
+  Presented t;
+  for (int frame = 0; frame < 300; ++frame) {
+    const int edits = 1 + next(12);
+    for (int edit = 0; edit < edits; ++edit) {
+      switch (next(6)) {
+        case 0:
+          t.screen.setColour(next(16), next(8));
+          if (next(4) == 0) t.screen.clearScreen();
+          break;
+        case 1:
+        case 2:
+          t.screen.moveCursor(1 + next(24), 1 + next(80));
+          printText(t.screen, std::string(1 + next(30), static_cast<char>('A' + next(26))), false);
+          break;
+        default: {
+          const int row = 1 + next(25);
+          const int from = 1 + next(80);
+          const int length = next(2) == 0 ? 80 * 25 : 1 + next(20);
+          for (int i = 0; i < length; ++i) {
+            const int index = (row - 1) * 80 + from - 1 + i;
+            if (index >= 80 * 25) break;
+            t.screen.writeCell(index / 80 + 1, index % 80 + 1, ' ');
+          }
+        }
+      }
+    }
+    t.screen.setCursorShape(next(3) == 0 ? CursorShape::hidden : CursorShape::underline);
+    t.present();
+    for (int row = 1; row <= screenRows; ++row) {
+      for (int column = 1; column <= screenColumns; ++column) {
+        const Cell cell = t.screen.cell(row, column);
+        const support::CellLook look = t.view.lookAt(row, column);
+        ASSERT_EQ(t.view.glyphAt(row, column), static_cast<char32_t>(cell.character))
+            << "frame " << frame << " at " << row << "," << column;
+        const int foreground = cell.attribute & 0x0F;
+        ASSERT_EQ(look.foreground.index, ansiOfPc[foreground % 8] + (foreground >= 8 ? 8 : 0))
+            << "frame " << frame << " at " << row << "," << column;
+        ASSERT_EQ(look.background.index, ansiOfPc[(cell.attribute >> 4) & 7])
+            << "frame " << frame << " at " << row << "," << column;
+      }
+    }
+    if (t.screen.cursorShape() != CursorShape::hidden) {
+      ASSERT_EQ(t.view.cursorRow(), t.screen.cursorRow()) << "frame " << frame;
+      ASSERT_EQ(t.view.cursorColumn(), std::min(t.screen.cursorColumn(), 80)) << "frame " << frame;
+    }
+  }
 }
 
 TEST(TtyDisplay, CursorIsHiddenOrShapedOnItsCell) {
@@ -202,7 +330,7 @@ TEST(TtyDisplay, SmallTerminalShowsTheNoticeUntilEnlarged) {
   VtermView enlarged(30, 100);
   t.sink.size = TerminalSize{30, 100};
   t.sink.bytes.clear();
-  t.display->handleResize();
+  t.display->repaint(t.screen);
   enlarged.feed(t.sink.bytes);
   EXPECT_EQ(enlarged.rowText(1), "menu");
   EXPECT_EQ(enlarged.rowText(2), "");
@@ -217,7 +345,7 @@ TEST(TtyDisplay, ResizeRepaintsEverything) {
   t.present();
   VtermView fresh;
   t.sink.bytes.clear();
-  t.display->handleResize();
+  t.display->repaint(t.screen);
   fresh.feed(t.sink.bytes);
   EXPECT_EQ(fresh.rowText(1), "kunnat");
   EXPECT_FALSE(fresh.cursorVisible());

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 
 namespace kunnat::terminal {
@@ -44,28 +43,6 @@ TEST(GlyphEncoder, Utf8GivesEachGlyphAndNeverAControlByte) {
       EXPECT_TRUE(out >= 0x20 && out != 0x7F) << byte;
     }
   }
-}
-
-TEST(GlyphEncoder, FollowsTheLocale) {
-  const std::string previous = std::setlocale(LC_CTYPE, nullptr);
-  ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
-  const GlyphEncoder ascii = GlyphEncoder::forCurrentLocale();
-  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-  const GlyphEncoder utf8 = GlyphEncoder::forCurrentLocale();
-  std::setlocale(LC_CTYPE, previous.c_str());
-
-  const struct {
-    std::uint8_t byte;
-    std::string_view expected;
-  } standIns[] = {{'A', "A"},  {0x84, "a"}, {0x94, "o"}, {0xC4, "-"}, {0xB3, "|"},
-                  {0xDA, "+"}, {0xDB, "#"}, {0x1B, "<"}, {0x00, " "}};
-  for (const auto& c : standIns) EXPECT_EQ(ascii.bytes(c.byte), c.expected) << int(c.byte);
-  for (int byte = 0; byte < 256; ++byte) {
-    const std::string_view out = ascii.bytes(static_cast<std::uint8_t>(byte));
-    ASSERT_EQ(out.size(), 1u) << byte;
-    EXPECT_TRUE(out[0] >= 0x20 && out[0] < 0x7F) << byte;
-  }
-  EXPECT_EQ(utf8.bytes(0x94), "\xC3\xB6");
 }
 
 }  // namespace

@@ -6,11 +6,12 @@
 
 #include "support/fakes.hpp"
 #include "terminal/files/failure.hpp"
+#include "terminal/files/text.hpp"
 
 namespace kunnat::terminal {
 namespace {
 
-using testing::failureOf;
+using support::failureOf;
 
 using Items = std::vector<Text>;
 
@@ -83,16 +84,56 @@ class CountingSource : public MemoryByteSource {
   std::vector<std::size_t> requests;
 };
 
-TEST(ReadItem, LongLineIsOneItemReadInBlocks) {
+TEST(ReadItem, LongLineIsOneItemReadInBigBlocks) {
   const Text line(600, 'x');
-  auto source = std::make_unique<CountingSource>(line + "\r\n" + line);
+  const Text longLine(textFileBlockSize + 1000, 'y');
+  auto source = std::make_unique<CountingSource>(line + "\r\n" + longLine + "\r\nz");
   CountingSource& counter = *source;
   TextFile file(std::move(source));
   EXPECT_EQ(readItem(file), line);
-  EXPECT_EQ(readItem(file), line);
+  EXPECT_EQ(readItem(file), left(longLine, itemByteLimit));
+  EXPECT_EQ(readItem(file), "z");
   EXPECT_FALSE(readItem(file));
-  EXPECT_EQ(counter.requests, std::vector<std::size_t>(counter.requests.size(), textFileBlockSize));
-  EXPECT_EQ(counter.requests.size(), 4u);  // 1202 bytes, then the read that finds the end
+  EXPECT_EQ(counter.requests, std::vector<std::size_t>(3, textFileBlockSize));
+}
+
+// Past the limit an item keeps its first itemByteLimit bytes, as cleaned, and what is left of it
+// goes by the same rules, so the items after it are what they would have been.
+TEST(ReadItem, ItemsPastTheLimitKeepTheirFirstBytes) {
+  const std::size_t limit = itemByteLimit;
+  const Text x(limit, 'x');
+  const Text almost(limit - 2, 'x');
+  const Text tabs(300, '\t');
+  struct LongCase {
+    const char* name;
+    Text bytes;
+    Items items;
+  };
+  const LongCase cases[] = {
+      {"unquoted", x + "abc,d\r\ne", {x, "d", "e"}},
+      {"exactly the limit", x + "\r\nd", {x, "d"}},
+      {"blanks at the limit then more text stay", almost + "    y\r\nd", {almost + "  ", "d"}},
+      {"blanks at the limit and after it go", almost + "      \r\nd", {almost, "d"}},
+      {"leading tabs do not count", tabs + x + "z\r\nd", {x, "d"}},
+      {"quoted", "\"" + x + "q\r\n,\" ,d", {x, "d"}},
+      {"quoted after tabs", tabs + "\"" + x + "q\"rest\r\nd", {x, "d"}},
+      {"line feeds and a comma past the limit", x + "ab\ncd\n\rz,d", {x, "d"}},
+      {"byte 26 past the limit ends the file", x + "ab\x1a,d", {x}},
+  };
+  for (const LongCase& c : cases) {
+    for (const std::size_t chunk : {textFileBlockSize, std::size_t{7}}) {
+      EXPECT_EQ(readAll(c.bytes, chunk), c.items) << c.name << " (chunk " << chunk << ")";
+    }
+  }
+}
+
+TEST(ReadItem, RunsOfNulsVanishWherever) {
+  const Text nuls(3 * textFileBlockSize + 5, '\0');
+  const Items items{"ab", "c d", "q"};
+  EXPECT_EQ(readAll(nuls + "a" + nuls + "b\r" + nuls + "\n" + nuls + "c " + nuls + "d,\"" + nuls +
+                        "q\"" + nuls,
+                    textFileBlockSize),
+            items);
 }
 
 class RefusingSource : public ByteSource {

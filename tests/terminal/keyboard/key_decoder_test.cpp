@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 #include <vector>
 
-#include "platform/tty/key_locale.hpp"
 #include "terminal/keyboard/keys.hpp"
 
 namespace kunnat::terminal {
@@ -70,6 +68,12 @@ TEST(KeyDecoder, Sequences) {
       {"CSI u",
        "\x1b[97;5u\x1b[13;5u\x1b[97;3u\x1b[57;3u\x1b[127;5u\x1b[9;5u",
        {ch(1), ch(10), ext(30), ext(128), ch(127)}},
+      {"kitty protocol: Esc whole, Caps Lock and Num Lock ignored, private-use codes",
+       "\x1b[27u\x1b[97;69u\x1b[97;133u\x1b[57361;5u\x1b[57361u\x1b[57417u\x1b[57426u"
+       "\x1b[57427u\x1b[57399u\x1b[57414;5u\x1b[57376u\x1b[57358u\x1b[57441;2u\x1b[1;5P"
+       "\x1b[P\x1b[R\x1b[13~\x1b[228u",
+       {ch(27), ch(1), ch(1), ext(114), ext(75), ext(83), ch('0'), ch(10), ext(94), ext(59),
+        ext(61), ext(61), ch(0x84)}},
       {"old xterm SS3 with modifier", "\x1bO2P\x1bO5R", {ext(84), ext(96)}},
       {"vt220 and rxvt forms",
        "\x1b[11~\x1b[15~\x1b[7~\x1b[8~",
@@ -126,6 +130,45 @@ TEST(KeyDecoder, EscapeTimeout) {
     }
     EXPECT_EQ(decoder.take(at(100000)), std::nullopt) << c.what;
     EXPECT_EQ(decoder.deadline(), std::nullopt) << c.what;
+  }
+}
+
+// The answers to the start's queries, split at every byte and the rest sent at once, a little
+// later or much later: never a key, and the kitty answer before DA1 is an offer wherever it is
+// split. Only right after the Esc or the [ can a late rest not be told from keys typed by hand.
+TEST(KeyDecoder, AnswersSplitAnywhereOrLateAreNoKeys) {
+  const std::string answers = "\x1b[?1u\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+  for (int delay : {0, 30, 500}) {
+    for (std::size_t at1 = 1; at1 < answers.size(); ++at1) {
+      if (delay >= 50 && (at1 == 1 || at1 == 2 || at1 == 6 || at1 == 7)) continue;
+      KeyDecoder decoder;
+      decoder.feed(answers.substr(0, at1), at(0));
+      EXPECT_EQ(decoder.take(at(delay)), std::nullopt);
+      decoder.feed(answers.substr(at1) + "a", at(delay));
+      EXPECT_EQ(decoder.take(at(delay + 1000)), ch('a')) << at1 << " after " << delay << " ms";
+      EXPECT_EQ(decoder.take(at(delay + 1000)), std::nullopt) << at1;
+      EXPECT_TRUE(decoder.keyboardProtocolOffered()) << at1 << " after " << delay << " ms";
+    }
+  }
+}
+
+TEST(KeyDecoder, KeyboardProtocolIsOfferedOnlyBeforeDa1) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool offered;
+  } cases[] = {
+      {"kitty's answer, then DA1", "\x1b[?0u\x1b[?62;22c", true},
+      {"flags already set by someone else", "\x1b[?31u\x1b[?62c", true},
+      {"DA1 only, as xterm answers", "\x1b[?64;1;2c", false},
+      {"a protocol answer after DA1 answers nothing asked now", "\x1b[?62c\x1b[?1u", false},
+      {"nothing at all", "", false},
+      {"keys in between change nothing", "ab\x1b[A\x1b[?1u\x1b[?62cc", true},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder;
+    decodeAll(decoder, c.bytes);
+    EXPECT_EQ(decoder.keyboardProtocolOffered(), c.offered) << c.what;
   }
 }
 
@@ -198,19 +241,6 @@ TEST(KeyDecoder, SingleByteLocale) {
   latin9.singleByteCharacters[0xa4] = U'\u20ac';
   KeyDecoder euro(latin9);
   EXPECT_EQ(decodeAll(euro, "\xa4\xe4"), (Keys{ch(0x84)}));
-}
-
-TEST(KeyDecoder, EncodingComesFromTheLocale) {
-  std::string before = std::setlocale(LC_CTYPE, nullptr);
-  KeyDecoderOptions options;
-  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-  useLocaleEncoding(options);
-  EXPECT_TRUE(options.utf8);
-  ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
-  useLocaleEncoding(options);
-  EXPECT_FALSE(options.utf8);
-  EXPECT_EQ(options.singleByteCharacters[0xe4], U'\u00e4');
-  std::setlocale(LC_CTYPE, before.c_str());
 }
 
 TEST(KeyDecoder, ClearDropsDecodedAndWaitingBytes) {

@@ -118,6 +118,12 @@ std::vector<Recording> recordings() {
                             })},
       {"xterm-smkx-meta.tsv", withExceptions({})},
       {"xterm-mok2.tsv", {}},
+      // kitty ignores modifyOtherKeys; without its own protocol it loses the same three keys as
+      // xterm. Its Alt keys come with an Esc first, and Ctrl-PrtSc comes in the protocol's form
+      // (CSI 57361 ; 5 u) even so.
+      {"kitty-default.tsv", withExceptions({})},
+      // Under the protocol every key has a sequence of its own: no exceptions.
+      {"kitty-kitty1.tsv", {}},
       {"linux-console.tsv", withExceptions({
                                 // The console sends 28 for Ctrl-PrtSc: the byte of Ctrl-\, which
                                 // wins as the one-byte key it is.
@@ -220,6 +226,16 @@ TEST(KeyRecordings, EveryDeliveredKeyGivesItsKeyText) {
     }
     EXPECT_GT(delivered, 80);
   }
+}
+
+TEST(KeyRecordings, KittyAnswersItsProtocolQueryAndXtermDoesNot) {
+  const std::string da1 = "\x1b[?62;22c";
+  KeyDecoder kitty;
+  decodeAll(kitty, readRecording("kitty-kitty1.tsv").front().bytes + da1);
+  EXPECT_TRUE(kitty.keyboardProtocolOffered());
+  KeyDecoder xterm;
+  decodeAll(xterm, readRecording("xterm-mok2.tsv").front().bytes);
+  EXPECT_FALSE(xterm.keyboardProtocolOffered());
 }
 
 TEST(KeyRecordings, ModifyOtherKeysAnswerIsRemembered) {

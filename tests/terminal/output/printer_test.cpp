@@ -9,11 +9,11 @@
 namespace kunnat::terminal {
 namespace {
 
-using testing::failureOf;
+using support::failureOf;
 
 class PrinterTest : public ::testing::Test {
  protected:
-  testing::MemoryPrinterBackend backend;
+  support::MemoryPrinterBackend backend;
   Printer printer{backend};
 
   std::string printed(auto&& lines) {

@@ -1,5 +1,5 @@
-// The log sheet through the PDF printer: the pages are where the paper was changed, and the text
-// that pdftotext reads back is the sheet's lines, byte by byte as code page 437 glyphs.
+// A log sheet's bytes through the PDF printer: the pages are where the paper was changed, and the
+// text that pdftotext reads back is the sheet's lines, byte by byte as code page 437 glyphs.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,13 +8,12 @@
 #include <iterator>
 
 #include "platform/printers/pdf_file_printer.hpp"
-#include "reports/district.hpp"
-#include "reports/printed_sheet.hpp"
 #include "support/fakes.hpp"
 #include "support/temp_tree.hpp"
 #include "terminal/files/cp437.hpp"
 
-namespace kunnat::testing {
+namespace kunnat::support {
+using terminal::Text;
 namespace {
 
 namespace fs = std::filesystem;
@@ -108,27 +107,64 @@ struct PrintedBoth {
   fs::path pdf;
 };
 
-// The same sheet to the memory printer and to a PDF file; every new-paper pause answered.
-void printBoth(PrintedBoth& out, const TempTree& tree, const loading::ProgramState& state,
-               const Text& title, Paper paper = Paper::a4) {
-  const std::string keys = "K" + std::string(5, 'k');
-  {
-    FakeConsole fake;
-    terminal::Printer printer{out.raw};
-    fake.keys.type(keys);
-    reports::printSheet(fake.console, printer, state, title);
+// Bytes as the log sheet makes them, through the printer's own rules: the page head with the
+// title at column 24, then a line for each municipality, 54 to a page, the paper changed between
+// pages, and a fresh head after a page filled exactly.
+void printSheetLike(terminal::Printer& printer, const Text& title, const std::vector<Text>& names) {
+  using terminal::printText;
+  using terminal::tabTo;
+  const auto head = [&] {
+    tabTo(printer, 24);
+    printText(printer, title, true);
+    printText(printer, "", true);
+    printText(printer, "", true);
+    printText(printer, "    Date      Time  Call            Snt   Rcd   MHz   Mode  OHC", true);
+    printText(printer, "    " + Text(72, '-'), true);
+  };
+  head();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0 && i % 54 == 0) {
+      printer.paperChanged();
+      head();
+    }
+    tabTo(printer, 5);
+    printText(printer, "........  ....  ..........      ...   ...   ...   ....", false);
+    tabTo(printer, 61);
+    printText(printer, std::to_string(600 + i), false);
+    tabTo(printer, 65);
+    printText(printer, names[i].substr(0, 12), true);
   }
+  if (!names.empty() && names.size() % 54 == 0) {
+    printer.paperChanged();
+    head();
+  }
+}
+
+void printOn(terminal::PrinterBackend& backend, const Text& title, const std::vector<Text>& names) {
+  terminal::Printer printer{backend};
+  printer.openPrinter(1);
+  printer.setTitle(title);
+  printSheetLike(printer, title, names);
+  printer.closePrinter(1);
+}
+
+std::vector<Text> numbered(int count) {
+  std::vector<Text> names;
+  for (int i = 1; i <= count; ++i) names.push_back("Kunta " + std::to_string(i));
+  return names;
+}
+
+// The same sheet to the memory printer and to a PDF file.
+void printBoth(PrintedBoth& out, const TempTree& tree, const std::vector<Text>& names,
+               const Text& title, Paper paper = Paper::a4) {
+  printOn(out.raw, title, names);
   out.pdf = tree.root() / "sheet.pdf";
   terminal::PdfFilePrinterBackend backend(out.pdf.string(), {paper, {}, "kunnat test"});
-  FakeConsole fake;
-  terminal::Printer printer{backend};
-  fake.keys.type(keys);
-  reports::printSheet(fake.console, printer, state, title);
-  ASSERT_EQ(rowOfFrame(fake.display.frames.back(), 10).find("Printterivirhe"), std::string::npos);
+  printOn(backend, title, names);
   ASSERT_TRUE(fs::exists(out.pdf));
 }
 
-TEST(PrintedSheetPdf, OnePageForEachSheetPageWithTheSheetsLines) {
+TEST(PdfSheet, OnePageForEachSheetPageWithTheSheetsLines) {
   const struct {
     int municipalities;
     std::size_t pages;
@@ -136,28 +172,28 @@ TEST(PrintedSheetPdf, OnePageForEachSheetPageWithTheSheetsLines) {
   for (const auto& c : counts) {
     TempTree tree;
     PrintedBoth printed;
-    printBoth(printed, tree, district(numberedEntries(c.municipalities), {}), "Kes\x84 1991");
+    printBoth(printed, tree, numbered(c.municipalities), "Kes\x84 1991");
     const Pages expected = sheetText(printed.raw);
     ASSERT_EQ(expected.size(), c.pages) << c.municipalities;
     EXPECT_EQ(pdfText(printed.pdf, Paper::a4), expected) << c.municipalities << " municipalities";
   }
 }
 
-TEST(PrintedSheetPdf, TitlesThatWrapStayOnTheFirstPageOnBothPapers) {
+TEST(PdfSheet, TitlesThatWrapStayOnTheFirstPageOnBothPapers) {
   for (const int length : {0, 56, 57, 58, 80}) {
     for (const Paper paper : {Paper::a4, Paper::letter}) {
       TempTree tree;
       PrintedBoth printed;
-      printBoth(printed, tree, district(numberedEntries(54), {}), Text(length, 'T'), paper);
+      printBoth(printed, tree, numbered(54), Text(length, 'T'), paper);
       EXPECT_EQ(pdfText(printed.pdf, paper), sheetText(printed.raw)) << "title of " << length;
     }
   }
 }
 
-TEST(PrintedSheetPdf, TheDocumentIsTitledAndTheFontEmbeddedAsASubset) {
+TEST(PdfSheet, TheDocumentIsTitledAndTheFontEmbeddedAsASubset) {
   TempTree tree;
   PrintedBoth printed;
-  printBoth(printed, tree, district(numberedEntries(3), {}), "  Kes\x84 1991  ", Paper::letter);
+  printBoth(printed, tree, numbered(3), "  Kes\x84 1991  ", Paper::letter);
   const std::string info = output("pdfinfo '" + printed.pdf.string() + "'");
   EXPECT_NE(info.find("Title:           Kes\xc3\xa4 1991\n"), std::string::npos) << info;
   EXPECT_NE(info.find("Creator:         kunnat test\n"), std::string::npos) << info;
@@ -169,16 +205,16 @@ TEST(PrintedSheetPdf, TheDocumentIsTitledAndTheFontEmbeddedAsASubset) {
 
 // Every byte value in the names and in the title: the control bytes print nothing, and every
 // other byte comes back as its code page 437 glyph.
-TEST(PrintedSheetPdf, EveryByteValueInNamesAndTitleRendersAsItsGlyph) {
+TEST(PdfSheet, EveryByteValueInNamesAndTitleRendersAsItsGlyph) {
   std::string everyByte;
   for (int b = 0; b < 256; ++b) everyByte.push_back(static_cast<char>(b));
-  std::vector<Text> entries;
+  std::vector<Text> names;
   for (std::size_t from = 0; from < everyByte.size(); from += 12) {
-    entries.push_back(std::to_string(600 + entries.size()) + everyByte.substr(from, 12));
+    names.push_back(everyByte.substr(from, 12));
   }
   TempTree tree;
   PrintedBoth printed;
-  printBoth(printed, tree, district(entries, {}), everyByte);
+  printBoth(printed, tree, names, everyByte);
   std::string text;
   for (const auto& page : pdfText(printed.pdf, Paper::a4)) {
     for (const std::string& line : page) text += line + "\n";
@@ -191,4 +227,4 @@ TEST(PrintedSheetPdf, EveryByteValueInNamesAndTitleRendersAsItsGlyph) {
 }
 
 }  // namespace
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

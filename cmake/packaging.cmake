@@ -1,0 +1,49 @@
+# What `make install`, `cmake --install` and `make deb` put where: the program, its man page, its
+# documents and the example data. The Debian package is CPack's, from these same rules.
+include(GNUInstallDirs)
+
+option(KUNNAT_PACKAGE "Install as a Debian package wants it (man page compressed)" OFF)
+
+configure_file(${PROJECT_SOURCE_DIR}/docs/kunnat.1.in ${PROJECT_BINARY_DIR}/kunnat.1 @ONLY)
+set(kunnat_man_page ${PROJECT_BINARY_DIR}/kunnat.1)
+if(KUNNAT_PACKAGE)
+  # -n: no name or time stamp in the header, so that the same page gives the same package.
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/kunnat.1.gz
+    COMMAND gzip -9n -c ${PROJECT_BINARY_DIR}/kunnat.1 > ${PROJECT_BINARY_DIR}/kunnat.1.gz
+    DEPENDS ${PROJECT_BINARY_DIR}/kunnat.1 VERBATIM)
+  add_custom_target(kunnat_man_page ALL DEPENDS ${PROJECT_BINARY_DIR}/kunnat.1.gz)
+  set(kunnat_man_page ${PROJECT_BINARY_DIR}/kunnat.1.gz)
+endif()
+
+install(TARGETS kunnat RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${kunnat_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES README.md CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES examples/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES examples/OHC0.DAT examples/OHC1.DAT examples/OHC2.DAT examples/OHC3.DAT
+  examples/OHC4.DAT examples/OHC5.DAT examples/OHC6.DAT examples/OHC7.DAT examples/OHC8.DAT
+  examples/OHC9.DAT examples/loki.txt examples/loki.adi
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "kunnat developers <kunnat@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION
+  "A full-screen text-mode utility for radio amateurs who collect contacts with Finnish
+municipalities. It reads the contact log of the logging program and shows, for one call
+district, which municipalities have been worked: on an 80x25 screen or as a log sheet on
+the printer. Its texts are Finnish; its data files are code page 437 text.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Depends is what the linked libraries need, as dpkg-shlibdeps finds it; never written by hand.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What the program opens only at first use, so dpkg-shlibdeps cannot see it: the spooler library
+# for queue: printers.
+set(KUNNAT_RUNTIME_RECOMMENDS libcups2)
+list(JOIN KUNNAT_RUNTIME_RECOMMENDS ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS)
+# The package carries no folders of its own but those under /usr that dpkg knows already.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

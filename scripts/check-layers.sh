@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The layer check, run by CTest: fails when a file includes what its folder may not see.
+#   - only src/platform/ and src/main.cpp include OS, terminfo or cups headers: elsewhere in src/
+#     an angle include must be a C++ standard header (tests of the pure layers may add GoogleTest);
+#   - src/platform/ headers are for src/main.cpp, src/platform/ and their tests alone;
+#   - no upward include between the subsystems: terminal <- loading <- reports <- menu <- main.cpp,
+#     and platform sees terminal only.
+# Usage: check-layers.sh [ROOT] (default: the project). Prints each offence and how many there are.
+set -euo pipefail
+root="${1:-$(dirname "$0")/..}"
+cd "$root"
+
+# The folders each kind of file may include from, by the quoted include's first folder.
+allowed_for() {
+  case "$1" in
+    src/terminal/*)  echo "terminal" ;;
+    src/platform/*)  echo "terminal platform" ;;
+    src/loading/*)   echo "terminal loading" ;;
+    src/reports/*)   echo "terminal loading reports" ;;
+    src/menu/*)      echo "terminal loading reports menu" ;;
+    src/main.cpp)    echo "terminal platform loading reports menu" ;;
+    tests/terminal/*) echo "terminal support" ;;
+    tests/platform/*) echo "terminal platform support" ;;
+    tests/loading/*) echo "terminal loading support" ;;
+    tests/reports/*) echo "terminal loading reports support" ;;
+    tests/menu/*)    echo "terminal loading reports menu support" ;;
+    tests/support/*) echo "terminal support" ;;
+    tests/e2e/*)     echo "support e2e" ;;
+    *)               echo "" ;;
+  esac
+}
+
+# Whether angle includes are held to the C++ standard library (GoogleTest too in tests).
+pure_angles() {
+  case "$1" in
+    src/terminal/* | src/loading/* | src/reports/* | src/menu/*) echo "std" ;;
+    tests/terminal/* | tests/loading/* | tests/reports/* | tests/menu/*) echo "std+gtest" ;;
+    *) echo "" ;;
+  esac
+}
+
+offences=0
+offence() {
+  echo "$1: $2" >&2
+  offences=$((offences + 1))
+}
+
+while IFS= read -r file; do
+  allowed=" $(allowed_for "$file") "
+  angles="$(pure_angles "$file")"
+  while IFS= read -r header; do
+    case "$header" in
+      \"*)
+        name="${header//\"/}"
+        folder="${name%%/*}"
+        [ "$folder" = "$name" ] && continue  # a header beside the file
+        [[ "$allowed" == *" $folder "* ]] || offence "$file" "may not include $header"
+        ;;
+      \<*)
+        [ -z "$angles" ] && continue
+        name="${header#<}"
+        name="${name%>}"
+        if [[ "$name" =~ ^[a-z_0-9]+$ ]]; then continue; fi
+        if [ "$angles" = "std+gtest" ] && [[ "$name" == gtest/* || "$name" == gmock/* ]]; then
+          continue
+        fi
+        offence "$file" "may not include the system header $header"
+        ;;
+    esac
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*\([<"][^>"]*[>"]\).*/\1/p' "$file")
+done < <(find src tests -name '*.cpp' -o -name '*.hpp' 2>/dev/null | grep -v '^tests/layers/' | sort)
+
+echo "$offences forbidden includes"
+[ "$offences" -eq 0 ]

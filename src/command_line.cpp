@@ -1,0 +1,71 @@
+#include "command_line.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace kunnat {
+namespace {
+
+constexpr const char* usage =
+    "Usage: kunnat [--help | --version]\n"
+    "Shows which municipalities of a call district have been worked, from the contact log of\n"
+    "the logging program: on the screen or as a log sheet on the printer. Without arguments it\n"
+    "starts the full-screen program.\n"
+    "\n"
+    "Files: the municipality files OHC0.DAT to OHC9.DAT are read from the current directory;\n"
+    "the log is the file whose path is typed at menu command 1. Examples of both are installed\n"
+    "in share/kunnat/ (/usr/share/kunnat/ from the package).\n"
+    "\n"
+    "The log is told by its content. An ADIF log (.adi) is read whole: a file whose first\n"
+    "character, after a UTF-8 byte-order mark and blanks, is '<', or that has <EOH> before its\n"
+    "first <EOR>. Its municipality number is the start of NOTES, or of COMMENT where a record\n"
+    "has no NOTES. Any other file is an old fixed-column log, of which 1000 items are read.\n"
+    "\n"
+    "Settings:\n"
+    "  KUNNAT_PRINTER          where the log sheet goes: a device, FIFO or existing file,\n"
+    "                          queue:NAME for a print spooler queue, or pdf:FILE for a PDF\n"
+    "                          (default /dev/lp0)\n"
+    "  KUNNAT_PRINTER_FORMAT   raw or pdf: what a queue is sent (default: raw bytes to a\n"
+    "                          queue without a driver, a PDF to every other)\n"
+    "  KUNNAT_PAPER            a4 or letter, for a PDF (default A4, or the queue's paper)\n"
+    "  KUNNAT_PRINTER_TIMEOUT  seconds without progress before the printer is off line (30)\n"
+    "  KUNNAT_DRIVE_<letter>   the folder a drive letter in a typed path stands for\n"
+    "  KUNNAT_ADIF_FIELD       the ADIF field that holds the municipality number\n"
+    "\n"
+    "Piped keys are code page 437 bytes. More in the manual: man kunnat\n";
+
+// A full disk or a closed pipe must not pass for a printed answer.
+int flushed() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "kunnat: write error: %s\n", std::strerror(errno));
+  return 1;
+}
+
+}  // namespace
+
+std::optional<int> handleCommandLine(int argc, char** argv) {
+  // In order, as getopt would: what comes first decides.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help") {
+      std::fputs(usage, stdout);
+      return flushed();
+    }
+    if (argument == "--version") {
+      std::printf("kunnat %s\n", KUNNAT_VERSION);
+      return flushed();
+    }
+    if (argument.size() > 1 && argument[0] == '-') {
+      std::fprintf(stderr, "kunnat: unrecognized option '%s'\n", argv[i]);
+    } else {
+      std::fprintf(stderr, "kunnat: extra operand '%s'\n", argv[i]);
+    }
+    std::fputs(usage, stderr);
+    return 2;
+  }
+  return std::nullopt;
+}
+
+}  // namespace kunnat

@@ -1,0 +1,12 @@
+// The process's settings as the platform edge reads them: main.cpp passes getenv, tests a fixed
+// table. Only the back ends that a setting configures ever look one up.
+#pragma once
+
+#include <functional>
+
+namespace kunnat::terminal {
+
+// Looks up a setting such as KUNNAT_DRIVE_C; nullptr when unset.
+using Environment = std::function<const char*(const char*)>;
+
+}  // namespace kunnat::terminal

@@ -1,0 +1,45 @@
+// libcups, loaded at the first use of a spooler queue rather than linked: linking it maps a few
+// dozen shared objects (TLS, Kerberos, D-Bus ...) into every start, which only a queue needs.
+// To call another libcups function, add its name to KUNNAT_CUPS_FUNCTIONS.
+#pragma once
+
+#include <cups/cups.h>
+
+#include <memory>
+
+namespace kunnat::terminal {
+
+inline constexpr const char* cupsSoname = "libcups.so.2";
+
+#define KUNNAT_CUPS_FUNCTIONS(X) \
+  X(cupsLastError)               \
+  X(cupsLastErrorString)         \
+  X(ippErrorString)              \
+  X(cupsGetNamedDest)            \
+  X(cupsGetOption)               \
+  X(cupsFreeDests)               \
+  X(cupsAddOption)               \
+  X(cupsFreeOptions)             \
+  X(cupsCreateJob)               \
+  X(cupsStartDocument)           \
+  X(cupsWriteRequestData)        \
+  X(cupsFinishDocument)          \
+  X(cupsCancelJob2)              \
+  X(cupsGetJobs2)                \
+  X(cupsFreeJobs)                \
+  X(cupsCopyDestInfo)            \
+  X(cupsGetDestMediaDefault)     \
+  X(cupsFreeDestInfo)
+
+// The functions, each under its own name and with its prototype from <cups/cups.h>.
+struct CupsLibrary {
+#define KUNNAT_CUPS_MEMBER(name) decltype(&::name) name = nullptr;
+  KUNNAT_CUPS_FUNCTIONS(KUNNAT_CUPS_MEMBER)
+#undef KUNNAT_CUPS_MEMBER
+};
+
+// Loads `soname`, which then stays loaded, and finds every function in it.
+// Throws PrinterFailure (deviceUnavailable) naming the library when it or a function is missing.
+std::shared_ptr<const CupsLibrary> loadCupsLibrary(const char* soname = cupsSoname);
+
+}  // namespace kunnat::terminal

@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/tty/tty_session.hpp"
+#include "loading/loaders.hpp"
