@@ -7,8 +7,9 @@ set -euo pipefail
 
 # Building and running the program: all that `make` and `make run` need.
 build_packages=(cmake make g++ pkg-config libncurses-dev libcups2-dev)
-# The tests and CI, on top of those (`make test`, `make deb`, the package check).
-test_packages=(libgtest-dev libgmock-dev libvterm-dev locales dpkg-dev file groff-base)
+# The tests and CI, on top of those (`make test`, `make deb`, the package check). ncurses-base and
+# ncurses-term: the terminfo entries the key tests load (xterm-256color, tmux-256color, linux, kitty).
+test_packages=(libgtest-dev libgmock-dev libvterm-dev locales dpkg-dev file groff-base ncurses-base ncurses-term)
 
 packages=("${build_packages[@]}")
 if [ "${1:-}" = --tests ]; then
