@@ -9,8 +9,10 @@ set -euo pipefail
 # font for the PDF of the sheet).
 build_packages=(cmake make g++ pkg-config libncurses-dev libcups2-dev libcairo2-dev libfontconfig-dev
   fonts-dejavu-core)
-# The tests and CI, on top of those (`make test`, `make deb`, the package check; pdftotext).
-test_packages=(libgtest-dev libgmock-dev libvterm-dev locales dpkg-dev file groff-base poppler-utils)
+# The tests and CI, on top of those (`make test`, `make deb`, the package check; pdftotext). ncurses-base
+# and ncurses-term: the terminfo entries the key tests load (xterm-256color, tmux-256color, linux, kitty).
+test_packages=(libgtest-dev libgmock-dev libvterm-dev locales dpkg-dev file groff-base ncurses-base
+  ncurses-term poppler-utils)
 
 packages=("${build_packages[@]}")
 if [ "${1:-}" = --tests ]; then

@@ -14,7 +14,7 @@ fail() { echo "package-check: $*" >&2; exit 1; }
 
 expected_files=(
   ./usr/bin/kunnat
-  ./usr/share/doc/kunnat/CHANGELOG.md
+  ./usr/share/doc/kunnat/changelog.gz
   ./usr/share/doc/kunnat/README.md
   ./usr/share/doc/kunnat/examples/README.md
   ./usr/share/kunnat/OHC0.DAT ./usr/share/kunnat/OHC1.DAT ./usr/share/kunnat/OHC2.DAT

@@ -532,6 +532,7 @@ TEST(ProgramArguments, HelpAndVersionAsDebianUsersExpect) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: kunnat", 0), 0u);
   for (const char* named : {"KUNNAT_PRINTER ", "KUNNAT_PRINTER_TIMEOUT", "KUNNAT_DRIVE_<letter>",
+                            "KUNNAT_ADIF_FIELD",
                             "OHC0.DAT", "man kunnat"}) {
     EXPECT_NE(help.out.find(named), std::string::npos) << named;
   }
