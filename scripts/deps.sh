@@ -8,7 +8,7 @@ set -euo pipefail
 # Building and running the program: all that `make` and `make run` need.
 build_packages=(cmake make g++ pkg-config libncurses-dev libcups2-dev)
 # The tests and CI, on top of those (`make test`, `make deb`, the package check).
-test_packages=(libgtest-dev libgmock-dev libvterm-dev locales dpkg-dev file groff-base)
+test_packages=(libgtest-dev libgmock-dev libvterm-dev locales dpkg-dev file groff-base mandoc)
 
 packages=("${build_packages[@]}")
 if [ "${1:-}" = --tests ]; then
