@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "terminal/files/cp437.hpp"
+#include "terminal/keyboard/key_decoder.hpp"
 #include "terminal/keyboard/keys.hpp"
 
 namespace kunnat::terminal {
