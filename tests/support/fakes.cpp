@@ -118,6 +118,8 @@ class MemoryPort : public terminal::PrinterPort {
     }
     backend_.bytes.push_back(static_cast<char>(byte));
   }
+  void paperChanged() override { backend_.paperChanges.push_back(backend_.bytes.size()); }
+  void setTitle(const Text& title) override { backend_.title = title; }
   void close() override { ++backend_.closes; }
 
  private:
