@@ -14,10 +14,10 @@ class TtyKeySource : public KeySource {
  public:
   // inputFd: the terminal. resizeFd: readable after each SIGWINCH and continue (a self-pipe), or
   // -1; when it becomes readable while next() waits, it is drained and next() gives the empty
-  // text, for the caller to repaint. Neither fd is owned. Unless the
-  // options say it, which byte Backspace sends is taken from the terminal's erase character.
-  // useKeyboardProtocol, when set, is called with true once the terminal has offered the kitty
-  // keyboard protocol, and with false before the program's last key.
+  // text, for the caller to repaint. Neither fd is owned. Unless the options say it, which byte
+  // Backspace sends is taken from the terminal's erase character. useKeyboardProtocol, when set,
+  // is called with true once the terminal has offered the kitty keyboard protocol, and with false
+  // before the program's last key.
   TtyKeySource(int inputFd, int resizeFd, Clock& clock, KeyDecoderOptions options,
                std::function<void(bool)> useKeyboardProtocol = {});
 

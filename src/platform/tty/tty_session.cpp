@@ -96,6 +96,8 @@ void pushKeyboardProtocol(TtySession::State& state) {
   }
 }
 
+// kitty keeps one stack of keyboard modes per screen: the push goes after smcup and the pop
+// before rmcup, so both reach the alternate screen's stack.
 void popKeyboardProtocol(TtySession::State& state) {
   if (state.keyboardProtocolPushed.exchange(false)) writeAll(state.outputFd, keyboardProtocolPop);
 }
