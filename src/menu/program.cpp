@@ -11,8 +11,6 @@ namespace kunnat::menu {
 
 namespace {
 
-constexpr int printerChannel = 1;
-
 // The start sequence and the menu loop; returns at command 5.
 void runMenu(terminal::Console& console, terminal::Printer& printer, loading::ProgramState& state) {
   console.screen.setColour(textForeground, textBackground);
@@ -41,16 +39,18 @@ void runMenu(terminal::Console& console, terminal::Printer& printer, loading::Pr
 
 }  // namespace
 
-void runProgram(terminal::Console& console, terminal::Printer& printer) {
+void runProgram(terminal::Console& console, terminal::Printer& printer,
+                std::string_view adifNumberField) {
   for (;;) {
     loading::ProgramState state;
+    state.adifNumberField = adifNumberField;
     try {
       runMenu(console, printer, state);
       return;
     } catch (const loading::RestartRequested&) {
       // Files close as their owners unwind; the printer is the one channel left to close.
       try {
-        printer.closePrinter(printerChannel);
+        printer.closePrinter(reports::sheetChannel);
       } catch (const terminal::Failure&) {
       }
     }

@@ -373,6 +373,59 @@ TEST_F(ProgramE2e, PipedListingShowsEveryPageAndInputUsedUpInAnEntryIsAnError) {
   EXPECT_NE(errors.find("Input past end of file"), std::string::npos);
 }
 
+// The example log as an ADIF export shows and prints as the old log does: every district's
+// listing, every page, and the sheet's bytes. Both go by one name without a suffix, so only the
+// content tells them apart.
+TEST_F(ProgramE2e, AdifExampleLogListsAndPrintsAsTheOldLog) {
+  std::string keys = "1loki\r";
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    keys += std::string("2") + digit + "\r\r\r";  // the largest district has three pages
+    keys += std::string("3") + digit + "Piiri " + digit + "\rK";
+  }
+  keys += "5";
+  const auto runWith = [&](const char* log) {
+    fs::copy_file(folder / log, folder / "loki", fs::copy_options::overwrite_existing);
+    const fs::path paper = folder / "paperi.prn";
+    std::ofstream(paper, std::ios::trunc).close();
+    setenv("KUNNAT_PRINTER", paper.c_str(), 1);
+    const auto [text, status] = runPiped(folder, keys);
+    unsetenv("KUNNAT_PRINTER");
+    EXPECT_EQ(status, 0) << log;
+    std::ifstream in(paper, std::ios::binary);
+    return std::pair{text, std::string((std::istreambuf_iterator<char>(in)), {})};
+  };
+  const auto [oldFrames, oldSheets] = runWith("loki.txt");
+  const auto [adifFrames, adifSheets] = runWith("loki.adi");
+  EXPECT_GE(framesOf(adifFrames).size(), 50u);
+  EXPECT_TRUE(adifFrames == oldFrames);  // too long to print whole
+  EXPECT_TRUE(adifSheets == oldSheets);
+  std::size_t heads = 0;
+  for (std::size_t at = 0; (at = adifSheets.find("Date      Time", at)) != std::string::npos; ++at) {
+    ++heads;
+  }
+  EXPECT_EQ(heads, 10u);
+  // The contacts are there, the FT4 ones (a submode in ADIF) among them.
+  EXPECT_NE(adifFrames.find("Workittuja kuntia yht.  33  kpl"), std::string::npos);
+  EXPECT_NE(adifSheets.find("FT4"), std::string::npos);
+  EXPECT_NE(adifSheets.find("06.05.23"), std::string::npos);
+}
+
+TEST_F(ProgramE2e, KunnatAdifFieldNamesTheFieldOfTheNumber) {
+  std::ofstream(folder / "oma.adi", std::ios::binary)
+      << "<CALL:5>OH6FI<NOTES:3>699<APP_OMA_KUNTA:3>614<QSO_DATE:8>20240101<EOR>\r\n";
+  const auto listing = [&] {
+    const auto [text, status] = runPiped(folder, "1oma.adi\r26\r\r\r5");
+    EXPECT_EQ(status, 0);
+    return text;
+  };
+  setenv("KUNNAT_ADIF_FIELD", "app_oma_kunta", 1);
+  const std::string named = listing();
+  unsetenv("KUNNAT_ADIF_FIELD");
+  EXPECT_NE(named.find("614  Sein\xc3\xa4joki               OH6FI          010124"), std::string::npos)
+      << named;
+  EXPECT_EQ(listing().find("OH6FI"), std::string::npos);  // NOTES holds 699, no municipality
+}
+
 struct ArgumentRun {
   std::string out, err;
   int status = -1;
@@ -408,6 +461,83 @@ ArgumentRun runWithArguments(std::vector<std::string> arguments, std::string out
   return run;
 }
 
+// The printer named for one run of the binary, as the user sets it.
+class PrinterSettingFor {
+ public:
+  explicit PrinterSettingFor(const std::string& printer) {
+    setenv("KUNNAT_PRINTER", printer.c_str(), 1);
+  }
+  PrinterSettingFor(const PrinterSettingFor&) = delete;
+  PrinterSettingFor& operator=(const PrinterSettingFor&) = delete;
+  ~PrinterSettingFor() { unsetenv("KUNNAT_PRINTER"); }
+};
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(ProgramE2e, PrinterFaultsAreToldOnStandardErrorOnceTheProgramEnds) {
+  std::string errors;
+  {
+    const PrinterSettingFor printer("/nonexistent/lp0");
+    const auto [text, status] = runPiped(folder, "1loki.txt\r30\rK\r30\rK\r5", &errors);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(text.find("Printterivirhe: Device unavailable"), std::string::npos);
+  }
+  EXPECT_EQ(errors,
+            "kunnat: printer /nonexistent/lp0: No such file or directory\n"
+            "kunnat: printer /nonexistent/lp0: No such file or directory\n");
+
+  const std::string log = fileText(folder / "loki.txt");
+  {
+    const PrinterSettingFor printer("pdf:loki.txt");
+    const auto [text, status] = runPiped(folder, "1loki.txt\r30\rK\r5", &errors);
+    EXPECT_EQ(status, 0);
+  }
+  EXPECT_EQ(errors, "kunnat: printer pdf:loki.txt: loki.txt exists and is not a PDF, so it is not "
+                    "replaced\n");
+  EXPECT_EQ(fileText(folder / "loki.txt"), log);
+}
+
+TEST_F(ProgramE2e, APdfSheetIsWrittenWholeOrNotAtAll) {
+  {
+    const PrinterSettingFor printer("pdf:arkki.pdf");
+    const auto [text, status] = runPiped(folder, "1loki.txt\r30Ahvenanmaa\rK5");
+    EXPECT_EQ(status, 0);
+  }
+  EXPECT_TRUE(fileText(folder / "arkki.pdf").starts_with("%PDF-"));
+
+  // A district of two pages, left at the new-paper pause: by input used up, and by a signal.
+  std::string district;
+  for (int i = 1; i <= 60; ++i) district += std::to_string(700 + i) + "Kunta " + std::to_string(i) + "\r\n";
+  std::ofstream(folder / "OHC7.DAT", std::ios::binary) << district << "*\r\n";
+  const auto leftovers = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.find("kesken") != std::string::npos) names.push_back(name);
+    }
+    return names;
+  };
+  {
+    const PrinterSettingFor printer("pdf:kesken.pdf");
+    const auto [text, status] = runPiped(folder, "1loki.txt\r37Kesken\rK");
+    EXPECT_NE(text.find("Laita uusi paperi"), std::string::npos);
+  }
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+
+  PtyHarness run(KUNNAT_BINARY, options({{"KUNNAT_PRINTER", "pdf:kesken.pdf"}}));
+  ASSERT_TRUE(menuShown(run));
+  run.send("1loki.txt\r37Kesken\rK");
+  ASSERT_TRUE(run.waitForText(10, "Laita uusi paperi")) << run.screenText();
+  kill(run.pid(), SIGINT);
+  const std::optional<int> status = run.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFSIGNALED(*status));
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
 TEST(ProgramArguments, HelpAndVersionAsDebianUsersExpect) {
   const ArgumentRun version = runWithArguments({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -418,6 +548,7 @@ TEST(ProgramArguments, HelpAndVersionAsDebianUsersExpect) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: kunnat", 0), 0u);
   for (const char* named : {"KUNNAT_PRINTER ", "KUNNAT_PRINTER_TIMEOUT", "KUNNAT_DRIVE_<letter>",
+                            "KUNNAT_ADIF_FIELD",
                             "OHC0.DAT", "man kunnat"}) {
     EXPECT_NE(help.out.find(named), std::string::npos) << named;
   }

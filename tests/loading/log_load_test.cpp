@@ -74,6 +74,38 @@ TEST_F(LogLoadTest, OnlyTheFirst1000ItemsAreExaminedAndTheFileIsClosed) {
   EXPECT_EQ(kept(500), record(997, "601"));
 }
 
+// One contact as an ADIF record, the number in the named field.
+Text adifRecord(int n, std::string_view number, std::string_view field = "NOTES") {
+  const Text call = "OH6A" + std::to_string(n);
+  return "<QSO_DATE:8>19920312<TIME_ON:4>0000<CALL:" + std::to_string(call.size()) + ">" + call +
+         "<BAND:3>20m<MODE:3>SSB<" + Text(field) + ":" + std::to_string(number.size()) + ">" +
+         Text(number) + "<EOR>\r\n";
+}
+
+TEST_F(LogLoadTest, AnAdifLogIsReadWholeAndEveryRecordOfTheDistrictKept) {
+  Text log = "<ADIF_VER:5>3.1.4<EOH>\r\n";
+  for (int i = 1; i <= 3000; ++i) log += adifRecord(i, i % 3 ? "601 Kaskinen" : "501");
+  load(log);
+  ASSERT_EQ(state.keptCount, 2000);
+  EXPECT_EQ(kept(1), "120392" + Text("0000") + "OH6A1      " + "       14SSB  601 Kaskinen");
+  EXPECT_EQ(kept(2000).substr(10, 10), "OH6A2999  ");
+  EXPECT_EQ(terminal::mid(kept(2000), 36, 3), "601");
+
+  // The number from another field; the old log's limits stay as they were.
+  Text other;
+  for (int i = 1; i <= 1200; ++i) other += adifRecord(i, i % 2 ? "601" : "701", "app_x_kunta");
+  state.adifNumberField = "APP_X_KUNTA";
+  load(other);
+  EXPECT_EQ(state.keptCount, 600);
+  state.adifNumberField = "";
+  load(other);  // by default NOTES or COMMENT, which these records lack
+  EXPECT_EQ(state.keptCount, 0);
+  Text old;
+  for (int i = 1; i <= 1500; ++i) old += record(i, "601") + "\r\n";
+  load(old);
+  EXPECT_EQ(state.keptCount, 1000);
+}
+
 TEST_F(LogLoadTest, EmptyLogKeepsNothing) {
   state.keptCount = 7;
   load("");

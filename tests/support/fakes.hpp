@@ -87,6 +87,9 @@ class MemoryPrinterBackend : public terminal::PrinterBackend {
   std::string bytes;
   int opens = 0;
   int closes = 0;
+  // Where the paper was changed: the number of bytes sent before each change.
+  std::vector<std::size_t> paperChanges;
+  std::optional<Text> title;
   std::optional<terminal::ErrorNumber> openFailure;
   std::optional<terminal::ErrorNumber> sendFailure;
   std::size_t failAfterBytes = 0;

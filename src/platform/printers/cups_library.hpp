@@ -15,9 +15,6 @@ inline constexpr const char* cupsSoname = "libcups.so.2";
   X(cupsLastError)               \
   X(cupsLastErrorString)         \
   X(ippErrorString)              \
-  X(cupsGetNamedDest)            \
-  X(cupsGetOption)               \
-  X(cupsFreeDests)               \
   X(cupsAddOption)               \
   X(cupsFreeOptions)             \
   X(cupsCreateJob)               \
@@ -53,7 +50,7 @@ struct CupsLibrary {
 };
 
 // Loads `soname`, which then stays loaded, and finds every function in it.
-// Throws SpoolerFailure (deviceUnavailable) naming the library when it or a function is missing.
+// Throws PrinterFailure (deviceUnavailable) naming the library when it or a function is missing.
 std::shared_ptr<const CupsLibrary> loadCupsLibrary(const char* soname = cupsSoname);
 
 }  // namespace kunnat::terminal

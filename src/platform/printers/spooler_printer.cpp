@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -19,14 +18,18 @@ using std::chrono::milliseconds;
 
 constexpr const char* jobTitle = "kunnat";
 constexpr milliseconds statePollInterval{100};
+// How the spooler names a queue that has no driver and passes every job on as it is.
+constexpr std::string_view rawQueueModel = "Local Raw Printer";
 
 // The one connection to the spooler that every call of a job goes through, so that each call is
 // bounded: the connect by the printer timeout, and every call after it by a deadline set as the
 // call begins, which libcups asks about whenever a wait goes the timeout without progress.
 class SpoolerConnection {
  public:
-  // Failure 24 when the spooler does not answer the connect in time, 68 when there is none.
-  SpoolerConnection(std::shared_ptr<const CupsLibrary> cups, milliseconds timeout)
+  // Failure 24 when the spooler does not answer the connect in time, 68 when there is none;
+  // `purpose` (a queue, a job) opens the reason.
+  SpoolerConnection(std::shared_ptr<const CupsLibrary> cups, milliseconds timeout,
+                    const std::string& purpose)
       : cups_(std::move(cups)), timeout_(timeout) {
     const CupsLibrary& c = *cups_;
     int cancel = 0;
@@ -34,9 +37,10 @@ class SpoolerConnection {
                            static_cast<int>(timeout.count()), &cancel);
     if (http_ == nullptr) {
       const bool late = errno == ETIMEDOUT;
-      throw SpoolerFailure(late ? ErrorNumber::deviceTimeout : ErrorNumber::deviceUnavailable,
-                           std::string("connect to ") + c.cupsServer() + ": " +
-                               (late ? "no answer in time" : std::strerror(errno)));
+      throw PrinterFailure(late ? ErrorNumber::deviceTimeout : ErrorNumber::deviceUnavailable,
+                           purpose + ": " + (late ? "no answer in time from the spooler at "
+                                                  : "no spooler at ") +
+                               c.cupsServer());
     }
     // libcups asks after each wait of this length without progress. A shorter wait would bound
     // the call more closely, but libcups then fails some answers that come later than one wait.
@@ -89,11 +93,11 @@ std::string lastReason(const CupsLibrary& cups, std::string_view step) {
 [[noreturn]] void failCall(const CupsLibrary& cups, const SpoolerConnection& connection,
                            ErrorNumber number, const std::string& step) {
   if (connection.timedOut()) {
-    throw SpoolerFailure(ErrorNumber::deviceTimeout,
+    throw PrinterFailure(ErrorNumber::deviceTimeout,
                          step + ": no answer within " +
                              std::to_string(connection.timeout().count()) + " ms");
   }
-  throw SpoolerFailure(number, lastReason(cups, step));
+  throw PrinterFailure(number, lastReason(cups, step));
 }
 
 // The state of one job, or IPP_JSTATE_PENDING when the spooler no longer lists it.
@@ -116,6 +120,8 @@ ipp_jstate_t jobState(const CupsLibrary& cups, SpoolerConnection& connection,
 struct SpoolerQueue {
   std::string name;
   bool acceptingJobs = true;
+  bool raw = false;      // no driver: the spooler passes every job on as it is
+  Paper paper = Paper::a4;  // Letter when the queue is set up for Letter
 };
 
 // The queue, asked of the spooler over the bounded connection. Not cupsGetNamedDest: where its
@@ -136,38 +142,75 @@ SpoolerQueue lookUpQueue(const CupsLibrary& cups, SpoolerConnection& connection,
                         "/printers/%s", name.c_str());
   ipp_t* request = cups.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  static const char* const wantedAttributes[] = {"printer-name", "printer-is-accepting-jobs"};
-  cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
-                     nullptr, wantedAttributes);
+  static const char* const wantedAttributes[] = {"printer-name", "printer-is-accepting-jobs",
+                                                 "printer-make-and-model", "media-default"};
+  cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                     std::size(wantedAttributes), nullptr, wantedAttributes);
   ipp_t* response = cups.cupsDoRequest(connection.call(), request, "/");
   if (response == nullptr || cups.ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE) {
     if (response != nullptr) cups.ippDelete(response);
     failCall(cups, connection, ErrorNumber::deviceUnavailable, "no queue " + name);
   }
+  const auto text = [&](const char* attributeName) -> std::string_view {
+    ipp_attribute_t* attribute = cups.ippFindAttribute(response, attributeName, IPP_TAG_ZERO);
+    const char* value = attribute ? cups.ippGetString(attribute, 0, nullptr) : nullptr;
+    return value ? value : "";
+  };
   SpoolerQueue queue;
-  ipp_attribute_t* attribute = cups.ippFindAttribute(response, "printer-name", IPP_TAG_NAME);
-  const char* canonical = attribute ? cups.ippGetString(attribute, 0, nullptr) : nullptr;
-  queue.name = canonical ? canonical : name;
-  attribute = cups.ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-  queue.acceptingJobs = attribute == nullptr || cups.ippGetBoolean(attribute, 0) != 0;
+  queue.name = text("printer-name").empty() ? name : std::string(text("printer-name"));
+  queue.raw = text("printer-make-and-model") == rawQueueModel;
+  if (text("media-default").find("letter") != std::string_view::npos) queue.paper = Paper::letter;
+  ipp_attribute_t* accepting =
+      cups.ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+  queue.acceptingJobs = accepting == nullptr || cups.ippGetBoolean(accepting, 0) != 0;
   cups.ippDelete(response);
   return queue;
 }
 
 class SpoolerPort final : public PrinterPort {
  public:
+  // With a sheet the job is its PDF; without one, the raw bytes.
   SpoolerPort(std::shared_ptr<const CupsLibrary> cups, std::string queue, milliseconds settleTime,
-              milliseconds timeout)
-      : cups_(std::move(cups)), queue_(std::move(queue)), settleTime_(settleTime),
-        timeout_(timeout) {}
+              milliseconds timeout, std::optional<PdfSheet> sheet)
+      : cups_(std::move(cups)),
+        queue_(std::move(queue)),
+        settleTime_(settleTime),
+        timeout_(timeout),
+        sheet_(std::move(sheet)) {}
 
-  void send(std::uint8_t byte) override { job_.push_back(static_cast<char>(byte)); }
+  void send(std::uint8_t byte) override {
+    if (sheet_) {
+      sheet_->put(byte);
+      sent_ = true;
+    } else {
+      job_.push_back(static_cast<char>(byte));
+    }
+  }
+  void paperChanged() override {
+    if (sheet_) sheet_->paperChanged();
+  }
+  void setTitle(const Text& title) override {
+    if (sheet_) sheet_->setTitle(title);
+  }
+
+  // A raw job goes out as far as it got, as on a printer; half a PDF is not sent.
+  void abandon() override {
+    if (sheet_) {
+      closed_ = true;
+    } else {
+      close();
+    }
+  }
 
   void close() override {
     if (closed_) return;
     closed_ = true;
+    if (sheet_) {
+      if (!sent_) return;
+      job_ = sheet_->render();
+    }
     if (job_.empty()) return;
-    SpoolerConnection connection(cups_, timeout_);
+    SpoolerConnection connection(cups_, timeout_, "queue " + queue_);
     // No banner pages: the queue's default ones would put bytes of the spooler's own round the job.
     cups_option_t* options = nullptr;
     const int optionCount = cups_->cupsAddOption("job-sheets", "none,none", 0, &options);
@@ -185,31 +228,32 @@ class SpoolerPort final : public PrinterPort {
   static constexpr std::size_t writePiece = 64 * 1024;
 
   void submit(SpoolerConnection& connection, int jobId) {
-    if (cups_->cupsStartDocument(connection.call(), queue_.c_str(), jobId, jobTitle,
-                                 CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
-      abandon(connection, jobId, "start document");
+    const char* format = sheet_ ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW;
+    if (cups_->cupsStartDocument(connection.call(), queue_.c_str(), jobId, jobTitle, format, 1) !=
+        HTTP_STATUS_CONTINUE) {
+      cancel(connection, jobId, "start document");
     }
     for (std::size_t sent = 0; sent < job_.size(); sent += writePiece) {
       const std::size_t size = std::min(writePiece, job_.size() - sent);
       if (cups_->cupsWriteRequestData(connection.call(), job_.data() + sent, size) !=
           HTTP_STATUS_CONTINUE) {
-        abandon(connection, jobId, "send document", true);
+        cancel(connection, jobId, "send document", true);
       }
     }
     if (cups_->cupsFinishDocument(connection.call(), queue_.c_str()) >
         IPP_STATUS_OK_EVENTS_COMPLETE) {
-      abandon(connection, jobId, "finish document");
+      cancel(connection, jobId, "finish document");
     }
   }
 
   // A half-sent job is cancelled so that no stray part of it prints later (a document cut off
   // mid-way is ended first); a spooler that has stopped answering is not asked again, and drops
   // the job when the connection closes.
-  [[noreturn]] void abandon(SpoolerConnection& connection, int jobId, const std::string& step,
+  [[noreturn]] void cancel(SpoolerConnection& connection, int jobId, const std::string& step,
                             bool endDocument = false) {
     const std::string job = "job " + std::to_string(jobId);
     if (connection.timedOut()) failCall(*cups_, connection, ErrorNumber::deviceIoError, job + ": " + step);
-    SpoolerFailure failure(ErrorNumber::deviceIoError, job + ": " + lastReason(*cups_, step));
+    PrinterFailure failure(ErrorNumber::deviceIoError, job + ": " + lastReason(*cups_, step));
     if (endDocument) cups_->cupsFinishDocument(connection.call(), queue_.c_str());
     cups_->cupsCancelJob2(connection.call(), queue_.c_str(), jobId, 0);
     throw failure;
@@ -224,13 +268,13 @@ class SpoolerPort final : public PrinterPort {
         case IPP_JSTATE_COMPLETED:
           return;
         case IPP_JSTATE_ABORTED:
-          throw SpoolerFailure(ErrorNumber::deviceIoError,
+          throw PrinterFailure(ErrorNumber::deviceIoError,
                                "job " + std::to_string(jobId) + " aborted by the spooler");
         case IPP_JSTATE_CANCELED:
-          throw SpoolerFailure(ErrorNumber::deviceIoError,
+          throw PrinterFailure(ErrorNumber::deviceIoError,
                                "job " + std::to_string(jobId) + " cancelled");
         case IPP_JSTATE_STOPPED:
-          throw SpoolerFailure(ErrorNumber::deviceTimeout,
+          throw PrinterFailure(ErrorNumber::deviceTimeout,
                                "job " + std::to_string(jobId) + " stopped: printer not ready");
         default:
           break;
@@ -244,7 +288,9 @@ class SpoolerPort final : public PrinterPort {
   std::string queue_;
   milliseconds settleTime_;
   milliseconds timeout_;
+  std::optional<PdfSheet> sheet_;
   std::string job_;
+  bool sent_ = false;
   bool closed_ = false;
 };
 
@@ -252,17 +298,32 @@ class SpoolerPort final : public PrinterPort {
 
 SpoolerPrinterBackend::SpoolerPrinterBackend(std::string queue, milliseconds settleTime,
                                              milliseconds timeout)
-    : queue_(std::move(queue)), settleTime_(settleTime), timeout_(timeout) {}
+    : SpoolerPrinterBackend(std::move(queue), SpoolerFormat{}, settleTime, timeout) {}
+
+SpoolerPrinterBackend::SpoolerPrinterBackend(std::string queue, SpoolerFormat format,
+                                             milliseconds settleTime, milliseconds timeout)
+    : queue_(std::move(queue)),
+      format_(std::move(format)),
+      settleTime_(settleTime),
+      timeout_(timeout) {}
 
 std::unique_ptr<PrinterPort> SpoolerPrinterBackend::open() {
   if (!cups_) cups_ = loadCupsLibrary();
-  SpoolerConnection connection(cups_, timeout_);
+  SpoolerConnection connection(cups_, timeout_,
+                               queue_.empty() ? "the default queue" : "queue " + queue_);
   const SpoolerQueue queue = lookUpQueue(*cups_, connection, queue_);
   if (!queue.acceptingJobs) {
-    throw SpoolerFailure(ErrorNumber::deviceUnavailable,
+    throw PrinterFailure(ErrorNumber::deviceUnavailable,
                          "queue " + queue.name + " is not accepting jobs");
   }
-  return std::make_unique<SpoolerPort>(cups_, queue.name, settleTime_, timeout_);
+  const bool pdf = format_.format == QueueFormat::pdf ||
+                   (format_.format == QueueFormat::byQueue && !queue.raw);
+  std::optional<PdfSheet> sheet;
+  if (pdf) {
+    if (!renderer_) renderer_ = PdfRenderer::load();
+    sheet.emplace(renderer_, PdfDocumentInfo{format_.paper.value_or(queue.paper), {}, format_.creator});
+  }
+  return std::make_unique<SpoolerPort>(cups_, queue.name, settleTime_, timeout_, std::move(sheet));
 }
 
 }  // namespace kunnat::terminal

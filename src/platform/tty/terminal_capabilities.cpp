@@ -6,6 +6,7 @@
 #include <cassert>
 #include <string>
 
+#include "terminal/keyboard/key_decoder.hpp"
 #include "terminal/output/screen.hpp"
 
 // clang-format off
@@ -66,21 +67,6 @@ std::string withParameters(const char* name, int first, int second = 0) {
   return expand(rawString(name), first, second);
 }
 
-std::vector<std::string> keyCapabilityNames() {
-  std::vector<std::string> names = {"kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend", "kpp",
-                                    "knp",   "kich1", "kdch1", "kcbt",  "kbs",   "kent", "kb2",
-                                    "ka1",   "ka3",   "kc1",   "kc3",   "kHOM",  "kEND", "kPRV",
-                                    "kNXT",  "kIC",   "kDC",   "kLFT",  "kRIT"};
-  for (int n = 1; n <= 63; ++n) names.push_back("kf" + std::to_string(n));
-  // xterm's modified cursor keys: the suffix is the modifier number (3 Alt, 5 Ctrl ...).
-  for (const char* base :
-       {"kUP", "kDN", "kLFT", "kRIT", "kHOM", "kEND", "kPRV", "kNXT", "kIC", "kDC"}) {
-    for (int modifier = 2; modifier <= 7; ++modifier)
-      names.push_back(base + std::to_string(modifier));
-  }
-  return names;
-}
-
 TerminalCapabilities fromLoadedEntry(std::string_view term) {
   TerminalCapabilities caps;
   caps.terminalName = std::string(term);
@@ -132,7 +118,7 @@ TerminalCapabilities fromLoadedEntry(std::string_view term) {
   caps.cursorAddressPattern = rawString("cup");
   caps.columnAddressPattern = rawString("hpa");
   caps.rightMovePattern = rawString("cuf");
-  for (const std::string& name : keyCapabilityNames()) {
+  for (const std::string& name : terminfoKeyNames()) {
     std::string bytes = stringCapability(name.c_str());
     if (!bytes.empty()) caps.keyStrings.emplace_back(std::move(bytes), name);
   }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "terminal/keyboard/key_decoder.hpp"
 #include "terminal/output/screen.hpp"
 
 namespace kunnat::terminal {
@@ -67,9 +68,9 @@ struct TerminalCapabilities {
   std::string cursorDown;
   std::string cursorLeft;
 
-  // The key strings of the entry, as (bytes the key sends, terminfo capability name) pairs, for
-  // the key decoder: "kf1", "kcuu1", "kLFT5" and so on. Keys the entry lacks are left out.
-  std::vector<std::pair<std::string, std::string>> keyStrings;
+  // The key strings of the entry that the key decoder knows (terminfoKeyNames), for its options.
+  // Keys the entry lacks are left out.
+  std::vector<TerminfoKey> keyStrings;
 
   // The string that puts the cursor on a cell of the 25x80 area, both counted from 1.
   const std::string& cursorAddress(int row, int column) const;

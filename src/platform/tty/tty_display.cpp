@@ -39,14 +39,14 @@ TtyDisplay::TtyDisplay(ByteSink& sink, TerminalCapabilities capabilities, GlyphE
 
 bool TtyDisplay::fits() const { return size_.rows >= screenRows && size_.columns >= screenColumns; }
 
-void TtyDisplay::handleResize() {
+void TtyDisplay::repaint(Screen& screen) {
   size_ = sink_.terminalSize().value_or(TerminalSize{screenRows, screenColumns});
   fullRepaint_ = true;
   noticeShown_ = false;
   // The session also comes here when it takes the terminal back after a stop.
   cursorVisible_.reset();
   cursorShape_.reset();
-  if (lastScreen_ != nullptr) present(*lastScreen_);
+  present(screen);
 }
 
 void TtyDisplay::finish(Screen& screen) {
@@ -54,7 +54,6 @@ void TtyDisplay::finish(Screen& screen) {
 }
 
 void TtyDisplay::present(Screen& screen) {
-  lastScreen_ = &screen;
   std::string out;
   if (!fits()) {
     if (!noticeShown_) drawNotice(out);

@@ -20,25 +20,22 @@ bool readableNow(int fd) {
   return ready > 0 && entry.revents != 0;
 }
 
-// What the terminal's Backspace sends, by the erase character its line was set up with: the
-// terminal emulator, the console or ssh set it to match the key.
+// The erase character the terminal's line was set up with: the terminal emulator, the console or
+// ssh set it to match the Backspace key. What it means for the keys is the decoder's to say.
 KeyDecoderOptions withBackspaceByte(int fd, KeyDecoderOptions options) {
   termios mode{};
   if (!options.backspaceByte && ::tcgetattr(fd, &mode) == 0) {
-    const cc_t erase = mode.c_cc[VERASE];
-    if (erase == 0x08 || erase == 0x7f) options.backspaceByte = static_cast<char>(erase);
+    options.backspaceByte = static_cast<char>(mode.c_cc[VERASE]);
   }
   return options;
 }
 
 }  // namespace
 
-TtyKeySource::TtyKeySource(int inputFd, int resizeFd, std::function<void()> onResize, Clock& clock,
-                           KeyDecoderOptions options,
+TtyKeySource::TtyKeySource(int inputFd, int resizeFd, Clock& clock, KeyDecoderOptions options,
                            std::function<void(bool)> useKeyboardProtocol)
     : inputFd_(inputFd),
       resizeFd_(resizeFd),
-      onResize_(std::move(onResize)),
       clock_(clock),
       decoder_(withBackspaceByte(inputFd, std::move(options))),
       useKeyboardProtocol_(std::move(useKeyboardProtocol)) {}
@@ -52,7 +49,7 @@ std::optional<Text> TtyKeySource::next(bool block) {
       return decoder_.take(KeyDecoder::TimePoint::max());
     }
     if (!block) return Text{};
-    waitForInput();
+    if (waitForInput()) return Text{};
   }
 }
 
@@ -89,7 +86,7 @@ void TtyKeySource::readAvailable() {
   }
 }
 
-void TtyKeySource::waitForInput() {
+bool TtyKeySource::waitForInput() {
   int timeout = -1;
   if (std::optional<KeyDecoder::TimePoint> due = decoder_.deadline()) {
     auto remaining = *due - clock_.now();
@@ -99,15 +96,15 @@ void TtyKeySource::waitForInput() {
   }
   pollfd entries[2] = {{inputFd_, POLLIN, 0}, {resizeFd_, POLLIN, 0}};
   int ready = ::poll(entries, 2, timeout);
-  if (ready <= 0) return;  // the deadline, or a signal: the caller looks again
+  if (ready <= 0) return false;  // the deadline, or a signal: the caller looks again
   if (entries[1].revents & POLLIN) {
     char drain[64];
     while (readableNow(resizeFd_) && ::read(resizeFd_, drain, sizeof drain) > 0) {
     }
-    if (onResize_) onResize_();
-  } else if (entries[1].revents != 0) {
-    resizeFd_ = -1;  // closed or broken: watching it further would only spin
+    return true;
   }
+  if (entries[1].revents != 0) resizeFd_ = -1;  // closed or broken: watching it would only spin
+  return false;
 }
 
 }  // namespace kunnat::terminal

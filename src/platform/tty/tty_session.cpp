@@ -96,6 +96,8 @@ void pushKeyboardProtocol(TtySession::State& state) {
   }
 }
 
+// kitty keeps one stack of keyboard modes per screen: the push goes after smcup and the pop
+// before rmcup, so both reach the alternate screen's stack.
 void popKeyboardProtocol(TtySession::State& state) {
   if (state.keyboardProtocolPushed.exchange(false)) writeAll(state.outputFd, keyboardProtocolPop);
 }
@@ -243,15 +245,7 @@ bool sameDevice(int first, int second) {
   return ::fstat(first, &a) == 0 && ::fstat(second, &b) == 0 && a.st_rdev == b.st_rdev;
 }
 
-std::string environmentTerm() {
-  const char* term = std::getenv("TERM");
-  return term == nullptr ? std::string() : std::string(term);
-}
-
 }  // namespace
-
-TtySession::TtySession(int inputFd, int outputFd)
-    : TtySession(inputFd, outputFd, loadTerminalCapabilities(environmentTerm())) {}
 
 TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& caps)
     : state_(std::make_unique<State>()) {
@@ -311,12 +305,6 @@ void TtySession::restore() noexcept { restoreState(*state_); }
 
 int TtySession::resizeFd() const { return state_->resizePipe[0]; }
 
-void TtySession::drainResize() {
-  char buffer[64];
-  while (::read(state_->resizePipe[0], buffer, sizeof buffer) > 0) {
-  }
-}
-
 bool TtySession::inputIsTerminal() const { return state_->inputIsTerminal; }
 bool TtySession::outputIsTerminal() const { return state_->outputIsTerminal; }
 bool TtySession::extendedKeysRequested() const { return state_->extendedKeys; }
@@ -341,7 +329,5 @@ void TtySession::useKeyboardProtocol(bool on) {
 }
 
 bool TtySession::keyboardProtocolPushed() const { return state_->keyboardProtocolPushed; }
-const std::string& TtySession::startBytes() const { return state_->startBytes; }
-const std::string& TtySession::restoreBytes() const { return state_->restoreBytes; }
 
 }  // namespace kunnat::terminal

@@ -18,16 +18,13 @@ class TtySession {
   // pipe is left alone. The capabilities are those the display uses (of TERM). Only one session
   // may exist at a time: the signal handlers restore the one that is active.
   TtySession(int inputFd, int outputFd, const TerminalCapabilities& capabilities);
-  // As above with the capabilities of the TERM in the environment.
-  TtySession(int inputFd, int outputFd);
   ~TtySession();
   TtySession(const TtySession&) = delete;
   TtySession& operator=(const TtySession&) = delete;
 
-  // Readable after each SIGWINCH; the key source polls it with the keyboard and, when it is
-  // readable, calls drainResize() and then the display's handleResize().
+  // Readable after each SIGWINCH and after a continue, when the screen must be shown anew. The
+  // key source watches and drains it; the session only writes to it.
   int resizeFd() const;
-  void drainResize();
 
   // Gives the terminal back now; later calls, the destructor included, do nothing more. For a
   // fatal error path that is about to end the process without unwinding.
@@ -44,10 +41,6 @@ class TtySession {
   // twice without a pop. After the terminal is given back it does nothing.
   void useKeyboardProtocol(bool on);
   bool keyboardProtocolPushed() const;
-
-  // The bytes sent at the start and those sent to give the terminal back.
-  const std::string& startBytes() const;
-  const std::string& restoreBytes() const;
 
   // What the signal handlers reach: kept apart so the terminal modes stay out of this header.
   struct State;

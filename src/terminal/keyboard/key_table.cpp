@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "terminal/files/cp437.hpp"
+#include "terminal/keyboard/key_decoder.hpp"
 #include "terminal/keyboard/keys.hpp"
 
 namespace kunnat::terminal {
@@ -68,11 +69,12 @@ constexpr std::array<NamedKey, 11> keypadCursorKeys = {
 
 // Alt-letters count along the keyboard's three letter rows.
 constexpr std::uint8_t altLetterCode(char32_t letter) {
-  constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  constexpr std::uint8_t firsts[] = {key::code::altQ, key::code::altA, key::code::altZ};
-  for (std::size_t row = 0; row < 3; ++row) {
-    std::size_t at = rows[row].find(static_cast<char>(letter));
-    if (at != std::string_view::npos) return static_cast<std::uint8_t>(firsts[row] + at);
+  const char upper = static_cast<char>(letter - 'a' + 'A');
+  for (std::size_t row = 0; row < std::size(key::code::letterRows); ++row) {
+    std::size_t at = key::code::letterRows[row].find(upper);
+    if (at != std::string_view::npos) {
+      return static_cast<std::uint8_t>(key::code::altLetterRows[row].first + at);
+    }
   }
   return none;
 }
@@ -183,18 +185,21 @@ Modifiers modifiersFromParameter(int parameter) {
   constexpr int shiftBit = 1;
   constexpr int altBit = 2;
   constexpr int ctrlBit = 4;
-  constexpr int metaBit = 8;
+  constexpr int metaBit = 8;  // kitty's Super
+  constexpr int kittyHyperBit = 16;
+  constexpr int kittyMetaBit = 32;
   const int bits = parameter > 1 ? parameter - 1 : 0;
   return {.shift = (bits & shiftBit) != 0,
           .alt = (bits & (altBit | metaBit)) != 0,
-          .ctrl = (bits & ctrlBit) != 0};
+          .ctrl = (bits & ctrlBit) != 0,
+          .foreign = (bits & (kittyHyperBit | kittyMetaBit)) != 0};
 }
 
 NamedKey functionKey(int number) { return static_cast<NamedKey>(number - 1); }
 
 Text namedKeyText(NamedKey key, Modifiers modifiers) {
   const NamedKeyCodes& codes = namedKeyCodes[static_cast<std::size_t>(key)];
-  if (modifiers.alt && modifiers.ctrl) return {};
+  if (modifiers.foreign || (modifiers.alt && modifiers.ctrl)) return {};
   if (modifiers.alt) return extendedOrDropped(codes.alt);
   if (modifiers.ctrl) return extendedOrDropped(codes.ctrl);
   if (modifiers.shift) return extendedOrDropped(codes.shift);
@@ -202,7 +207,7 @@ Text namedKeyText(NamedKey key, Modifiers modifiers) {
 }
 
 Text characterKeyText(char32_t character, Modifiers modifiers) {
-  if (modifiers.alt && modifiers.ctrl) return {};
+  if (modifiers.foreign || (modifiers.alt && modifiers.ctrl)) return {};
   if (modifiers.alt) return altCharacterText(character);
   if (modifiers.ctrl) return ctrlCharacterText(character);
   switch (character) {

@@ -73,9 +73,7 @@ Text Entry::nextKey() {
   if (keyText && keyText->empty()) {
     flushBatch();
     present();
-    do {
-      keyText = console_.keys.next(true);
-    } while (keyText && keyText->empty());
+    keyText = nextKeyWaiting(console_);
   }
   if (!keyText) throw Failure(ErrorNumber::inputPastEndOfFile);
   return *keyText;
@@ -179,10 +177,7 @@ void Entry::breakSequence() {
     console_.display.present(screen);
     console_.clock.sleepFor(breakPause);
     keys.discardWaiting();
-    std::optional<Text> keyText;
-    do {
-      keyText = keys.next(true);
-    } while (keyText && keyText->empty());
+    nextKeyWaiting(console_);
     screen.endLine();
   }
   console_.display.present(screen);

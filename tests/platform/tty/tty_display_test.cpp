@@ -330,7 +330,7 @@ TEST(TtyDisplay, SmallTerminalShowsTheNoticeUntilEnlarged) {
   VtermView enlarged(30, 100);
   t.sink.size = TerminalSize{30, 100};
   t.sink.bytes.clear();
-  t.display->handleResize();
+  t.display->repaint(t.screen);
   enlarged.feed(t.sink.bytes);
   EXPECT_EQ(enlarged.rowText(1), "menu");
   EXPECT_EQ(enlarged.rowText(2), "");
@@ -345,7 +345,7 @@ TEST(TtyDisplay, ResizeRepaintsEverything) {
   t.present();
   VtermView fresh;
   t.sink.bytes.clear();
-  t.display->handleResize();
+  t.display->repaint(t.screen);
   fresh.feed(t.sink.bytes);
   EXPECT_EQ(fresh.rowText(1), "kunnat");
   EXPECT_FALSE(fresh.cursorVisible());

@@ -147,7 +147,9 @@ TEST(TtySession, ResizeSignalMakesTheResizeDescriptorReadable) {
   EXPECT_EQ(::poll(&ready, 1, 0), 0);
   ::raise(SIGWINCH);
   EXPECT_EQ(::poll(&ready, 1, 1000), 1);
-  session.drainResize();
+  char drained[64];
+  while (::read(session.resizeFd(), drained, sizeof drained) > 0) {
+  }
   EXPECT_EQ(::poll(&ready, 1, 0), 0);
 }
 
