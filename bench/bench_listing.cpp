@@ -162,9 +162,8 @@ int main() {
   loading::ProgramState state;
   state.logPath = "loki.txt";
   report("listing with the district choice and both loads from files",
-         measure(runs, capabilities, [&](terminal::Console& console) {
-           reports::runScreenListing(console, state);
-         }));
+         measure(runs, capabilities,
+                 [&](terminal::Console& console) { reports::runScreenListing(console, state); }));
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(folder);
   return 0;

@@ -66,6 +66,8 @@ struct TerminalCapabilities {
   std::string carriageReturn;
   std::string cursorDown;
   std::string cursorLeft;
+  // rep, the pattern that prints one character a number of times; empty without it.
+  std::string repeatPattern;
 
   // The key strings of the entry, as (bytes the key sends, terminfo capability name) pairs, for
   // the key decoder: "kf1", "kcuu1", "kLFT5" and so on. Keys the entry lacks are left out.
@@ -77,6 +79,8 @@ struct TerminalCapabilities {
   const std::string& moveToColumn(int column) const;
   // The cuf string for count columns to the right; empty when the terminal lacks cuf.
   const std::string& moveRight(int count) const;
+  // The rep string that prints the printable ASCII byte count times; empty without rep.
+  std::string repeat(char byte, int count) const;
 
   // ANSI and xterm sequences for a terminal terminfo does not know: 8 colours with bold, no
   // background erase, no key strings.
