@@ -32,8 +32,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using kunnat::testing::PtyHarness;
-using kunnat::testing::PtyOptions;
+using kunnat::support::PtyHarness;
+using kunnat::support::PtyOptions;
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::milliseconds;
 
@@ -79,7 +79,7 @@ const std::vector<Step> session = {
 
 struct ShownCell {
   char32_t glyph;
-  kunnat::testing::CellLook look;
+  kunnat::support::CellLook look;
 };
 
 struct Shown {
@@ -102,7 +102,7 @@ Shown shownOn(const PtyHarness& run) {
   return shown;
 }
 
-bool sameColour(const kunnat::testing::CellColour& a, const kunnat::testing::CellColour& b) {
+bool sameColour(const kunnat::support::CellColour& a, const kunnat::support::CellColour& b) {
   return a.isDefault == b.isDefault && a.index == b.index && a.red == b.red && a.green == b.green &&
          a.blue == b.blue;
 }

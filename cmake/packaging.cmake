@@ -2,26 +2,29 @@
 # documents and the example data. The Debian package is CPack's, from these same rules.
 include(GNUInstallDirs)
 
-option(KUNNAT_PACKAGE "Install as a Debian package wants it (man page compressed)" OFF)
+option(KUNNAT_PACKAGE "Install as a Debian package wants it (man page and changes compressed)" OFF)
 
 configure_file(${PROJECT_SOURCE_DIR}/docs/kunnat.1.in ${PROJECT_BINARY_DIR}/kunnat.1 @ONLY)
 set(kunnat_man_page ${PROJECT_BINARY_DIR}/kunnat.1)
+set(kunnat_changes ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 if(KUNNAT_PACKAGE)
-  # -n: no name or time stamp in the header, so that the same page gives the same package.
-  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/kunnat.1.gz
-    COMMAND gzip -9n -c ${PROJECT_BINARY_DIR}/kunnat.1 > ${PROJECT_BINARY_DIR}/kunnat.1.gz
-    DEPENDS ${PROJECT_BINARY_DIR}/kunnat.1 VERBATIM)
-  add_custom_target(kunnat_man_page ALL DEPENDS ${PROJECT_BINARY_DIR}/kunnat.1.gz)
+  # -n: no name or time stamp in the header, so that the same files give the same package.
+  add_custom_command(OUTPUT kunnat.1.gz changelog.gz
+    COMMAND gzip -9n -c ${kunnat_man_page} > kunnat.1.gz
+    COMMAND gzip -9n -c ${kunnat_changes} > changelog.gz
+    DEPENDS ${kunnat_man_page} ${kunnat_changes} VERBATIM)
+  add_custom_target(kunnat_compressed_docs ALL DEPENDS kunnat.1.gz changelog.gz)
   set(kunnat_man_page ${PROJECT_BINARY_DIR}/kunnat.1.gz)
+  set(kunnat_changes ${PROJECT_BINARY_DIR}/changelog.gz)
 endif()
 
 install(TARGETS kunnat RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${kunnat_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md ${kunnat_changes} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES examples/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES examples/OHC0.DAT examples/OHC1.DAT examples/OHC2.DAT examples/OHC3.DAT
   examples/OHC4.DAT examples/OHC5.DAT examples/OHC6.DAT examples/OHC7.DAT examples/OHC8.DAT
-  examples/OHC9.DAT examples/loki.txt
+  examples/OHC9.DAT examples/loki.txt examples/loki.adi
   DESTINATION ${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME})
 
 set(CPACK_GENERATOR DEB)
@@ -30,10 +33,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "kunnat developers <kunnat@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
-  "A full-screen text-mode utility for radio amateurs who collect contacts with Finnish
-municipalities. It reads the contact log of the logging program and shows, for one call
-district, which municipalities have been worked: on an 80x25 screen or as a log sheet on
-the printer. Its texts are Finnish; its data files are code page 437 text.")
+  "A full-screen text-mode utility for radio amateurs who collect contacts with
+Finnish municipalities. It reads the contact log of the logging program and
+shows, for one call district, which municipalities have been worked: on an
+80x25 screen or as a log sheet on the printer. Its texts are Finnish; its data
+files are code page 437 text.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
@@ -44,6 +48,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # for queue: printers.
 set(KUNNAT_RUNTIME_RECOMMENDS libcups2)
 list(JOIN KUNNAT_RUNTIME_RECOMMENDS ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS)
-# The package carries no folders of its own but those under /usr that dpkg knows already.
+# Control files with the owners and modes that dpkg itself gives them.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

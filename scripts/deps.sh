@@ -5,10 +5,24 @@
 #   scripts/deps.sh [--tests] [PACKAGE...]
 set -euo pipefail
 
-# Building and running the program: all that `make` and `make run` need.
-build_packages=(cmake make g++ pkg-config libncurses-dev libcups2-dev)
+# Building and running the program: all that `make` and `make run` need; one purpose a line.
+build_packages=(
+  cmake make g++ pkg-config  # the build
+  libncurses-dev             # terminfo
+  libcups2-dev               # the spooler client's header (its library is loaded at first use)
+  libcairo2-dev libfontconfig-dev  # the PDF's headers (cairo and fontconfig load at the first PDF)
+  fonts-dejavu-core          # the PDF's monospaced font with every code page 437 glyph
+)
 # The tests and CI, on top of those (`make test`, `make deb`, the package check).
-test_packages=(libgtest-dev libgmock-dev libvterm-dev dpkg-dev file groff-base)
+test_packages=(
+  libgtest-dev libgmock-dev  # the tests
+  libvterm-dev               # a terminal emulator that reads the screen back
+  locales                    # localedef, for the tests in 8-bit locales
+  ncurses-base ncurses-term  # terminfo entries of the recorded terminals, for the key tests
+  dpkg-dev file              # make deb: dpkg-shlibdeps, and the file type it needs
+  groff-base mandoc          # the man page's lint
+  poppler-utils              # pdftotext, pdfinfo, pdffonts: the PDF read back
+)
 
 packages=("${build_packages[@]}")
 if [ "${1:-}" = --tests ]; then

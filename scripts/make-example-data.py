@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Writes the example data into examples/: the municipality files OHC0.DAT to OHC9.DAT and a log
-of contacts, loki.txt, in the record layout the program reads. Code page 437, CR LF line ends.
+of contacts, loki.txt, in the record layout the program reads (code page 437, CR LF line ends),
+and the same contacts as loki.adi, an ADIF export as a modern logger writes it (UTF-8).
 The output is the same on every run (fixed seed), so the committed files can be checked with
   scripts/make-example-data.py && git diff --exit-code examples/
 """
 
+import datetime
 import pathlib
 import random
 
@@ -91,6 +93,16 @@ CONTACTS = {0: 20, 1: 60, 2: 55, 3: 60, 4: 40, 5: 30, 6: 60, 7: 30, 8: 30, 9: 15
 
 BANDS = [("3.5", 6), ("  7", 3), (" 14", 1), ("144", 1)]
 LETTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+# The old layout's band label, and how an ADIF export gives that band: a frequency in MHz and the
+# band's name.
+ADIF_BANDS = {
+    "3.5": ("3.512", "80m"), "  7": ("7.045", "40m"), " 10": ("10.136", "30m"),
+    " 14": ("14.074", "20m"), " 18": ("18.100", "17m"), " 21": ("21.074", "15m"),
+    " 28": ("28.074", "10m"), " 50": ("50.313", "6m"), "144": ("145.500", "2m"),
+}
+# Digital contacts of later years, appended to the log; FT4 is a submode of MFSK in ADIF.
+DIGITAL_BANDS = [" 10", " 14", " 18", " 21", " 28", " 50", "  7"]
+FIRST_NAMES = ["Jyrki", "Päivi", "Örjan", "Åsa", "Seppo", "Mikko", "Elsa", "Jörgen", "Tiina"]
 
 
 def encode(text):
@@ -119,13 +131,71 @@ def contact(rng, when, digit, note):
     mode = "FM  " if band == "144" else rng.choice(["SSB ", "SSB ", "CW  "])
     report = "599" if mode == "CW  " else "59 "
     sent, received = report, report if rng.random() < 0.8 else report.replace("9", "7", 1)
-    return (when.strftime("%d%m%y%H%M") + f"{call_sign(rng, digit):<10}" + " " + sent + received
-            + band + mode + " " + note)
+    return dict(when=when, call=call_sign(rng, digit), sent=sent, received=received, band=band,
+                mode=mode, note=note)
 
 
-def log_lines(rng):
-    import datetime
+def digital_contact(rng, when, digit, note):
+    mode = rng.choice(["FT8 ", "FT8 ", "FT4 "])
+    sent, received = (f"{rng.randrange(-20, 10):+03d}" for _ in range(2))
+    return dict(when=when, call=call_sign(rng, digit), sent=sent, received=received,
+                band=rng.choice(DIGITAL_BANDS), mode=mode, note=note)
 
+
+def old_line(c):
+    return (c["when"].strftime("%d%m%y%H%M") + f"{c['call']:<10}" + " " + c["sent"] + c["received"]
+            + c["band"] + c["mode"] + " " + c["note"]).rstrip()
+
+
+def adif_field(name, value, kind=""):
+    data = value.encode("utf-8")
+    return f"<{name}:{len(data)}{':' + kind if kind else ''}>".encode("ascii") + data
+
+
+def adif_record(rng, c):
+    """One contact as a logger exports it: field names in mixed letter case, the band as a
+    frequency, a band name or both, FT4 as a submode, the number in NOTES, UTF-8 names."""
+    freq, band = ADIF_BANDS[c["band"]]
+    mode = c["mode"].strip()
+    case = rng.choice([str.upper, str.lower, str.title])
+    fields = [
+        adif_field(case("qso_date"), c["when"].strftime("%Y%m%d"), rng.choice(["", "D"])),
+        adif_field(case("time_on"), c["when"].strftime(rng.choice(["%H%M", "%H%M%S"]))),
+        adif_field(case("call"), c["call"]),
+    ]
+    how = rng.choice(["freq", "band", "both"])
+    if how in ("freq", "both"):
+        fields.append(adif_field(case("freq"), freq, rng.choice(["", "N"])))
+    if how in ("band", "both"):
+        fields.append(adif_field(case("band"), rng.choice([band, band.upper()])))
+    if mode == "FT4":
+        fields += [adif_field(case("mode"), "MFSK"), adif_field(case("submode"), "FT4")]
+    else:
+        fields.append(adif_field(case("mode"), mode))
+    fields += [
+        adif_field(case("rst_sent"), c["sent"].strip()),
+        adif_field(case("rst_rcvd"), c["received"].strip()),
+        adif_field(case("name"), rng.choice(FIRST_NAMES)),
+    ]
+    if c["note"]:
+        fields.append(adif_field(case("notes"), c["note"]))
+        if c["note"][:1].isdigit():
+            fields.append(adif_field(case("qth"), c["note"][4:]))
+    if rng.random() < 0.2:
+        fields.append(adif_field(case("comment"), "tnx QSO"))
+    return b" ".join(fields) + b" <eor>\r\n"
+
+
+def write_adif(path, contacts):
+    rng = random.Random(2023)
+    header = (b"Example log exported for kunnat\r\n"
+              + adif_field("ADIF_VER", "3.1.4") + b"\r\n"
+              + adif_field("PROGRAMID", "make-example-data") + b"\r\n"
+              + adif_field("PROGRAMVERSION", "1.0") + b"\r\n<EOH>\r\n")
+    path.write_bytes(header + b"".join(adif_record(rng, c) for c in contacts))
+
+
+def log_contacts(rng):
     contacts = []
     for digit, count in CONTACTS.items():
         names = entries(digit)
@@ -139,13 +209,21 @@ def log_lines(rng):
         contacts.append((rng.randrange(10), rng.choice(["", "QSL via buro", "sked", "portable"])))
     rng.shuffle(contacts)
 
-    start = datetime.datetime(1991, 3, 2, 8, 0)
-    when = start
-    lines = []
+    when = datetime.datetime(1991, 3, 2, 8, 0)
+    log = []
     for digit, note in contacts:
         when += datetime.timedelta(minutes=rng.choice((3, 7, 12, 25, 40, 180, 900)))
-        lines.append(contact(rng, when, digit, note).rstrip())
-    return lines
+        log.append(contact(rng, when, digit, note))
+
+    # Years later the same station works the digital modes, and logs the numbers the same way.
+    rng = random.Random(2023)
+    when = datetime.datetime(2023, 5, 6, 17, 0)
+    for _ in range(40):
+        digit = rng.randrange(10)
+        entry = rng.choice(entries(digit))
+        when += datetime.timedelta(minutes=rng.choice((1, 2, 5, 30, 600)))
+        log.append(digital_contact(rng, when, digit, entry[:3] + " " + entry[3:]))
+    return log
 
 
 def main():
@@ -153,7 +231,9 @@ def main():
     examples.mkdir(exist_ok=True)
     for digit in DISTRICTS:
         write_lines(examples / f"OHC{digit}.DAT", entries(digit) + ["*"])
-    write_lines(examples / "loki.txt", log_lines(random.Random(1992)))
+    contacts = log_contacts(random.Random(1992))
+    write_lines(examples / "loki.txt", [old_line(c) for c in contacts])
+    write_adif(examples / "loki.adi", contacts)
 
 
 if __name__ == "__main__":

@@ -14,13 +14,13 @@ fail() { echo "package-check: $*" >&2; exit 1; }
 
 expected_files=(
   ./usr/bin/kunnat
-  ./usr/share/doc/kunnat/CHANGELOG.md
+  ./usr/share/doc/kunnat/changelog.gz
   ./usr/share/doc/kunnat/README.md
   ./usr/share/doc/kunnat/examples/README.md
   ./usr/share/kunnat/OHC0.DAT ./usr/share/kunnat/OHC1.DAT ./usr/share/kunnat/OHC2.DAT
   ./usr/share/kunnat/OHC3.DAT ./usr/share/kunnat/OHC4.DAT ./usr/share/kunnat/OHC5.DAT
   ./usr/share/kunnat/OHC6.DAT ./usr/share/kunnat/OHC7.DAT ./usr/share/kunnat/OHC8.DAT
-  ./usr/share/kunnat/OHC9.DAT ./usr/share/kunnat/loki.txt
+  ./usr/share/kunnat/OHC9.DAT ./usr/share/kunnat/loki.txt ./usr/share/kunnat/loki.adi
   ./usr/share/man/man1/kunnat.1.gz
 )
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort >"$work/files"
@@ -48,9 +48,10 @@ depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/(.*)//; s/|.*//; s/ 
 version=$(dpkg-deb -f "$deb" Version)
 [ "$("$binary" --version)" = "kunnat $version" ] || fail "the binary's --version is not $version"
 
-warnings=$(zcat "$work/root/usr/share/man/man1/kunnat.1.gz" | groff -ww -z -man 2>&1)
+zcat "$work/root/usr/share/man/man1/kunnat.1.gz" >"$work/kunnat.1"
+warnings=$(groff -ww -z -man "$work/kunnat.1" 2>&1; mandoc -T lint "$work/kunnat.1" 2>&1)
 [ -z "$warnings" ] || fail "the man page formats with warnings: $warnings"
-zcat "$work/root/usr/share/man/man1/kunnat.1.gz" | grep -q "^\.TH KUNNAT 1 .*kunnat $version" ||
+grep -q "^\.TH KUNNAT 1 .*kunnat $version" "$work/kunnat.1" ||
   fail "the man page does not carry the version $version"
 
 echo "package-check: $(basename "$deb"): ${#expected_files[@]} files; Depends: $(echo $depends); Recommends: $(dpkg-deb -f "$deb" Recommends)"

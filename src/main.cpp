@@ -15,6 +15,7 @@
 #include "menu/program.hpp"
 #include "platform/files/host_path.hpp"
 #include "platform/printers/printer_backends.hpp"
+#include "platform/printers/printer_fault_log.hpp"
 #include "platform/redirected/frame_display.hpp"
 #include "platform/redirected/pipe_keys.hpp"
 #include "platform/tty/byte_sink.hpp"
@@ -29,12 +30,23 @@
 
 using namespace kunnat::terminal;
 
+namespace {
+
+// Told only once the terminal is given back, so nothing is written while the screen is in use.
+void tellPrinterFaults(const PrinterFaultLog& log) {
+  for (const std::string& fault : log.faults()) std::fprintf(stderr, "kunnat: %s\n", fault.c_str());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (const std::optional<int> status = kunnat::handleCommandLine(argc, argv)) return *status;
 
   std::setlocale(LC_ALL, "");
-  // A printer whose reader went away is a printer fault, not the end of the program.
+  // A printer whose reader went away, or a printer file at the size limit, is a printer fault
+  // (EPIPE, EFBIG), not the end of the program.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 
   const Environment environment = [](const char* name) -> const char* { return std::getenv(name); };
   const bool keyboardIn = isatty(STDIN_FILENO) == 1;
@@ -63,25 +75,25 @@ int main(int argc, char** argv) {
     KeyDecoderOptions options;
     useLocaleEncoding(options);
     options.terminfoKeys = capabilities.keyStrings;
-    keys = std::make_unique<TtyKeySource>(
-        STDIN_FILENO, session->resizeFd(),
-        [&] {
-          if (terminalDisplay) terminalDisplay->handleResize();
-        },
-        clock, std::move(options));
+    keys =
+        std::make_unique<TtyKeySource>(STDIN_FILENO, session->resizeFd(), clock, std::move(options),
+                                       [&](bool on) { session->useKeyboardProtocol(on); });
   } else {
     keys = std::make_unique<PipeKeySource>(STDIN_FILENO);
   }
 
-  const std::unique_ptr<PrinterBackend> printerBackend = printerBackendFromSettings(environment);
-  Printer printer(*printerBackend);
+  const PrinterSetting printerSetting = printerSettingFrom(environment);
+  PrinterFaultLog printerBackend(printerBackendFor(printerSetting, "kunnat " KUNNAT_VERSION),
+                                 printerName(printerSetting));
+  Printer printer(printerBackend);
   HostFiles files(environment);
   Screen screen;
   Console console{screen, display, *keys, clock, files};
 
   int status = 0;
   try {
-    kunnat::menu::runProgram(console, printer);
+    const char* adifNumberField = environment("KUNNAT_ADIF_FIELD");
+    kunnat::menu::runProgram(console, printer, adifNumberField ? adifNumberField : "");
   } catch (const ProgramExit& exit) {
     status = exit.status;
   } catch (const Failure& failure) {
@@ -89,6 +101,7 @@ int main(int argc, char** argv) {
     // it is told after the terminal is back.
     if (terminalDisplay) terminalDisplay->finish(screen);
     session.reset();
+    tellPrinterFaults(printerBackend);
     std::fprintf(stderr, "kunnat: %s\n", failure.what());
     return 1;
   } catch (const std::bad_alloc&) {
@@ -98,5 +111,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (terminalDisplay) terminalDisplay->finish(screen);
+  session.reset();
+  tellPrinterFaults(printerBackend);
   return status;
 }

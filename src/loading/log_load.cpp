@@ -1,5 +1,7 @@
 // The log table: the chosen district's records among the first 1000 items of the log file. The
-// rest of the file is never read. A log that cannot be opened restarts the whole program.
+// rest of the file is never read. A log that cannot be opened restarts the whole program. An ADIF
+// log is read whole instead (adif_log_load).
+#include "loading/adif_log_load.hpp"
 #include "loading/loaders.hpp"
 #include "loading/missing_file.hpp"
 #include "terminal/files/failure.hpp"
@@ -22,6 +24,10 @@ bool belongsToDistrict(const Text& record, const Text& districtDigit) {
 void loadLog(terminal::Console& console, ProgramState& state) {
   console.screen.clearScreen();
   state.keptCount = 0;
+  if (isAdifLogFile(console.files, state.logPath)) {
+    loadAdifLog(console, state);
+    return;
+  }
   terminal::TextFile file;
   try {
     file = terminal::openTextFile(console.files, state.logPath);

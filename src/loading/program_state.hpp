@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "terminal/files/text.hpp"
 
@@ -20,8 +21,12 @@ struct ProgramState {
   Text districtDigit;
   // Slots 1 to 120 are municipalities[0] to municipalities[119].
   std::array<Text, municipalitySlots> municipalities{};
-  std::array<Text, logSlots> logRecords{};
+  // Slots 1 to 1000 for an old log; an ADIF log adds slots as it needs them.
+  std::vector<Text> logRecords = std::vector<Text>(logSlots);
   int keptCount = 0;
+  // The ADIF field that holds the municipality number (KUNNAT_ADIF_FIELD); empty for NOTES, or
+  // COMMENT where a record has no NOTES. The menu sets it again after a restart.
+  Text adifNumberField;
 };
 
 // Thrown by restartProgram(); the menu catches it, resets the state and starts again.

@@ -41,9 +41,11 @@ void runMenu(terminal::Console& console, terminal::Printer& printer, loading::Pr
 
 }  // namespace
 
-void runProgram(terminal::Console& console, terminal::Printer& printer) {
+void runProgram(terminal::Console& console, terminal::Printer& printer,
+                std::string_view adifNumberField) {
   for (;;) {
     loading::ProgramState state;
+    state.adifNumberField = adifNumberField;
     try {
       runMenu(console, printer, state);
       return;

@@ -39,8 +39,9 @@ constexpr const char* headerRule =
 // A municipality with no contact takes its fields from this, so every field shows dots.
 const Text notWorked(77, '.');
 
-// Closes the sheet's channel when the sheet is left by any way, a fault or an exception included.
-// A second fault while closing is not reported: the first one is already on its way to the user.
+// Closes the sheet's channel when the sheet is left before its end, by a fault or an exception: a
+// port that holds the sheet back drops it rather than finish half of it. A second fault while
+// closing is not reported: the first one is already on its way to the user.
 class ChannelGuard {
  public:
   explicit ChannelGuard(Printer& printer) : printer_(printer) {}
@@ -49,7 +50,7 @@ class ChannelGuard {
   ~ChannelGuard() {
     if (!printer_.isOpen()) return;
     try {
-      printer_.closePrinter(sheetChannel);
+      printer_.abandonPrinter(sheetChannel);
     } catch (const terminal::Failure&) {
     }
   }
@@ -122,6 +123,7 @@ void printPages(terminal::Console& console, Printer& printer, const loading::Pro
     // gets a pause and a fresh, empty page head.
     if (++lineCounter > linesPerPage) {
       waitForNewPaper(console);
+      printer.paperChanged();
       printPageHead(printer, title);
       lineCounter = 1;
     }
@@ -161,6 +163,7 @@ void printSheet(terminal::Console& console, Printer& printer, const loading::Pro
   ChannelGuard guard(printer);
   try {
     printer.openPrinter(sheetChannel);
+    printer.setTitle(title);
     printPages(console, printer, state, title);
     printer.closePrinter(sheetChannel);
   } catch (const terminal::Failure& failure) {

@@ -19,13 +19,19 @@ namespace kunnat::terminal {
 class KeySource {
  public:
   virtual ~KeySource() = default;
-  // The oldest waiting keystroke; the empty text when none waits and block is false; std::nullopt
-  // when the input is used up (a file or pipe at its end).
+  // The oldest waiting keystroke; std::nullopt when the input is used up (a file or pipe at its
+  // end). The empty text when none waits and block is false, and also when block is true and the
+  // screen must first be shown anew (the terminal was resized, or the program went on after a
+  // stop): the caller then repaints and waits again.
   virtual std::optional<Text> next(bool block) = 0;
   // Drops every keystroke typed so far.
   virtual void discardWaiting() = 0;
   // True for a keyboard, false for a file or pipe as standard input.
   virtual bool interactive() const = 0;
+  // The program ends after the next key: a source that switched the terminal to another way of
+  // sending keys switches it back now, so that the last key and anything typed after it arrive
+  // as the terminal's plain keys.
+  virtual void beforeLastKey() {}
 };
 
 class Display {
@@ -33,6 +39,9 @@ class Display {
   virtual ~Display() = default;
   // Shows the screen as it is now, sending only what changed, and rings its pending bells.
   virtual void present(Screen& screen) = 0;
+  // Shows the screen anew in full, for a terminal that may have lost or moved what it showed.
+  // Only a terminal loses anything; other displays have nothing to do.
+  virtual void repaint(Screen& screen) { static_cast<void>(screen); }
   // True when the screen reaches a terminal (not frames to a file or pipe).
   virtual bool interactive() const = 0;
 };

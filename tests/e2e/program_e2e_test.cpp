@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,7 +15,7 @@
 #include "e2e/pty_harness.hpp"
 #include "support/temp_tree.hpp"
 
-namespace kunnat::testing {
+namespace kunnat::support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -221,21 +223,53 @@ TEST_F(ProgramE2e, TooSmallTerminalAsksForMoreRoomAndKeepsTheState) {
   expectCleanExit(run);
 }
 
-TEST_F(ProgramE2e, SignalsGiveTheTerminalBack) {
-  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+// Every catchable signal whose default ends the process, faults sent with kill(2) included.
+TEST_F(ProgramE2e, EveryEndingSignalGivesTheTerminalBackAndEndsByThatSignal) {
+  const rlimit noCore{0, 0};  // the signals that dump core leave nothing behind
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
+  const int signals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                         SIGFPE,    SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
+                         SIGXCPU,   SIGVTALRM, SIGPROF, SIGIO, SIGPWR,  SIGSYS,  SIGRTMIN,
+                         SIGRTMIN + 5, SIGRTMAX};
+  for (const int signal : signals) {
+    SCOPED_TRACE(std::string("signal ") + std::to_string(signal) + " " + strsignal(signal));
     PtyHarness run(KUNNAT_BINARY, options());
     ASSERT_TRUE(menuShown(run));
     run.send("1half");  // in the middle of an entry, with the cursor shown
     ASSERT_TRUE(run.waitForText(10, "? half"));
     EXPECT_FALSE(run.modesAsAtStart());
+    const std::size_t before = run.output().size();
     kill(run.pid(), signal);
     const std::optional<int> status = run.waitForExit();
-    ASSERT_TRUE(status.has_value()) << signal;
-    EXPECT_TRUE(WIFSIGNALED(*status)) << signal;
-    EXPECT_TRUE(run.modesAsAtStart()) << signal;
-    EXPECT_TRUE(run.cursorVisible()) << signal;
-    EXPECT_EQ(run.rowText(10), "") << "the alternate screen is left: " << signal;
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal) << *status;
+    EXPECT_TRUE(run.modesAsAtStart());
+    EXPECT_TRUE(run.cursorVisible());
+    EXPECT_EQ(run.rowText(10), "") << "the alternate screen is left";
+    const std::string restore = run.output().substr(before);
+    for (const char* reset : {"\x1b[>4m", "\x1b[?1036r", "\x1b[?1l", "\x1b[?1049l"}) {
+      EXPECT_NE(restore.find(reset), std::string::npos) << "key modes, keypad, screen";
+    }
   }
+}
+
+// A printer file that meets the file-size limit is a printer fault, not the end of the program.
+TEST_F(ProgramE2e, FileSizeLimitOnThePrinterFileIsAPrinterFault) {
+  const fs::path paper = folder / "paperi.prn";
+  std::ofstream(paper).close();
+  PtyOptions limited = options({{"KUNNAT_PRINTER", paper.string()}});
+  limited.arguments = {"-c", std::string("ulimit -f 2 && exec ") + KUNNAT_BINARY};
+  PtyHarness run("/bin/sh", limited);
+  ASSERT_TRUE(menuShown(run)) << run.screenText();
+  run.send("1loki.txt\r30");
+  ASSERT_TRUE(run.waitForText(10, "Lokilehden otsikko ?")) << run.screenText();
+  run.send("Ahvenanmaa\rk");
+  ASSERT_TRUE(screenShows(run, " Printterivirhe: Device I/O error")) << run.screenText();
+  run.send("\r");
+  ASSERT_TRUE(menuShown(run)) << run.screenText();
+  run.send("5");
+  expectCleanExit(run);
+  EXPECT_EQ(fs::file_size(paper), 1024u);
 }
 
 TEST_F(ProgramE2e, AStopAndContinueTakesTheTerminalBackAndRedraws) {
@@ -339,6 +373,43 @@ TEST_F(ProgramE2e, PipedListingShowsEveryPageAndInputUsedUpInAnEntryIsAnError) {
   EXPECT_NE(errors.find("Input past end of file"), std::string::npos);
 }
 
+// The example log as an ADIF export shows and prints as the old log does: every district's
+// listing, every page, and the sheet's bytes. Both go by one name without a suffix, so only the
+// content tells them apart.
+TEST_F(ProgramE2e, AdifExampleLogListsAndPrintsAsTheOldLog) {
+  std::string keys = "1loki\r";
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    keys += std::string("2") + digit + "\r\r\r";  // the largest district has three pages
+    keys += std::string("3") + digit + "Piiri " + digit + "\rK";
+  }
+  keys += "5";
+  const auto runWith = [&](const char* log) {
+    fs::copy_file(folder / log, folder / "loki", fs::copy_options::overwrite_existing);
+    const fs::path paper = folder / "paperi.prn";
+    std::ofstream(paper, std::ios::trunc).close();
+    setenv("KUNNAT_PRINTER", paper.c_str(), 1);
+    const auto [text, status] = runPiped(folder, keys);
+    unsetenv("KUNNAT_PRINTER");
+    EXPECT_EQ(status, 0) << log;
+    std::ifstream in(paper, std::ios::binary);
+    return std::pair{text, std::string((std::istreambuf_iterator<char>(in)), {})};
+  };
+  const auto [oldFrames, oldSheets] = runWith("loki.txt");
+  const auto [adifFrames, adifSheets] = runWith("loki.adi");
+  EXPECT_GE(framesOf(adifFrames).size(), 50u);
+  EXPECT_TRUE(adifFrames == oldFrames);  // too long to print whole
+  EXPECT_TRUE(adifSheets == oldSheets);
+  std::size_t heads = 0;
+  for (std::size_t at = 0; (at = adifSheets.find("Date      Time", at)) != std::string::npos; ++at) {
+    ++heads;
+  }
+  EXPECT_EQ(heads, 10u);
+  // The contacts are there, the FT4 ones (a submode in ADIF) among them.
+  EXPECT_NE(adifFrames.find("Workittuja kuntia yht.  33  kpl"), std::string::npos);
+  EXPECT_NE(adifSheets.find("FT4"), std::string::npos);
+  EXPECT_NE(adifSheets.find("06.05.23"), std::string::npos);
+}
+
 struct ArgumentRun {
   std::string out, err;
   int status = -1;
@@ -374,6 +445,83 @@ ArgumentRun runWithArguments(std::vector<std::string> arguments, std::string out
   return run;
 }
 
+// The printer named for one run of the binary, as the user sets it.
+class PrinterSettingFor {
+ public:
+  explicit PrinterSettingFor(const std::string& printer) {
+    setenv("KUNNAT_PRINTER", printer.c_str(), 1);
+  }
+  PrinterSettingFor(const PrinterSettingFor&) = delete;
+  PrinterSettingFor& operator=(const PrinterSettingFor&) = delete;
+  ~PrinterSettingFor() { unsetenv("KUNNAT_PRINTER"); }
+};
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(ProgramE2e, PrinterFaultsAreToldOnStandardErrorOnceTheProgramEnds) {
+  std::string errors;
+  {
+    const PrinterSettingFor printer("/nonexistent/lp0");
+    const auto [text, status] = runPiped(folder, "1loki.txt\r30\rK\r30\rK\r5", &errors);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(text.find("Printterivirhe: Device unavailable"), std::string::npos);
+  }
+  EXPECT_EQ(errors,
+            "kunnat: printer /nonexistent/lp0: No such file or directory\n"
+            "kunnat: printer /nonexistent/lp0: No such file or directory\n");
+
+  const std::string log = fileText(folder / "loki.txt");
+  {
+    const PrinterSettingFor printer("pdf:loki.txt");
+    const auto [text, status] = runPiped(folder, "1loki.txt\r30\rK\r5", &errors);
+    EXPECT_EQ(status, 0);
+  }
+  EXPECT_EQ(errors, "kunnat: printer pdf:loki.txt: loki.txt exists and is not a PDF, so it is not "
+                    "replaced\n");
+  EXPECT_EQ(fileText(folder / "loki.txt"), log);
+}
+
+TEST_F(ProgramE2e, APdfSheetIsWrittenWholeOrNotAtAll) {
+  {
+    const PrinterSettingFor printer("pdf:arkki.pdf");
+    const auto [text, status] = runPiped(folder, "1loki.txt\r30Ahvenanmaa\rK5");
+    EXPECT_EQ(status, 0);
+  }
+  EXPECT_TRUE(fileText(folder / "arkki.pdf").starts_with("%PDF-"));
+
+  // A district of two pages, left at the new-paper pause: by input used up, and by a signal.
+  std::string district;
+  for (int i = 1; i <= 60; ++i) district += std::to_string(700 + i) + "Kunta " + std::to_string(i) + "\r\n";
+  std::ofstream(folder / "OHC7.DAT", std::ios::binary) << district << "*\r\n";
+  const auto leftovers = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.find("kesken") != std::string::npos) names.push_back(name);
+    }
+    return names;
+  };
+  {
+    const PrinterSettingFor printer("pdf:kesken.pdf");
+    const auto [text, status] = runPiped(folder, "1loki.txt\r37Kesken\rK");
+    EXPECT_NE(text.find("Laita uusi paperi"), std::string::npos);
+  }
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+
+  PtyHarness run(KUNNAT_BINARY, options({{"KUNNAT_PRINTER", "pdf:kesken.pdf"}}));
+  ASSERT_TRUE(menuShown(run));
+  run.send("1loki.txt\r37Kesken\rK");
+  ASSERT_TRUE(run.waitForText(10, "Laita uusi paperi")) << run.screenText();
+  kill(run.pid(), SIGINT);
+  const std::optional<int> status = run.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFSIGNALED(*status));
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
 TEST(ProgramArguments, HelpAndVersionAsDebianUsersExpect) {
   const ArgumentRun version = runWithArguments({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -384,6 +532,7 @@ TEST(ProgramArguments, HelpAndVersionAsDebianUsersExpect) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: kunnat", 0), 0u);
   for (const char* named : {"KUNNAT_PRINTER ", "KUNNAT_PRINTER_TIMEOUT", "KUNNAT_DRIVE_<letter>",
+                            "KUNNAT_ADIF_FIELD",
                             "OHC0.DAT", "man kunnat"}) {
     EXPECT_NE(help.out.find(named), std::string::npos) << named;
   }
@@ -419,4 +568,4 @@ TEST(ProgramArguments, AnAnswerThatCannotBeWrittenFails) {
 }
 
 }  // namespace
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

@@ -7,12 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
-namespace kunnat::testing {
+namespace kunnat::support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -33,7 +34,10 @@ termios freshModes() {
 }  // namespace
 
 PtyHarness::PtyHarness(const std::string& program, PtyOptions options)
-    : startModes_(freshModes()), rows_(options.rows), view_(options.rows, options.columns) {
+    : startModes_(freshModes()),
+      rows_(options.rows),
+      answers_(options.answers),
+      view_(options.rows, options.columns) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);
@@ -92,10 +96,27 @@ void PtyHarness::pump(Timeout timeout) {
     if (got <= 0) return;
     output_.append(buffer, static_cast<std::size_t>(got));
     view_.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
-    const std::string replies = view_.takeReplies();
+    std::string replies = view_.takeReplies();
+    if (answers_ == PtyOptions::Answers::none) replies.clear();
+    if (answers_ == PtyOptions::Answers::kitty) replies = kittyAnswers() + replies;
     if (!replies.empty()) send(replies);
     wait = 0;
   }
+}
+
+// kitty answers CSI ? u with the protocol flags in force: none, until the program pushes some.
+std::string PtyHarness::kittyAnswers() {
+  constexpr std::string_view query = "\x1b[?u";
+  std::string answers;
+  for (std::size_t at; (at = output_.find(query, querySearchFrom_)) != std::string::npos;) {
+    answers += "\x1b[?0u";
+    querySearchFrom_ = at + query.size();
+  }
+  // A query may be split across reads.
+  if (output_.size() >= query.size()) {
+    querySearchFrom_ = std::max(querySearchFrom_, output_.size() - (query.size() - 1));
+  }
+  return answers;
 }
 
 void PtyHarness::reap(bool block) {
@@ -169,4 +190,4 @@ bool PtyHarness::modesAsAtStart() const {
 
 void PtyHarness::resetModes() { ::tcsetattr(master_, TCSANOW, &startModes_); }
 
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

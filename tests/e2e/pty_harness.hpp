@@ -16,7 +16,7 @@
 
 #include "support/vterm_view.hpp"
 
-namespace kunnat::testing {
+namespace kunnat::support {
 
 struct PtyOptions {
   std::vector<std::string> arguments;
@@ -26,6 +26,10 @@ struct PtyOptions {
   std::vector<std::pair<std::string, std::string>> environment;
   int rows = 25;
   int columns = 80;
+  // How the far end answers the program's queries: as libvterm does (DA1, nothing to the kitty
+  // keyboard query, like xterm), as kitty does (its protocol flags before DA1), or not at all.
+  enum class Answers { emulator, kitty, none };
+  Answers answers = Answers::emulator;
 };
 
 class PtyHarness {
@@ -77,14 +81,18 @@ class PtyHarness {
   // Reads and feeds whatever is there, waiting at most timeout for the first bytes.
   void pump(Timeout timeout);
   void reap(bool block);
+  std::string kittyAnswers();
 
   int master_ = -1;
   pid_t child_ = -1;
   std::optional<int> status_;
   termios startModes_{};
   int rows_;
+  PtyOptions::Answers answers_;
+  // Where the search for the next kitty keyboard query goes on in output_.
+  std::size_t querySearchFrom_ = 0;
   VtermView view_;
   std::string output_;
 };
 
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-namespace kunnat::testing {
+namespace kunnat::support {
 namespace {
 
 PtyOptions shellScript(std::string script) {
@@ -53,4 +53,4 @@ TEST(PtyHarness, AMissingProgramExitsWith127) {
 }
 
 }  // namespace
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

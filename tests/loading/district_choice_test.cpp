@@ -6,10 +6,10 @@
 namespace kunnat::loading {
 namespace {
 
-using testing::rowOf;
+using support::rowOf;
 
 TEST(ChooseDistrict, OnlyADigitKeyContinues) {
-  testing::FakeConsole fake;
+  support::FakeConsole fake;
   fake.keys.type("a<Enter><Up><F1><Esc> 7<x84>9");
   ProgramState state;
   chooseDistrict(fake.console, state);

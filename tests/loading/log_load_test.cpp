@@ -6,7 +6,7 @@
 namespace kunnat::loading {
 namespace {
 
-using testing::rowOf;
+using support::rowOf;
 
 // A record in the log's layout: date, time, call, reports, band, mode, then the NOTE column
 // from character 36.
@@ -27,7 +27,7 @@ class LogLoadTest : public ::testing::Test {
   }
   Text kept(int n) const { return state.logRecords[static_cast<std::size_t>(n - 1)]; }
 
-  testing::FakeConsole fake;
+  support::FakeConsole fake;
   ProgramState state;
 };
 
@@ -74,6 +74,38 @@ TEST_F(LogLoadTest, OnlyTheFirst1000ItemsAreExaminedAndTheFileIsClosed) {
   EXPECT_EQ(kept(500), record(997, "601"));
 }
 
+// One contact as an ADIF record, the number in the named field.
+Text adifRecord(int n, std::string_view number, std::string_view field = "NOTES") {
+  const Text call = "OH6A" + std::to_string(n);
+  return "<QSO_DATE:8>19920312<TIME_ON:4>0000<CALL:" + std::to_string(call.size()) + ">" + call +
+         "<BAND:3>20m<MODE:3>SSB<" + Text(field) + ":" + std::to_string(number.size()) + ">" +
+         Text(number) + "<EOR>\r\n";
+}
+
+TEST_F(LogLoadTest, AnAdifLogIsReadWholeAndEveryRecordOfTheDistrictKept) {
+  Text log = "<ADIF_VER:5>3.1.4<EOH>\r\n";
+  for (int i = 1; i <= 3000; ++i) log += adifRecord(i, i % 3 ? "601 Kaskinen" : "501");
+  load(log);
+  ASSERT_EQ(state.keptCount, 2000);
+  EXPECT_EQ(kept(1), "120392" + Text("0000") + "OH6A1      " + "       14SSB  601 Kaskinen");
+  EXPECT_EQ(kept(2000).substr(10, 10), "OH6A2999  ");
+  EXPECT_EQ(terminal::mid(kept(2000), 36, 3), "601");
+
+  // The number from another field; the old log's limits stay as they were.
+  Text other;
+  for (int i = 1; i <= 1200; ++i) other += adifRecord(i, i % 2 ? "601" : "701", "app_x_kunta");
+  state.adifNumberField = "APP_X_KUNTA";
+  load(other);
+  EXPECT_EQ(state.keptCount, 600);
+  state.adifNumberField = "";
+  load(other);  // by default NOTES or COMMENT, which these records lack
+  EXPECT_EQ(state.keptCount, 0);
+  Text old;
+  for (int i = 1; i <= 1500; ++i) old += record(i, "601") + "\r\n";
+  load(old);
+  EXPECT_EQ(state.keptCount, 1000);
+}
+
 TEST_F(LogLoadTest, EmptyLogKeepsNothing) {
   state.keptCount = 7;
   load("");
@@ -96,7 +128,7 @@ TEST_F(LogLoadTest, LogThatCannotBeOpenedIsNamedFittedAndRestartsAfterAKey) {
       {Text(43, 'p'), indent + "Tiedostoa '", Text(43, 'p') + closing},
   };
   for (const auto& c : cases) {
-    testing::FakeConsole fake;
+    support::FakeConsole fake;
     fake.keys.type("<Esc>2");
     ProgramState state;
     state.logPath = c.path;
@@ -110,7 +142,7 @@ TEST_F(LogLoadTest, LogThatCannotBeOpenedIsNamedFittedAndRestartsAfterAKey) {
 }
 
 TEST(LoadForReport, RunsTheThreeStepsAndStopsAtAMissingMunicipalityFile) {
-  testing::FakeConsole fake;
+  support::FakeConsole fake;
   fake.files.write("OHC6.DAT", "601Kaskinen\r\n*\r\n");
   ProgramState state;
   state.logPath = fake.files.write("LOKI.TXT", record(1, "601") + "\r\n");

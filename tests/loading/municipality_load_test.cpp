@@ -6,7 +6,7 @@
 namespace kunnat::loading {
 namespace {
 
-using testing::rowOf;
+using support::rowOf;
 
 class MunicipalityLoadTest : public ::testing::Test {
  protected:
@@ -16,7 +16,7 @@ class MunicipalityLoadTest : public ::testing::Test {
   }
   Text slot(int n) const { return state.municipalities[static_cast<std::size_t>(n - 1)]; }
 
-  testing::FakeConsole fake;
+  support::FakeConsole fake;
   ProgramState state;
 };
 

@@ -8,12 +8,12 @@
 namespace kunnat::menu {
 namespace {
 
-using testing::rowOf;
+using support::rowOf;
 
 class ProgramTest : public ::testing::Test {
  protected:
-  testing::FakeConsole fake;
-  testing::MemoryPrinterBackend printerBackend;
+  support::FakeConsole fake;
+  support::MemoryPrinterBackend printerBackend;
   terminal::Printer printer{printerBackend};
 
   void run(std::string_view keys) {
@@ -23,7 +23,7 @@ class ProgramTest : public ::testing::Test {
   const std::vector<terminal::Text>& frame(std::size_t i) const {
     return fake.display.frames.at(i);
   }
-  static std::string trimmed(std::string row) { return testing::withoutTrailingBlanks(row); }
+  static std::string trimmed(std::string row) { return support::withoutTrailingBlanks(row); }
 };
 
 TEST_F(ProgramTest, StartSequenceDrawsTheMenuInItsColours) {
@@ -49,7 +49,7 @@ TEST_F(ProgramTest, StartSequenceDrawsTheMenuInItsColours) {
 
 TEST_F(ProgramTest, PathLabelIsDarkGreyOnGreyOnlyWhereWritten) {
   fake.keys.type("<Ctrl-A>");  // ignored, so the menu stays for the look below
-  EXPECT_THROW(run(""), testing::ScriptExhausted);
+  EXPECT_THROW(run(""), support::ScriptExhausted);
   for (int column = 1; column <= 80; ++column) {
     const bool label = column >= 20 && column <= 37;
     EXPECT_EQ(fake.screen.cell(5, column).attribute, label ? 0x78 : 0x07) << column;

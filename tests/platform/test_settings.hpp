@@ -7,7 +7,7 @@
 
 #include "platform/environment.hpp"
 
-namespace kunnat::testing {
+namespace kunnat::support {
 
 inline terminal::Environment settings(std::map<std::string, std::string> values) {
   auto shared = std::make_shared<const std::map<std::string, std::string>>(std::move(values));
@@ -17,4 +17,4 @@ inline terminal::Environment settings(std::map<std::string, std::string> values)
   };
 }
 
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

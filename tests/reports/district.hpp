@@ -8,7 +8,7 @@
 
 #include "loading/program_state.hpp"
 
-namespace kunnat::testing {
+namespace kunnat::support {
 
 using terminal::Text;
 
@@ -47,4 +47,4 @@ inline std::vector<Text> numberedEntries(int count) {
   return entries;
 }
 
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

@@ -8,16 +8,17 @@
 #include "reports/screen_listing.hpp"
 #include "support/fakes.hpp"
 
-namespace kunnat::testing {
+namespace kunnat::support {
 namespace {
 
 class ReportCommands : public ::testing::Test {
  protected:
   ReportCommands() {
     fake.files.write("OHC6.DAT", "601Alaj\x84rvi\r\n602Alavus\r\n*\r\n");
-    fake.files.write("loki.txt",
-               logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", "601") + "\r\n" +
-                   logLine("020290", "1300", "OH5BBB", "599", "599", "144", "FM", "502") + "\r\n");
+    fake.files.write(
+        "loki.txt", logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", "601") + "\r\n" +
+                        logLine("020290", "1300", "OH5BBB", "599", "599", "144", "FM", "502") +
+                        "\r\n");
     state.logPath = "loki.txt";
     // Left by a report on another log: these must never show.
     for (int slot = 0; slot < 5; ++slot) {
@@ -68,11 +69,10 @@ TEST_F(ReportCommands, AMissingLogAbandonsTheSheetBeforeThePrinterIsOpened) {
   terminal::Printer printer{backend};
   state.logPath = "poissa.txt";
   fake.keys.type("6<Enter>");
-  EXPECT_THROW(reports::runPrintedSheet(fake.console, printer, state),
-               loading::RestartRequested);
+  EXPECT_THROW(reports::runPrintedSheet(fake.console, printer, state), loading::RestartRequested);
   EXPECT_EQ(backend.opens, 0);
   EXPECT_EQ(backend.bytes, "");
 }
 
 }  // namespace
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

@@ -7,12 +7,12 @@
 #include "reports/district.hpp"
 #include "support/fakes.hpp"
 
-namespace kunnat::testing {
+namespace kunnat::support {
 namespace {
 
 using Frame = std::vector<Text>;
 
-using testing::rowOfFrame;
+using support::rowOfFrame;
 
 std::vector<Frame> listing(const loading::ProgramState& state, std::string_view keys) {
   FakeConsole fake;
@@ -177,4 +177,4 @@ TEST(ScreenListing, AMatchOnTheLastRowOfAPagePutsThePauseLinesLower) {
 }
 
 }  // namespace
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

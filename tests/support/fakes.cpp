@@ -5,7 +5,7 @@
 
 #include "terminal/keyboard/keys.hpp"
 
-namespace kunnat::testing {
+namespace kunnat::support {
 
 namespace key = terminal::key;
 namespace code = terminal::key::code;
@@ -119,6 +119,8 @@ class MemoryPort : public terminal::PrinterPort {
     }
     backend_.bytes.push_back(static_cast<char>(byte));
   }
+  void paperChanged() override { backend_.paperChanges.push_back(backend_.bytes.size()); }
+  void setTitle(const Text& title) override { backend_.title = title; }
   void close() override { ++backend_.closes; }
 
  private:
@@ -184,4 +186,4 @@ std::string rowOfFrame(const std::vector<Text>& frame, int row) {
   return withoutTrailingBlanks(frame.at(row - 1));
 }
 
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

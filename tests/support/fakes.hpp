@@ -17,7 +17,7 @@
 #include "terminal/files/failure.hpp"
 #include "terminal/output/printer.hpp"
 
-namespace kunnat::testing {
+namespace kunnat::support {
 
 using terminal::Text;
 
@@ -87,6 +87,9 @@ class MemoryPrinterBackend : public terminal::PrinterBackend {
   std::string bytes;
   int opens = 0;
   int closes = 0;
+  // Where the paper was changed: the number of bytes sent before each change.
+  std::vector<std::size_t> paperChanges;
+  std::optional<Text> title;
   std::optional<terminal::ErrorNumber> openFailure;
   std::optional<terminal::ErrorNumber> sendFailure;
   std::size_t failAfterBytes = 0;
@@ -120,4 +123,4 @@ std::string rowOf(const terminal::Screen& screen, int row);
 // The same for a row (from 1) of a frame that RecordingDisplay kept.
 std::string rowOfFrame(const std::vector<Text>& frame, int row);
 
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

@@ -6,7 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace kunnat::testing {
+namespace kunnat::support {
 
 namespace fs = std::filesystem;
 
@@ -45,4 +45,4 @@ ScopedCurrentDirectory::~ScopedCurrentDirectory() {
   fs::current_path(previous_, ignored);
 }
 
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace kunnat::testing {
+namespace kunnat::support {
 
 class TempTree {
  public:
@@ -35,4 +35,4 @@ class ScopedCurrentDirectory {
   std::filesystem::path previous_;
 };
 
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

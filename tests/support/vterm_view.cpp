@@ -4,7 +4,7 @@
 
 #include "terminal/files/cp437.hpp"
 
-namespace kunnat::testing {
+namespace kunnat::support {
 namespace {
 
 CellColour colourOf(VTermScreen* screen, VTermColor colour, bool foreground) {
@@ -127,4 +127,4 @@ int VtermView::cursorColumn() const {
   return position.col + 1;
 }
 
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

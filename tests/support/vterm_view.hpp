@@ -1,4 +1,4 @@
-// A real terminal emulator (libvterm) held in memory, to read back what the presenter sent: the
+// A real terminal emulator (libvterm) held in memory, to read back what the display sent: the
 // glyph, colours and blink of each cell, the cursor, the bells, and the replies the terminal
 // would send to queries.
 #pragma once
@@ -10,7 +10,7 @@
 struct VTerm;
 struct VTermScreen;
 
-namespace kunnat::testing {
+namespace kunnat::support {
 
 struct CellColour {
   // The terminal's own default colour, which a light theme would show differently.
@@ -66,4 +66,4 @@ class VtermView {
   int bells_ = 0;
 };
 
-}  // namespace kunnat::testing
+}  // namespace kunnat::support

@@ -26,7 +26,10 @@ inline constexpr const char* cupsSoname = "libcups.so.2";
   X(cupsFinishDocument)          \
   X(cupsCancelJob2)              \
   X(cupsGetJobs2)                \
-  X(cupsFreeJobs)
+  X(cupsFreeJobs)                \
+  X(cupsCopyDestInfo)            \
+  X(cupsGetDestMediaDefault)     \
+  X(cupsFreeDestInfo)
 
 // The functions, each under its own name and with its prototype from <cups/cups.h>.
 struct CupsLibrary {
@@ -36,7 +39,7 @@ struct CupsLibrary {
 };
 
 // Loads `soname`, which then stays loaded, and finds every function in it.
-// Throws SpoolerFailure (deviceUnavailable) naming the library when it or a function is missing.
+// Throws PrinterFailure (deviceUnavailable) naming the library when it or a function is missing.
 std::shared_ptr<const CupsLibrary> loadCupsLibrary(const char* soname = cupsSoname);
 
 }  // namespace kunnat::terminal

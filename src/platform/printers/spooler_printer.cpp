@@ -14,6 +14,8 @@ using std::chrono::milliseconds;
 
 constexpr const char* jobTitle = "kunnat";
 constexpr milliseconds statePollInterval{100};
+// How the spooler names a queue that has no driver and passes every job on as it is.
+constexpr std::string_view rawQueueModel = "Local Raw Printer";
 
 // What the spooler said about the last request, with the step that made it.
 std::string lastReason(const CupsLibrary& cups, std::string_view step) {
@@ -41,16 +43,66 @@ ipp_jstate_t jobState(const CupsLibrary& cups, const std::string& queue, int job
   return state;
 }
 
+bool isRawQueue(const CupsLibrary& cups, const cups_dest_t& dest) {
+  const char* model = cups.cupsGetOption("printer-make-and-model", dest.num_options, dest.options);
+  return model != nullptr && model == rawQueueModel;
+}
+
+// The queue's default paper: Letter when it is set up for Letter, else A4.
+Paper queuePaper(const CupsLibrary& cups, cups_dest_t* dest) {
+  Paper paper = Paper::a4;
+  if (cups_dinfo_t* info = cups.cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+    cups_size_t size{};
+    if (cups.cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size) != 0 &&
+        std::string_view(size.media).find("letter") != std::string_view::npos) {
+      paper = Paper::letter;
+    }
+    cups.cupsFreeDestInfo(info);
+  }
+  return paper;
+}
+
 class SpoolerPort final : public PrinterPort {
  public:
-  SpoolerPort(std::shared_ptr<const CupsLibrary> cups, std::string queue, milliseconds settleTime)
-      : cups_(std::move(cups)), queue_(std::move(queue)), settleTime_(settleTime) {}
+  // With a sheet the job is its PDF; without one, the raw bytes.
+  SpoolerPort(std::shared_ptr<const CupsLibrary> cups, std::string queue, milliseconds settleTime,
+              std::optional<PdfSheet> sheet)
+      : cups_(std::move(cups)),
+        queue_(std::move(queue)),
+        settleTime_(settleTime),
+        sheet_(std::move(sheet)) {}
 
-  void send(std::uint8_t byte) override { job_.push_back(static_cast<char>(byte)); }
+  void send(std::uint8_t byte) override {
+    if (sheet_) {
+      sheet_->put(byte);
+      sent_ = true;
+    } else {
+      job_.push_back(static_cast<char>(byte));
+    }
+  }
+  void paperChanged() override {
+    if (sheet_) sheet_->paperChanged();
+  }
+  void setTitle(const Text& title) override {
+    if (sheet_) sheet_->setTitle(title);
+  }
+
+  // A raw job goes out as far as it got, as on a printer; half a PDF is not sent.
+  void abandon() override {
+    if (sheet_) {
+      closed_ = true;
+    } else {
+      close();
+    }
+  }
 
   void close() override {
     if (closed_) return;
     closed_ = true;
+    if (sheet_) {
+      if (!sent_) return;
+      job_ = sheet_->render();
+    }
     if (job_.empty()) return;
     // No banner pages: the queue's default ones would put bytes of the spooler's own round the job.
     cups_option_t* options = nullptr;
@@ -59,33 +111,34 @@ class SpoolerPort final : public PrinterPort {
         cups_->cupsCreateJob(CUPS_HTTP_DEFAULT, queue_.c_str(), jobTitle, optionCount, options);
     cups_->cupsFreeOptions(optionCount, options);
     if (jobId == 0)
-      throw SpoolerFailure(ErrorNumber::deviceUnavailable, lastReason(*cups_, "create job"));
+      throw PrinterFailure(ErrorNumber::deviceUnavailable, lastReason(*cups_, "create job"));
     submit(jobId);
     watch(jobId);
   }
 
  private:
   void submit(int jobId) {
-    if (cups_->cupsStartDocument(CUPS_HTTP_DEFAULT, queue_.c_str(), jobId, jobTitle,
-                                 CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
-      abandon(jobId, lastReason(*cups_, "start document"));
+    const char* format = sheet_ ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW;
+    if (cups_->cupsStartDocument(CUPS_HTTP_DEFAULT, queue_.c_str(), jobId, jobTitle, format, 1) !=
+        HTTP_STATUS_CONTINUE) {
+      cancel(jobId, lastReason(*cups_, "start document"));
     }
     if (cups_->cupsWriteRequestData(CUPS_HTTP_DEFAULT, job_.data(), job_.size()) !=
         HTTP_STATUS_CONTINUE) {
       std::string reason = lastReason(*cups_, "send document");
       cups_->cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.c_str());
-      abandon(jobId, std::move(reason));
+      cancel(jobId, std::move(reason));
     }
     if (cups_->cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.c_str()) >
         IPP_STATUS_OK_EVENTS_COMPLETE) {
-      abandon(jobId, lastReason(*cups_, "finish document"));
+      cancel(jobId, lastReason(*cups_, "finish document"));
     }
   }
 
   // A half-sent job is cancelled so that no stray part of it prints later.
-  [[noreturn]] void abandon(int jobId, std::string reason) {
+  [[noreturn]] void cancel(int jobId, std::string reason) {
     cups_->cupsCancelJob2(CUPS_HTTP_DEFAULT, queue_.c_str(), jobId, 0);
-    throw SpoolerFailure(ErrorNumber::deviceIoError,
+    throw PrinterFailure(ErrorNumber::deviceIoError,
                          "job " + std::to_string(jobId) + ": " + std::move(reason));
   }
 
@@ -98,13 +151,13 @@ class SpoolerPort final : public PrinterPort {
         case IPP_JSTATE_COMPLETED:
           return;
         case IPP_JSTATE_ABORTED:
-          throw SpoolerFailure(ErrorNumber::deviceIoError,
+          throw PrinterFailure(ErrorNumber::deviceIoError,
                                "job " + std::to_string(jobId) + " aborted by the spooler");
         case IPP_JSTATE_CANCELED:
-          throw SpoolerFailure(ErrorNumber::deviceIoError,
+          throw PrinterFailure(ErrorNumber::deviceIoError,
                                "job " + std::to_string(jobId) + " cancelled");
         case IPP_JSTATE_STOPPED:
-          throw SpoolerFailure(ErrorNumber::deviceTimeout,
+          throw PrinterFailure(ErrorNumber::deviceTimeout,
                                "job " + std::to_string(jobId) + " stopped: printer not ready");
         default:
           break;
@@ -117,14 +170,20 @@ class SpoolerPort final : public PrinterPort {
   std::shared_ptr<const CupsLibrary> cups_;
   std::string queue_;
   milliseconds settleTime_;
+  std::optional<PdfSheet> sheet_;
   std::string job_;
+  bool sent_ = false;
   bool closed_ = false;
 };
 
 }  // namespace
 
 SpoolerPrinterBackend::SpoolerPrinterBackend(std::string queue, milliseconds settleTime)
-    : queue_(std::move(queue)), settleTime_(settleTime) {}
+    : SpoolerPrinterBackend(std::move(queue), SpoolerFormat{}, settleTime) {}
+
+SpoolerPrinterBackend::SpoolerPrinterBackend(std::string queue, SpoolerFormat format,
+                                             milliseconds settleTime)
+    : queue_(std::move(queue)), format_(std::move(format)), settleTime_(settleTime) {}
 
 std::unique_ptr<PrinterPort> SpoolerPrinterBackend::open() {
   if (!cups_) cups_ = loadCupsLibrary();
@@ -132,7 +191,7 @@ std::unique_ptr<PrinterPort> SpoolerPrinterBackend::open() {
   cups_dest_t* dest =
       cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue_.empty() ? nullptr : queue_.c_str(), nullptr);
   if (dest == nullptr) {
-    throw SpoolerFailure(
+    throw PrinterFailure(
         ErrorNumber::deviceUnavailable,
         lastReason(cups, queue_.empty() ? "no default queue" : "no queue " + queue_));
   }
@@ -140,12 +199,22 @@ std::unique_ptr<PrinterPort> SpoolerPrinterBackend::open() {
   const char* accepting =
       cups.cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
   const bool refusesJobs = accepting != nullptr && std::string_view(accepting) == "false";
+  const bool pdf = format_.format == QueueFormat::pdf ||
+                   (format_.format == QueueFormat::byQueue && !isRawQueue(cups, *dest));
+  const Paper paper = !pdf           ? Paper::a4
+                      : format_.paper ? *format_.paper
+                                      : queuePaper(cups, dest);
   cups.cupsFreeDests(1, dest);
   if (refusesJobs) {
-    throw SpoolerFailure(ErrorNumber::deviceUnavailable,
+    throw PrinterFailure(ErrorNumber::deviceUnavailable,
                          "queue " + name + " is not accepting jobs");
   }
-  return std::make_unique<SpoolerPort>(cups_, name, settleTime_);
+  std::optional<PdfSheet> sheet;
+  if (pdf) {
+    if (!renderer_) renderer_ = PdfRenderer::load();
+    sheet.emplace(renderer_, PdfDocumentInfo{paper, {}, format_.creator});
+  }
+  return std::make_unique<SpoolerPort>(cups_, name, settleTime_, std::move(sheet));
 }
 
 }  // namespace kunnat::terminal

@@ -1,4 +1,4 @@
-// Where the presenters' bytes go: a file descriptor in the program, a string in tests and the
+// Where the displays' bytes go: a file descriptor in the program, a string in tests and the
 // benchmark. A sink also tells the size of the terminal behind it, when there is one.
 #pragma once
 

@@ -1,5 +1,5 @@
 // How the locale encodes characters: those typed, for the key decoder's options, and the glyphs
-// sent, for the presenter. UTF-8, or one byte a character as the C library reads and writes it.
+// sent, for the display. UTF-8, or one byte a character as the C library reads and writes it.
 // Reads the process's current LC_CTYPE (the caller has run setlocale); never sets it.
 #pragma once
 

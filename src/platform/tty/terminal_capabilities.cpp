@@ -6,6 +6,7 @@
 #include <cassert>
 #include <string>
 
+#include "terminal/keyboard/key_decoder.hpp"
 #include "terminal/output/screen.hpp"
 
 // clang-format off
@@ -66,21 +67,6 @@ std::string withParameters(const char* name, int first, int second = 0) {
   return expand(rawString(name), first, second);
 }
 
-std::vector<std::string> keyCapabilityNames() {
-  std::vector<std::string> names = {"kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend", "kpp",
-                                    "knp",   "kich1", "kdch1", "kcbt",  "kbs",   "kent", "kb2",
-                                    "ka1",   "ka3",   "kc1",   "kc3",   "kHOM",  "kEND", "kPRV",
-                                    "kNXT",  "kIC",   "kDC",   "kLFT",  "kRIT"};
-  for (int n = 1; n <= 63; ++n) names.push_back("kf" + std::to_string(n));
-  // xterm's modified cursor keys: the suffix is the modifier number (3 Alt, 5 Ctrl ...).
-  for (const char* base :
-       {"kUP", "kDN", "kLFT", "kRIT", "kHOM", "kEND", "kPRV", "kNXT", "kIC", "kDC"}) {
-    for (int modifier = 2; modifier <= 7; ++modifier)
-      names.push_back(base + std::to_string(modifier));
-  }
-  return names;
-}
-
 TerminalCapabilities fromLoadedEntry(std::string_view term) {
   TerminalCapabilities caps;
   caps.terminalName = std::string(term);
@@ -133,7 +119,7 @@ TerminalCapabilities fromLoadedEntry(std::string_view term) {
   caps.columnAddressPattern = rawString("hpa");
   caps.rightMovePattern = rawString("cuf");
   caps.repeatPattern = rawString("rep");
-  for (const std::string& name : keyCapabilityNames()) {
+  for (const std::string& name : terminfoKeyNames()) {
     std::string bytes = stringCapability(name.c_str());
     if (!bytes.empty()) caps.keyStrings.emplace_back(std::move(bytes), name);
   }
@@ -142,21 +128,21 @@ TerminalCapabilities fromLoadedEntry(std::string_view term) {
 
 }  // namespace
 
-const std::string& TerminalCapabilities::moveTo(int row, int column) const {
+const std::string& TerminalCapabilities::cursorAddress(int row, int column) const {
   assert(row >= 1 && row <= screenRows && column >= 1 && column <= screenColumns);
   std::string& move = cursorAddresses_[(row - 1) * screenColumns + (column - 1)];
   if (move.empty()) move = expand(cursorAddressPattern, row - 1, column - 1);
   return move;
 }
 
-const std::string& TerminalCapabilities::moveToColumn(int column) const {
+const std::string& TerminalCapabilities::columnAddress(int column) const {
   assert(column >= 1 && column <= screenColumns);
   std::string& move = columnAddresses_[column - 1];
   if (move.empty()) move = expand(columnAddressPattern, column - 1);
   return move;
 }
 
-const std::string& TerminalCapabilities::moveRight(int count) const {
+const std::string& TerminalCapabilities::rightMove(int count) const {
   assert(count >= 1 && count < screenColumns);
   std::string& move = rightMoves_[count];
   if (move.empty()) move = expand(rightMovePattern, count);

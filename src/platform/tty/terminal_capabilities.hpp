@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "terminal/keyboard/key_decoder.hpp"
 #include "terminal/output/screen.hpp"
 
 namespace kunnat::terminal {
@@ -57,7 +58,7 @@ struct TerminalCapabilities {
 
   // The parameterised patterns of cursor addressing (cup), of a move to a column of the same row
   // (hpa) and of a move by a count to the right (cuf), in terminfo's notation, padding included;
-  // the last two may be empty. moveTo and the others expand them.
+  // the last two may be empty. cursorAddress and the others expand them.
   std::string cursorAddressPattern;
   std::string columnAddressPattern;
   std::string rightMovePattern;
@@ -69,16 +70,16 @@ struct TerminalCapabilities {
   // rep, the pattern that prints one character a number of times; empty without it.
   std::string repeatPattern;
 
-  // The key strings of the entry, as (bytes the key sends, terminfo capability name) pairs, for
-  // the key decoder: "kf1", "kcuu1", "kLFT5" and so on. Keys the entry lacks are left out.
-  std::vector<std::pair<std::string, std::string>> keyStrings;
+  // The key strings of the entry that the key decoder knows (terminfoKeyNames), for its options.
+  // Keys the entry lacks are left out.
+  std::vector<TerminfoKey> keyStrings;
 
   // The string that puts the cursor on a cell of the 25x80 area, both counted from 1.
-  const std::string& moveTo(int row, int column) const;
+  const std::string& cursorAddress(int row, int column) const;
   // The hpa string for a column counted from 1; empty when the terminal lacks hpa.
-  const std::string& moveToColumn(int column) const;
+  const std::string& columnAddress(int column) const;
   // The cuf string for count columns to the right; empty when the terminal lacks cuf.
-  const std::string& moveRight(int count) const;
+  const std::string& rightMove(int count) const;
   // The rep string that prints the printable ASCII byte count times; empty without rep.
   std::string repeat(char byte, int count) const;
 

@@ -42,14 +42,14 @@ TtyDisplay::TtyDisplay(ByteSink& sink, TerminalCapabilities capabilities, GlyphE
 
 bool TtyDisplay::fits() const { return size_.rows >= screenRows && size_.columns >= screenColumns; }
 
-void TtyDisplay::handleResize() {
+void TtyDisplay::repaint(Screen& screen) {
   size_ = sink_.terminalSize().value_or(TerminalSize{screenRows, screenColumns});
   fullRepaint_ = true;
   noticeShown_ = false;
   // The session also comes here when it takes the terminal back after a stop.
   cursorVisible_.reset();
   cursorShape_.reset();
-  if (lastScreen_ != nullptr) present(*lastScreen_);
+  present(screen);
 }
 
 void TtyDisplay::finish(Screen& screen) {
@@ -57,7 +57,6 @@ void TtyDisplay::finish(Screen& screen) {
 }
 
 void TtyDisplay::present(Screen& screen) {
-  lastScreen_ = &screen;
   std::string out;
   if (!fits()) {
     if (!noticeShown_) drawNotice(out);
@@ -81,7 +80,7 @@ void TtyDisplay::drawNotice(std::string& out) {
   out += caps_.clearAll;
   int row = 1;
   for (std::string_view line : noticeLines) {
-    out += caps_.moveTo(row++, 1);
+    out += caps_.cursorAddress(row++, 1);
     for (char character : line) out += glyphs_.bytes(static_cast<std::uint8_t>(character));
   }
   noticeShown_ = true;
@@ -263,17 +262,17 @@ void TtyDisplay::moveTo(std::string& out, int row, int column) {
   // The cheapest of: cup; on the same row, rewriting the unchanged cells up to the target, hpa
   // or cuf; a few rows down, cr and cud1 and then the same choice from column 1. This keeps a page
   // of changed words with unchanged blanks between them near one byte per changed cell.
-  std::string best = caps_.moveTo(row, column);
+  std::string best = caps_.cursorAddress(row, column);
   auto consider = [&best](std::string candidate) {
     if (candidate.size() < best.size()) best = std::move(candidate);
   };
   auto alongRow = [&](int from, std::string prefix) {
     if (from == column) return consider(std::move(prefix));
-    if (!caps_.moveToColumn(column).empty()) consider(prefix + caps_.moveToColumn(column));
+    if (!caps_.columnAddress(column).empty()) consider(prefix + caps_.columnAddress(column));
     if (from < column) {
-      if (!caps_.moveRight(column - from).empty())
-        consider(prefix + caps_.moveRight(column - from));
-      if (std::optional<std::string> bridge = rewrite(row, from, column, best.size()))
+      if (!caps_.rightMove(column - from).empty())
+        consider(prefix + caps_.rightMove(column - from));
+      if (std::optional<std::string> bridge = resentCells(row, from, column, best.size()))
         consider(prefix + *bridge);
     } else if (!caps_.cursorLeft.empty() && from - column <= 4) {
       std::string left = std::move(prefix);
@@ -303,8 +302,8 @@ void TtyDisplay::moveTo(std::string& out, int row, int column) {
   cursorColumn_ = column;
 }
 
-std::optional<std::string> TtyDisplay::rewrite(int row, int from, int to,
-                                               std::size_t budget) const {
+std::optional<std::string> TtyDisplay::resentCells(int row, int from, int to,
+                                                   std::size_t budget) const {
   // Only cells known to show what they should, in the colours already set, may be sent again.
   if (!terminalAttribute_) return std::nullopt;
   std::string bytes;

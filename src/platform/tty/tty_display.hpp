@@ -33,10 +33,9 @@ class TtyDisplay : public Display {
   void present(Screen& screen) override;
   bool interactive() const override { return true; }
 
-  // After SIGWINCH: reads the terminal size again and repaints the last presented screen in
-  // full at once, since the terminal may have lost or moved what it showed. The screen passed to
-  // the last present must still live.
-  void handleResize();
+  // After a resize or a continue: reads the terminal size again and shows the screen in full at
+  // once, since the terminal may have lost or moved what it showed.
+  void repaint(Screen& screen) override;
   // The last present before the session gives the terminal back. Nothing is sent on a terminal
   // with an alternate screen: leaving it discards whatever the screen would show.
   void finish(Screen& screen);
@@ -85,13 +84,12 @@ class TtyDisplay : public Display {
   void placeCursor(std::string& out, const Screen& screen);
   // The glyphs of the cells from one column up to another on a row, when sending them again
   // moves the cursor there in fewer than budget bytes.
-  std::optional<std::string> rewrite(int row, int from, int to, std::size_t budget) const;
+  std::optional<std::string> resentCells(int row, int from, int to, std::size_t budget) const;
 
   ByteSink& sink_;
   TerminalCapabilities caps_;
   GlyphEncoder glyphs_;
   TerminalSize size_;
-  Screen* lastScreen_ = nullptr;
 
   // What the terminal shows now, as far as this display knows.
   std::array<Cell, cellCount> shown_{};

@@ -33,13 +33,13 @@ KeyDecoderOptions withBackspaceByte(int fd, KeyDecoderOptions options) {
 
 }  // namespace
 
-TtyKeySource::TtyKeySource(int inputFd, int resizeFd, std::function<void()> onResize, Clock& clock,
-                           KeyDecoderOptions options)
+TtyKeySource::TtyKeySource(int inputFd, int resizeFd, Clock& clock, KeyDecoderOptions options,
+                           std::function<void(bool)> useKeyboardProtocol)
     : inputFd_(inputFd),
       resizeFd_(resizeFd),
-      onResize_(std::move(onResize)),
       clock_(clock),
-      decoder_(withBackspaceByte(inputFd, std::move(options))) {}
+      decoder_(withBackspaceByte(inputFd, std::move(options))),
+      useKeyboardProtocol_(std::move(useKeyboardProtocol)) {}
 
 std::optional<Text> TtyKeySource::next(bool block) {
   for (;;) {
@@ -50,13 +50,19 @@ std::optional<Text> TtyKeySource::next(bool block) {
       return decoder_.take(KeyDecoder::TimePoint::max());
     }
     if (!block) return Text{};
-    waitForInput();
+    if (waitForInput()) return Text{};
   }
 }
 
 void TtyKeySource::discardWaiting() {
   decoder_.clear();
   ::tcflush(inputFd_, TCIFLUSH);
+}
+
+void TtyKeySource::beforeLastKey() {
+  lastKeyAsked_ = true;
+  if (keyboardProtocolOn_) useKeyboardProtocol_(false);
+  keyboardProtocolOn_ = false;
 }
 
 void TtyKeySource::readAvailable() {
@@ -72,11 +78,16 @@ void TtyKeySource::readAvailable() {
       return;
     }
     decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(count)), clock_.now());
+    if (useKeyboardProtocol_ && !keyboardProtocolOn_ && !lastKeyAsked_ &&
+        decoder_.keyboardProtocolOffered()) {
+      keyboardProtocolOn_ = true;
+      useKeyboardProtocol_(true);
+    }
     if (static_cast<std::size_t>(count) < sizeof buffer) return;
   }
 }
 
-void TtyKeySource::waitForInput() {
+bool TtyKeySource::waitForInput() {
   int timeout = -1;
   if (std::optional<KeyDecoder::TimePoint> due = decoder_.deadline()) {
     auto remaining = *due - clock_.now();
@@ -86,15 +97,15 @@ void TtyKeySource::waitForInput() {
   }
   pollfd entries[2] = {{inputFd_, POLLIN, 0}, {resizeFd_, POLLIN, 0}};
   int ready = ::poll(entries, 2, timeout);
-  if (ready <= 0) return;  // the deadline, or a signal: the caller looks again
+  if (ready <= 0) return false;  // the deadline, or a signal: the caller looks again
   if (entries[1].revents & POLLIN) {
     char drain[64];
     while (readableNow(resizeFd_) && ::read(resizeFd_, drain, sizeof drain) > 0) {
     }
-    if (onResize_) onResize_();
-  } else if (entries[1].revents != 0) {
-    resizeFd_ = -1;  // closed or broken: watching it further would only spin
+    return true;
   }
+  if (entries[1].revents != 0) resizeFd_ = -1;  // closed or broken: watching it would only spin
+  return false;
 }
 
 }  // namespace kunnat::terminal

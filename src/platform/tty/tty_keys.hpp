@@ -12,28 +12,34 @@ namespace kunnat::terminal {
 
 class TtyKeySource : public KeySource {
  public:
-  // inputFd: the terminal. resizeFd: readable after each SIGWINCH (a self-pipe), or -1; what it
-  // holds is drained and onResize called, while next() waits. Neither fd is owned. Unless the
-  // options say it, which byte Backspace sends is taken from the terminal's erase character.
-  TtyKeySource(int inputFd, int resizeFd, std::function<void()> onResize, Clock& clock,
-               KeyDecoderOptions options);
+  // inputFd: the terminal. resizeFd: readable after each SIGWINCH and continue (a self-pipe), or
+  // -1; when it becomes readable while next() waits, it is drained and next() gives the empty
+  // text, for the caller to repaint. Neither fd is owned. Unless the options say it, which byte
+  // Backspace sends is taken from the terminal's erase character. useKeyboardProtocol, when set,
+  // is called with true once the terminal has offered the kitty keyboard protocol, and with false
+  // before the program's last key.
+  TtyKeySource(int inputFd, int resizeFd, Clock& clock, KeyDecoderOptions options,
+               std::function<void(bool)> useKeyboardProtocol = {});
 
   // Keys typed while nobody asks stay in the terminal's buffer until the next call.
   std::optional<Text> next(bool block) override;
   // Drops the decoded keys and, by tcflush, what the terminal holds unread.
   void discardWaiting() override;
   bool interactive() const override { return true; }
-  bool modifyOtherKeysConfirmed() const { return decoder_.modifyOtherKeysConfirmed(); }
+  void beforeLastKey() override;
 
  private:
   void readAvailable();
-  void waitForInput();
+  // Blocks until input, the Esc deadline or a signal; true when it was a resize or a continue.
+  bool waitForInput();
 
   int inputFd_;
   int resizeFd_;
-  std::function<void()> onResize_;
   Clock& clock_;
   KeyDecoder decoder_;
+  std::function<void(bool)> useKeyboardProtocol_;
+  bool keyboardProtocolOn_ = false;
+  bool lastKeyAsked_ = false;
   bool ended_ = false;
 };
 

@@ -2,9 +2,12 @@
 // on one terminal for both directions, no output processing. Sends at the start: smcup, smkx, civis
 // and, on one terminal for both directions that is not the Linux console, CSI > 4 ; 2 m
 // (modifyOtherKeys 2), CSI ? 1036 s and h (save and set metaSendsEscape), then the queries
-// CSI ? 4 m and CSI c, whose answers the key decoder swallows. At the end, in this order:
-// CSI > 4 m, CSI ? 1036 r, rmkx, the cursor shape reset, cnorm, sgr0, rmcup, and the saved
-// termios with pending input flushed, so no late answer to a query lands in the shell.
+// CSI ? 4 m, CSI ? u (the kitty keyboard protocol) and CSI c, whose answers the key decoder
+// swallows. Where the kitty query was answered, CSI > 1 u pushes the protocol; kitty ignores
+// modifyOtherKeys, so that request is sent and taken back as everywhere else. At the end, in this
+// order: CSI < u (only while pushed), CSI > 4 m, CSI ? 1036 r, rmkx, the cursor shape reset,
+// cnorm, sgr0, rmcup, and the saved termios with pending input flushed, so no late answer to a
+// query lands in the shell.
 //
 // Signal handlers can reach only static storage, hence the one pointer to the active session.
 #include "platform/tty/tty_session.hpp"
@@ -21,6 +24,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <string_view>
 
 namespace kunnat::terminal {
 
@@ -39,14 +43,24 @@ struct TtySession::State {
   std::string restoreBytes;
   int resizePipe[2] = {-1, -1};
   std::atomic<bool> restored{false};
+  // The kitty keyboard protocol: whether the program wants it, and whether it is pushed now (it
+  // is popped while the program is stopped).
+  std::atomic<bool> keyboardProtocolWanted{false};
+  std::atomic<bool> keyboardProtocolPushed{false};
 };
 
 namespace {
 
 std::atomic<TtySession::State*> activeSession{nullptr};
 
-constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int faultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every catchable signal whose default action ends the process, but for the faults below and the
+// real-time signals (added at run time). SIGPIPE and SIGXFSZ are here too, for a caller that does
+// not ignore them; the program ignores both, so that a printer reports EPIPE or EFBIG instead.
+constexpr int endingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTRAP,   SIGABRT, SIGUSR1,
+                                 SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,   SIGSTKFLT, SIGXCPU,
+                                 SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+// Faults that come back by themselves when the instruction is retried.
+constexpr int faultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 constexpr int stopSignals[] = {SIGTSTP};
 struct sigaction previousActions[NSIG];
 bool handlerInstalled[NSIG];
@@ -54,7 +68,7 @@ std::terminate_handler previousTerminate = nullptr;
 
 // Async-signal-safe: write(2) and poll(2) only, and a bounded wait on a terminal that does not
 // take bytes, so a stuck terminal cannot hold the process at its end.
-void writeAll(int fd, const std::string& bytes) {
+void writeAll(int fd, std::string_view bytes) {
   const char* data = bytes.data();
   std::size_t left = bytes.size();
   int stalls = 0;
@@ -74,9 +88,25 @@ void writeAll(int fd, const std::string& bytes) {
   }
 }
 
+constexpr std::string_view keyboardProtocolPush = "\x1b[>1u";
+constexpr std::string_view keyboardProtocolPop = "\x1b[<u";
+
+void pushKeyboardProtocol(TtySession::State& state) {
+  if (state.keyboardProtocolWanted && !state.keyboardProtocolPushed.exchange(true)) {
+    writeAll(state.outputFd, keyboardProtocolPush);
+  }
+}
+
+// kitty keeps one stack of keyboard modes per screen: the push goes after smcup and the pop
+// before rmcup, so both reach the alternate screen's stack.
+void popKeyboardProtocol(TtySession::State& state) {
+  if (state.keyboardProtocolPushed.exchange(false)) writeAll(state.outputFd, keyboardProtocolPop);
+}
+
 void restoreState(TtySession::State& state) noexcept {
   if (state.restored.exchange(true)) return;
   const int savedErrno = errno;
+  popKeyboardProtocol(state);
   if (state.outputIsTerminal) writeAll(state.outputFd, state.restoreBytes);
   if (state.inputIsTerminal) ::tcsetattr(state.inputFd, TCSAFLUSH, &state.savedModes);
   errno = savedErrno;
@@ -84,9 +114,12 @@ void restoreState(TtySession::State& state) noexcept {
 
 void onEndingSignal(int signal) {
   if (TtySession::State* state = activeSession.load()) restoreState(*state);
-  // The signal stays blocked while this handler runs; it ends the process, by its previous
-  // action, once the handler returns.
-  ::sigaction(signal, &previousActions[signal], nullptr);
+  // The signal stays blocked while this handler runs; raised again under the default action, it
+  // ends the process once the handler returns, so the exit status names it. abort() included.
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ::sigaction(signal, &byDefault, nullptr);
   ::raise(signal);
 }
 
@@ -94,15 +127,15 @@ void onFaultSignal(int signal, siginfo_t* info, void*) {
   if (TtySession::State* state = activeSession.load()) restoreState(*state);
   ::sigaction(signal, &previousActions[signal], nullptr);
   // A real fault happens again when the instruction is retried, now under the previous action
-  // (a sanitizer's report, a core dump); abort() raises again by itself. One sent with kill(2)
-  // must be sent again.
-  if (signal != SIGABRT && info != nullptr && info->si_code <= 0) ::raise(signal);
+  // (a sanitizer's report, a core dump). One sent with kill(2) must be sent again.
+  if (info != nullptr && info->si_code <= 0) ::raise(signal);
 }
 
 // Hands the terminal back while the program is stopped, and takes it again when it goes on: the
 // modes, the start bytes, and a full repaint asked for through the resize pipe, since whatever ran
 // meanwhile may have drawn over the screen. Async-signal-safe, like the rest here.
 void leaveForStop(TtySession::State& state) {
+  popKeyboardProtocol(state);
   if (state.outputIsTerminal) writeAll(state.outputFd, state.restoreBytes);
   if (state.inputIsTerminal) ::tcsetattr(state.inputFd, TCSADRAIN, &state.savedModes);
   state.leftForStop = true;
@@ -111,6 +144,8 @@ void leaveForStop(TtySession::State& state) {
 void takeBack(TtySession::State& state) {
   if (state.inputIsTerminal) ::tcsetattr(state.inputFd, TCSANOW, &state.rawModes);
   if (state.outputIsTerminal) writeAll(state.outputFd, state.startBytes);
+  // After a SIGSTOP, which no handler saw, it is still pushed: pushed again it would need two pops.
+  pushKeyboardProtocol(state);
   state.leftForStop = false;
   const char byte = 'c';
   [[maybe_unused]] ssize_t ignored = ::write(state.resizePipe[1], &byte, 1);
@@ -176,6 +211,7 @@ void installHandlers() {
   struct sigaction ending {};
   ending.sa_handler = onEndingSignal;
   for (int signal : endingSignals) install(signal, ending);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal, ending);
   struct sigaction fault {};
   fault.sa_sigaction = onFaultSignal;
   fault.sa_flags = SA_SIGINFO;
@@ -210,15 +246,7 @@ bool sameDevice(int first, int second) {
   return ::fstat(first, &a) == 0 && ::fstat(second, &b) == 0 && a.st_rdev == b.st_rdev;
 }
 
-std::string environmentTerm() {
-  const char* term = std::getenv("TERM");
-  return term == nullptr ? std::string() : std::string(term);
-}
-
 }  // namespace
-
-TtySession::TtySession(int inputFd, int outputFd)
-    : TtySession(inputFd, outputFd, loadTerminalCapabilities(environmentTerm())) {}
 
 TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& caps)
     : state_(std::make_unique<State>()) {
@@ -234,7 +262,9 @@ TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& ca
 
   if (state.outputIsTerminal) {
     state.startBytes = caps.alternateScreenOn + caps.keypadOn + caps.cursorHide;
-    if (state.extendedKeys) state.startBytes += "\x1b[>4;2m\x1b[?1036s\x1b[?1036h\x1b[?4m\x1b[c";
+    if (state.extendedKeys) {
+      state.startBytes += "\x1b[>4;2m\x1b[?1036s\x1b[?1036h\x1b[?4m\x1b[?u\x1b[c";
+    }
     if (state.extendedKeys) state.restoreBytes = "\x1b[>4m\x1b[?1036r";
     state.restoreBytes += caps.keypadOff + caps.cursorShapeReset + caps.cursorShow +
                           caps.attributesOff + caps.alternateScreenOff;
@@ -277,17 +307,30 @@ void TtySession::restore() noexcept { restoreState(*state_); }
 
 int TtySession::resizeFd() const { return state_->resizePipe[0]; }
 
-void TtySession::drainResize() {
-  char buffer[64];
-  while (::read(state_->resizePipe[0], buffer, sizeof buffer) > 0) {
-  }
-}
-
 bool TtySession::inputIsTerminal() const { return state_->inputIsTerminal; }
 bool TtySession::outputIsTerminal() const { return state_->outputIsTerminal; }
 bool TtySession::outputIsRaw() const { return state_->rawOutput; }
 bool TtySession::extendedKeysRequested() const { return state_->extendedKeys; }
-const std::string& TtySession::startBytes() const { return state_->startBytes; }
-const std::string& TtySession::restoreBytes() const { return state_->restoreBytes; }
+
+void TtySession::useKeyboardProtocol(bool on) {
+  State& state = *state_;
+  if (!state.outputIsTerminal) return;
+  // No signal between the flags and the bytes: a stop there would push on continue, then again.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &before);
+  if (!state.restored) {
+    state.keyboardProtocolWanted = on;
+    if (on) {
+      pushKeyboardProtocol(state);
+    } else {
+      popKeyboardProtocol(state);
+    }
+  }
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+bool TtySession::keyboardProtocolPushed() const { return state_->keyboardProtocolPushed; }
 
 }  // namespace kunnat::terminal

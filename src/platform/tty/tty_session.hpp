@@ -1,7 +1,8 @@
 // The guard that takes the terminal over for the run and gives it back exactly as it was: raw
 // keyboard input, the alternate screen, keypad mode, a hidden cursor, and on xterm-like terminals
-// the extended key reports. It restores on destruction and also on SIGINT, SIGTERM, SIGHUP,
-// SIGQUIT, a crash and std::terminate. It draws nothing and reads no keys.
+// the extended key reports and, where the terminal offers it, the kitty keyboard protocol. It
+// restores on destruction, on every catchable signal that would end the process (which then ends
+// by that signal), a crash and std::terminate. It draws nothing and reads no keys.
 #pragma once
 
 #include <memory>
@@ -17,16 +18,13 @@ class TtySession {
   // pipe is left alone. The capabilities are those the display uses (of TERM). Only one session
   // may exist at a time: the signal handlers restore the one that is active.
   TtySession(int inputFd, int outputFd, const TerminalCapabilities& capabilities);
-  // As above with the capabilities of the TERM in the environment.
-  TtySession(int inputFd, int outputFd);
   ~TtySession();
   TtySession(const TtySession&) = delete;
   TtySession& operator=(const TtySession&) = delete;
 
-  // Readable after each SIGWINCH; the key source polls it with the keyboard and, when it is
-  // readable, calls drainResize() and then the display's handleResize().
+  // Readable after each SIGWINCH and after a continue, when the screen must be shown anew. The
+  // key source watches and drains it; the session only writes to it.
   int resizeFd() const;
-  void drainResize();
 
   // Gives the terminal back now; later calls, the destructor included, do nothing more. For a
   // fatal error path that is about to end the process without unwinding.
@@ -39,9 +37,12 @@ class TtySession {
   // True when the extended key reports (modifyOtherKeys) were asked of the terminal.
   bool extendedKeysRequested() const;
 
-  // The bytes sent at the start and those sent to give the terminal back.
-  const std::string& startBytes() const;
-  const std::string& restoreBytes() const;
+  // Switches the kitty keyboard protocol (flag 1, every key a sequence of its own) on or off, for
+  // a terminal that answered its query. While it is on, every way out pops it again and a
+  // continue pushes it anew; a call that changes nothing sends nothing, so it is never pushed
+  // twice without a pop. After the terminal is given back it does nothing.
+  void useKeyboardProtocol(bool on);
+  bool keyboardProtocolPushed() const;
 
   // What the signal handlers reach: kept apart so the terminal modes stay out of this header.
   struct State;

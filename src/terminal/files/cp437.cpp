@@ -55,9 +55,11 @@ constexpr std::string_view highStandIns =
     "=+><||/~o..vn2# ";
 static_assert(lowStandIns.size() == 32 && highStandIns.size() == 128);
 
+// Outside UTF-8 the bytes 0x80-0x9F are the C1 controls (CSI, OSC, ST ...) to a terminal in 8-bit
+// mode, whatever letter the character set puts there.
 bool safeForTerminal(std::string_view bytes) {
   for (unsigned char byte : bytes) {
-    if (byte < 0x20 || byte == 0x7F) return false;
+    if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F)) return false;
   }
   return !bytes.empty();
 }

@@ -23,12 +23,13 @@ std::optional<std::uint8_t> cp437FromUnicode(char32_t character);
 void appendUtf8(std::string& out, char32_t character);
 
 // The bytes to send for each of the 256 glyphs. Whatever the locale, no entry holds a byte below
-// 0x20 or the byte 0x7F, so data can never act on the terminal.
+// 0x20 or the byte 0x7F, and outside UTF-8 none holds a byte from 0x80 to 0x9F (the C1 controls),
+// so data can never act on the terminal.
 class GlyphEncoder {
  public:
   static GlyphEncoder utf8();
   // Each glyph as encode gives it (the empty string where the encoding lacks it); where that is
-  // empty or holds a control byte, the plain ASCII stand-in.
+  // empty or holds a C0 or C1 control byte, the plain ASCII stand-in.
   static GlyphEncoder encodedBy(const std::function<std::string(char32_t)>& encode);
 
   std::string_view bytes(std::uint8_t character) const { return glyphs_[character]; }

@@ -276,7 +276,9 @@ TextFile::TextFile(TextFile&&) noexcept = default;
 TextFile& TextFile::operator=(TextFile&&) noexcept = default;
 TextFile::~TextFile() = default;
 
-TextFile openTextFile(DataFiles& files, std::string_view path) { return TextFile(files.open(path)); }
+TextFile openTextFile(DataFiles& files, std::string_view path) {
+  return TextFile(files.open(path));
+}
 
 std::optional<Text> readItem(TextFile& file) {
   if (!file.isOpen()) throw Failure(ErrorNumber::badFileNameOrNumber);

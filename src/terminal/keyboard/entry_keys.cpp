@@ -38,7 +38,7 @@ EntryCommand characterCommand(std::uint8_t c) {
     case key::tab:
       return EntryCommand::tab;
     case key::ctrlEnter:
-      return EntryCommand::nothing;
+      return EntryCommand::insertModeOff;
     case key::ctrlT:
       return EntryCommand::toggleKeyLabels;
     case key::ctrlC:
@@ -49,7 +49,7 @@ EntryCommand characterCommand(std::uint8_t c) {
     case key::ctrlUnderscore:
       return EntryCommand::beep;
     case key::dropped:
-      return EntryCommand::drop;
+      return EntryCommand::asIfNeverTyped;
     case key::ctrlA:
     case key::ctrlD:
     case key::ctrlO:
@@ -62,7 +62,7 @@ EntryCommand characterCommand(std::uint8_t c) {
   }
   if (c >= key::ctrlV && c <= key::ctrlZ) return EntryCommand::typeCharacter;
   if (c >= ' ') return EntryCommand::typeCharacter;
-  return EntryCommand::drop;
+  return EntryCommand::asIfNeverTyped;
 }
 
 bool between(std::uint8_t c, std::uint8_t first, std::uint8_t last) {
@@ -92,7 +92,7 @@ EntryCommand extendedCommand(std::uint8_t c) {
       return EntryCommand::toggleInsert;
     case code::f11:
     case code::f12:
-      return EntryCommand::ignore;
+      return EntryCommand::silentlyIgnored;
     case code::ctrl2:
     case code::shiftTab:
     case code::up:
@@ -107,7 +107,7 @@ EntryCommand extendedCommand(std::uint8_t c) {
     default:
       break;
   }
-  if (between(c, code::f1, code::f1 + 9)) return EntryCommand::ignore;
+  if (between(c, code::f1, code::f1 + 9)) return EntryCommand::silentlyIgnored;
   const bool altLetter = between(c, code::altQ, code::altQ + 9) ||
                          between(c, code::altA, code::altA + 8) ||
                          between(c, code::altZ, code::altZ + 6);
@@ -116,14 +116,14 @@ EntryCommand extendedCommand(std::uint8_t c) {
   if (altLetter || modifiedFunctionKey || between(c, code::alt1, code::altEquals)) {
     return EntryCommand::beep;
   }
-  return EntryCommand::drop;
+  return EntryCommand::asIfNeverTyped;
 }
 
 }  // namespace
 
 EntryCommand entryCommand(const Text& keyText) {
   if (key::isExtended(keyText)) return extendedCommand(static_cast<std::uint8_t>(keyText[1]));
-  if (keyText.size() != 1) return EntryCommand::drop;
+  if (keyText.size() != 1) return EntryCommand::asIfNeverTyped;
   return characterCommand(static_cast<std::uint8_t>(keyText[0]));
 }
 
@@ -138,7 +138,7 @@ bool endsInsertMode(EntryCommand command) {
     case EntryCommand::wordForward:
     case EntryCommand::deleteToEnd:
     case EntryCommand::clearLine:
-    case EntryCommand::nothing:
+    case EntryCommand::insertModeOff:
       return true;
     default:
       return false;

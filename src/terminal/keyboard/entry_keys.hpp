@@ -21,12 +21,12 @@ enum class EntryCommand {
   clearLine,
   toggleInsert,
   tab,
-  nothing,  // Ctrl-Enter: no edit, but insert mode goes off
+  insertModeOff,  // Ctrl-Enter: no edit, but insert mode goes off
   toggleKeyLabels,
   breakProgram,
-  ignore,  // F1 to F12: silently, insert mode kept
-  beep,    // refused: a beep, insert mode kept
-  drop,    // as if never typed
+  silentlyIgnored,  // F1 to F12: no edit, no beep, insert mode kept
+  beep,             // refused: a beep, insert mode kept
+  asIfNeverTyped,
 };
 
 EntryCommand entryCommand(const Text& keyText);

@@ -347,7 +347,7 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view bytes, bool deadlinePass
   if (parametersEnd != i) return {sequence.size(), {}};  // intermediates: no key has them
   std::string_view parameterText = bytes.substr(2, parametersEnd - 2);
   if (!parameterText.empty() && isPrivateMarker(static_cast<unsigned char>(parameterText[0]))) {
-    answer(parameterText, static_cast<char>(final));
+    rememberAnswer(parameterText, static_cast<char>(final));
     return {sequence.size(), {}};
   }
   Parameters parameters(parameterText);
@@ -440,7 +440,7 @@ KeyDecoder::Step KeyDecoder::decodeCharacter(std::string_view bytes, bool) {
   return {length, valid ? typedCharacterText(character) : Text{}};
 }
 
-void KeyDecoder::answer(std::string_view parameterText, char final) {
+void KeyDecoder::rememberAnswer(std::string_view parameterText, char final) {
   // The terminals answer in the order asked, and DA1 is asked last: what comes after its answer
   // is no answer to this start's kitty query.
   if (parameterText[0] == '?' && final == 'u' && !deviceAttributesAnswered_) {

@@ -1,8 +1,8 @@
 // Turns the bytes a terminal sends for its keys into key texts: xterm's CSI and SS3 forms with
 // modifiers, modifyOtherKeys, the kitty keyboard protocol's CSI u forms, the Linux console,
 // terminfo's key strings, and typed characters in UTF-8 or a single-byte locale. The terminal's
-// answers to queries are swallowed and only remembered. Pure: bytes and the time in, key texts out; it does no I/O and
-// reads no clock, so the lone-Esc timeout is tested without sleeping.
+// answers to queries are swallowed and only remembered. Pure: bytes and the time in, key texts out;
+// it does no I/O and reads no clock, so the lone-Esc timeout is tested without sleeping.
 #pragma once
 
 #include <array>
@@ -78,7 +78,7 @@ class KeyDecoder {
   Step decodeSs3(std::string_view bytes, bool deadlinePassed, bool alt);
   Step decodeCharacter(std::string_view bytes, bool deadlinePassed);
   Step decodeControlByte(unsigned char byte);
-  void answer(std::string_view parameterText, char final);
+  void rememberAnswer(std::string_view parameterText, char final);
 
   KeyDecoderOptions options_;
   // Terminfo strings by bytes, each with the key text it stands for (empty: a dropped key).

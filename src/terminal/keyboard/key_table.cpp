@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "terminal/files/cp437.hpp"
+#include "terminal/keyboard/key_decoder.hpp"
 #include "terminal/keyboard/keys.hpp"
 
 namespace kunnat::terminal {
@@ -61,9 +62,9 @@ constexpr char32_t privateUseKeypadFirst = 57399;
 constexpr std::u32string_view keypadCharacters = U"0123456789./*-+\r=,";
 constexpr char32_t privateUseKeypadCursorFirst = 57417;
 constexpr std::array<NamedKey, 11> keypadCursorKeys = {
-    NamedKey::left,     NamedKey::right, NamedKey::up,  NamedKey::down,
-    NamedKey::pageUp,   NamedKey::pageDown, NamedKey::home, NamedKey::end,
-    NamedKey::insert,   NamedKey::del,   NamedKey::keypadCentre,
+    NamedKey::left,   NamedKey::right,    NamedKey::up,           NamedKey::down,
+    NamedKey::pageUp, NamedKey::pageDown, NamedKey::home,         NamedKey::end,
+    NamedKey::insert, NamedKey::del,      NamedKey::keypadCentre,
 };
 
 // Alt-letters count along the keyboard's three letter rows.
@@ -180,15 +181,24 @@ std::optional<int> parseNumber(std::string_view digits) {
 }  // namespace
 
 Modifiers modifiersFromParameter(int parameter) {
-  int bits = parameter > 1 ? parameter - 1 : 0;
-  return {.shift = (bits & 1) != 0, .alt = (bits & 10) != 0, .ctrl = (bits & 4) != 0};
+  constexpr int shiftBit = 1;
+  constexpr int altBit = 2;
+  constexpr int ctrlBit = 4;
+  constexpr int metaBit = 8;  // kitty's Super
+  constexpr int kittyHyperBit = 16;
+  constexpr int kittyMetaBit = 32;
+  const int bits = parameter > 1 ? parameter - 1 : 0;
+  return {.shift = (bits & shiftBit) != 0,
+          .alt = (bits & (altBit | metaBit)) != 0,
+          .ctrl = (bits & ctrlBit) != 0,
+          .foreign = (bits & (kittyHyperBit | kittyMetaBit)) != 0};
 }
 
 NamedKey functionKey(int number) { return static_cast<NamedKey>(number - 1); }
 
 Text namedKeyText(NamedKey key, Modifiers modifiers) {
   const NamedKeyCodes& codes = namedKeyCodes[static_cast<std::size_t>(key)];
-  if (modifiers.alt && modifiers.ctrl) return {};
+  if (modifiers.foreign || (modifiers.alt && modifiers.ctrl)) return {};
   if (modifiers.alt) return extendedOrDropped(codes.alt);
   if (modifiers.ctrl) return extendedOrDropped(codes.ctrl);
   if (modifiers.shift) return extendedOrDropped(codes.shift);
@@ -196,7 +206,7 @@ Text namedKeyText(NamedKey key, Modifiers modifiers) {
 }
 
 Text characterKeyText(char32_t character, Modifiers modifiers) {
-  if (modifiers.alt && modifiers.ctrl) return {};
+  if (modifiers.foreign || (modifiers.alt && modifiers.ctrl)) return {};
   if (modifiers.alt) return altCharacterText(character);
   if (modifiers.ctrl) return ctrlCharacterText(character);
   switch (character) {

@@ -15,9 +15,13 @@ struct Modifiers {
   bool shift = false;
   bool alt = false;
   bool ctrl = false;
+  // A modifier the PC keyboard lacks: no key text at all.
+  bool foreign = false;
 };
 
 // xterm's modifier parameter: 1 plus the bits Shift 1, Alt 2, Ctrl 4, Meta 8 (Meta counts as Alt).
+// The kitty protocol calls 8 Super and adds Hyper 16 and Meta 32, which are foreign, and Caps Lock
+// 64 and Num Lock 128, which do not change the key.
 Modifiers modifiersFromParameter(int parameter);
 
 enum class NamedKey {
@@ -71,7 +75,7 @@ Text privateUseKeyText(char32_t code, Modifiers modifiers);
 bool isPrivateUseCode(char32_t code);
 
 // The key text of a terminfo key capability; false when the name is not one the decoder knows.
+// terminfoKeyNames (key_decoder.hpp) lists every name it knows.
 bool terminfoKeyText(std::string_view name, Text& keyText);
-std::vector<std::string> terminfoKeyNames();
 
 }  // namespace kunnat::terminal

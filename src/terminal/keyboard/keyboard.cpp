@@ -2,19 +2,19 @@
 
 namespace kunnat::terminal {
 
-Text pollKey(Console& console) {
-  std::optional<Text> key = console.keys.next(false);
-  if (!key) throw ProgramExit{0};
-  return *key;
+std::optional<Text> nextKeyWaiting(Console& console) {
+  for (;;) {
+    std::optional<Text> key = console.keys.next(true);
+    if (!key || !key->empty()) return key;
+    console.display.repaint(console.screen);
+  }
 }
 
 Text waitKey(Console& console) {
   console.display.present(console.screen);
-  for (;;) {
-    std::optional<Text> key = console.keys.next(true);
-    if (!key) throw ProgramExit{0};
-    if (!key->empty()) return *key;
-  }
+  std::optional<Text> key = nextKeyWaiting(console);
+  if (!key) throw ProgramExit{0};
+  return *key;
 }
 
 }  // namespace kunnat::terminal

@@ -49,7 +49,7 @@ Text Entry::run() {
   for (;;) {
     const Text keyText = nextKey();
     const EntryCommand command = entryCommand(keyText);
-    if (command == EntryCommand::drop) continue;
+    if (command == EntryCommand::asIfNeverTyped) continue;
     if (command == EntryCommand::typeCharacter) {
       if (editor_.batchFull()) flushBatch();
       editor_.addToBatch(static_cast<std::uint8_t>(keyText[0]));
@@ -73,9 +73,7 @@ Text Entry::nextKey() {
   if (keyText && keyText->empty()) {
     flushBatch();
     present();
-    do {
-      keyText = console_.keys.next(true);
-    } while (keyText && keyText->empty());
+    keyText = nextKeyWaiting(console_);
   }
   if (!keyText) throw Failure(ErrorNumber::inputPastEndOfFile);
   return *keyText;
@@ -127,11 +125,11 @@ void Entry::carryOut(EntryCommand command) {
     case EntryCommand::beep:
       refuse();
       break;
-    case EntryCommand::nothing:
-    case EntryCommand::ignore:
+    case EntryCommand::insertModeOff:
+    case EntryCommand::silentlyIgnored:
     case EntryCommand::enter:
     case EntryCommand::typeCharacter:
-    case EntryCommand::drop:
+    case EntryCommand::asIfNeverTyped:
       break;
   }
   show();
@@ -173,15 +171,13 @@ void Entry::breakSequence() {
   keys.discardWaiting();
   putText(screen, "*Break*");
   if (keys.interactive() && console_.display.interactive()) {
+    keys.beforeLastKey();
     screen.endLine();
     putText(screen, "Hit any key to return to system");
     console_.display.present(screen);
     console_.clock.sleepFor(breakPause);
     keys.discardWaiting();
-    std::optional<Text> keyText;
-    do {
-      keyText = keys.next(true);
-    } while (keyText && keyText->empty());
+    nextKeyWaiting(console_);
     screen.endLine();
   }
   console_.display.present(screen);

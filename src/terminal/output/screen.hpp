@@ -1,6 +1,6 @@
 // The 25x80 text screen as plain data: cells of a character byte and an attribute byte, a cursor,
 // the current attribute. Rows 1 to 24 form the text window that scrolls; row 25 never scrolls.
-// Showing it on a real terminal is the presenter's job, not this class's.
+// Showing it on a real terminal is the display's job, not this class's.
 #pragma once
 
 #include <array>
@@ -58,7 +58,7 @@ class Screen : public OutputDevice {
   CursorShape cursorShape() const { return cursorShape_; }
   void setCursorShape(CursorShape shape) { cursorShape_ = shape; }
 
-  // The bell is rung by the presenter; the screen only counts the rings not yet sent.
+  // The bell is rung by the display; the screen only counts the rings not yet sent.
   void bell() { ++pendingBells_; }
   int takeBells();
 

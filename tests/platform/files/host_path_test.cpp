@@ -53,10 +53,10 @@ class HostPathTest : public ::testing::Test {
     ASSERT_EQ(mkfifo((root + "/pipe").c_str(), 0600), 0);
   }
 
-  testing::TempTree tree;
+  support::TempTree tree;
   const std::string root = tree.root().string();
-  const Environment drives = testing::settings({{"KUNNAT_DRIVE_C", root}});
-  const Environment none = testing::settings({});
+  const Environment drives = support::settings({{"KUNNAT_DRIVE_C", root}});
+  const Environment none = support::settings({});
 };
 
 TEST_F(HostPathTest, NamesAreFoundWhateverTheirCaseAndSeparators) {
@@ -74,7 +74,7 @@ TEST_F(HostPathTest, NamesAreFoundWhateverTheirCaseAndSeparators) {
 }
 
 TEST_F(HostPathTest, BareNameIsLookedUpInTheCurrentFolder) {
-  testing::ScopedCurrentDirectory inTree(tree.root());
+  support::ScopedCurrentDirectory inTree(tree.root());
   EXPECT_EQ(open("OHC6.DAT", none), item("601Kaskinen"));
   EXPECT_EQ(open("OHC7.DAT", none), failure(ErrorNumber::fileNotFound));
   EXPECT_EQ(open("LOGS\\LOKI.TXT", none), item("loki"));
@@ -110,7 +110,7 @@ TEST_F(HostPathTest, FailuresOfTheLookup) {
   EXPECT_EQ(open("C:\\LOGS\\LOKI.TXT", none), failure(ErrorNumber::pathNotFound));
   // A drive whose folder is missing, or is a file, is a missing folder of the path.
   for (const std::string& folder : {root + "/nothing", root + "/ohc6.dat"}) {
-    const Environment drive = testing::settings({{"KUNNAT_DRIVE_D", folder}});
+    const Environment drive = support::settings({{"KUNNAT_DRIVE_D", folder}});
     for (const char* typed : {"D:", "D:\\", "D:OHC6.DAT"}) {
       EXPECT_EQ(open(typed, drive), failure(ErrorNumber::pathNotFound)) << folder << " " << typed;
     }

@@ -20,7 +20,7 @@
 namespace kunnat::terminal {
 namespace {
 
-using testing::failureOf;
+using support::failureOf;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

@@ -27,7 +27,7 @@ std::optional<ErrorNumber> printThrough(PrinterBackend& backend, std::string_vie
     auto port = backend.open();
     for (const char c : bytes) port->send(static_cast<std::uint8_t>(c));
     port->close();
-  } catch (const SpoolerFailure& failure) {
+  } catch (const PrinterFailure& failure) {
     if (reason) *reason = failure.reason();
     return failure.number();
   } catch (const Failure& failure) {
@@ -46,7 +46,7 @@ TEST(SpoolerPrinter, MissingLibraryIsDeviceUnavailableNamingIt) {
   try {
     loadCupsLibrary("libkunnat-no-such-library.so.2");
     FAIL() << "loaded a library that does not exist";
-  } catch (const SpoolerFailure& failure) {
+  } catch (const PrinterFailure& failure) {
     EXPECT_EQ(failure.number(), ErrorNumber::deviceUnavailable);
     EXPECT_NE(failure.reason().find("libkunnat-no-such-library.so.2"), std::string::npos)
         << failure.reason();

@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <string>
 #include <string_view>
+
+#include "platform/tty/byte_sink.hpp"
+#include "platform/tty/tty_display.hpp"
+#include "support/temp_tree.hpp"
+#include "terminal/output/screen.hpp"
 
 namespace kunnat::terminal {
 namespace {
@@ -43,6 +49,58 @@ TEST(LocaleEncoding, GlyphsFollowTheLocale) {
     EXPECT_TRUE(out[0] >= 0x20 && out[0] < 0x7F) << byte;
   }
   EXPECT_EQ(utf8.bytes(0x94), "\xC3\xB6");
+}
+
+bool isC1(unsigned char byte) { return byte >= 0x80 && byte <= 0x9F; }
+
+// In an 8-bit locale a terminal may take 0x80-0x9F as CSI, OSC, ST and the like: every glyph
+// whose locale byte falls there is sent as its stand-in, and nothing the presenter sends for a
+// screen of all 256 glyphs holds such a byte.
+TEST(LocaleEncoding, NoC1ControlByteInAnEightBitLocale) {
+  support::TempTree locales;
+  const struct {
+    const char* source;
+    const char* charmap;
+    std::uint8_t byte;           // a glyph the charset has outside 0x80-0x9F
+    std::string_view expected;   // and its byte there
+  } charsets[] = {{"fi_FI", "ISO-8859-1", 0x84, "\xE4"},
+                  {"ru_RU", "KOI8-R", 0xC4, "-"},  // KOI8-R's own box line is 0x80
+                  {"fi_FI", "CP1252", 0x94, "\xF6"}};
+  const std::string previousLocale = std::setlocale(LC_CTYPE, nullptr);
+  const char* const previousPath = std::getenv("LOCPATH");
+  const std::string savedPath = previousPath ? previousPath : "";
+  ::setenv("LOCPATH", locales.root().c_str(), 1);
+  for (const auto& c : charsets) {
+    SCOPED_TRACE(c.charmap);
+    const std::string name = std::string(c.source) + "." + c.charmap;
+    const std::string build = std::string("localedef -i ") + c.source + " -f " + c.charmap + " '" +
+                              (locales.root() / name).string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(build.c_str()), 0) << build << " (the package locales has it)";
+    ASSERT_NE(std::setlocale(LC_CTYPE, name.c_str()), nullptr);
+    const GlyphEncoder encoder = glyphEncoderForLocale();
+    std::setlocale(LC_CTYPE, previousLocale.c_str());
+
+    EXPECT_EQ(encoder.bytes(c.byte), c.expected);
+    // The data of the attack: ², ° and ⌡ are ST, OSC and CSI in KOI8-R.
+    for (const std::uint8_t byte : {0xFD, 0xF8, 0xF5}) EXPECT_FALSE(encoder.bytes(byte).empty());
+    for (int byte = 0; byte < 256; ++byte) {
+      for (const unsigned char out : encoder.bytes(static_cast<std::uint8_t>(byte))) {
+        EXPECT_FALSE(out < 0x20 || out == 0x7F || isC1(out)) << byte << " sends " << int(out);
+      }
+    }
+    StringSink sink;
+    sink.size = TerminalSize{25, 80};
+    TtyDisplay display(sink, loadTerminalCapabilities("xterm-256color"), encoder);
+    Screen screen;
+    for (int byte = 0; byte < 256; ++byte) screen.writeCell(1 + byte / 80, 1 + byte % 80, static_cast<std::uint8_t>(byte));
+    display.present(screen);
+    for (const unsigned char out : sink.bytes) EXPECT_FALSE(isC1(out)) << int(out);
+  }
+  if (previousPath) {
+    ::setenv("LOCPATH", savedPath.c_str(), 1);
+  } else {
+    ::unsetenv("LOCPATH");
+  }
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ bool hasKey(const TerminalCapabilities& caps, std::string_view bytes, std::strin
 TEST(TerminalCapabilities, XtermEntryGivesSixteenColoursInPcOrderAndCursorShapes) {
   const TerminalCapabilities caps = loadTerminalCapabilities("xterm-256color");
   ASSERT_TRUE(caps.fromTerminfo);
-  EXPECT_EQ(caps.moveTo(1, 1), "\x1b[1;1H");
-  EXPECT_EQ(caps.moveTo(25, 80), "\x1b[25;80H");
+  EXPECT_EQ(caps.cursorAddress(1, 1), "\x1b[1;1H");
+  EXPECT_EQ(caps.cursorAddress(25, 80), "\x1b[25;80H");
   EXPECT_FALSE(caps.brightIsBold);
   EXPECT_EQ(caps.pcForeground[1], "\x1b[34m");  // PC blue is ANSI 4
   EXPECT_EQ(caps.pcForeground[6], "\x1b[33m");  // PC brown is ANSI yellow
@@ -45,7 +45,7 @@ TEST(TerminalCapabilities, UnknownOrUselessEntriesFallBackToAnsi) {
   for (std::string_view term : {"", "no-such-terminal-here", "dumb"}) {
     const TerminalCapabilities caps = loadTerminalCapabilities(term);
     EXPECT_FALSE(caps.fromTerminfo) << term;
-    EXPECT_EQ(caps.moveTo(3, 4), "\x1b[3;4H") << term;
+    EXPECT_EQ(caps.cursorAddress(3, 4), "\x1b[3;4H") << term;
     EXPECT_FALSE(caps.pcForeground[7].empty()) << term;
   }
 }

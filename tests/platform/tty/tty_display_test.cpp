@@ -1,4 +1,4 @@
-// The presenter's bytes fed into a real terminal emulator: what a user would see.
+// The terminal display's bytes fed into a real terminal emulator: what a user would see.
 #include "platform/tty/tty_display.hpp"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 namespace kunnat::terminal {
 namespace {
 
-using testing::ViewCursorShape;
-using testing::VtermView;
+using support::ViewCursorShape;
+using support::VtermView;
 
 const TerminalCapabilities& xterm() {
   static const TerminalCapabilities caps = loadTerminalCapabilities("xterm-256color");
@@ -72,7 +72,7 @@ TEST(TtyDisplay, ColoursAreTheAttributeBytesAndAlwaysExplicit) {
     printText(t.screen, "Ab", false);
     t.present();
     for (auto [row, column] : {std::pair{1, 1}, {1, 2}, {13, 40}, {25, 80}}) {
-      const testing::CellLook look = t.view.lookAt(row, column);
+      const support::CellLook look = t.view.lookAt(row, column);
       EXPECT_FALSE(look.foreground.isDefault);
       EXPECT_FALSE(look.background.isDefault);
       EXPECT_EQ(look.foreground.index, c.ansiForeground)
@@ -91,11 +91,11 @@ TEST(TtyDisplay, EightColourTerminalShowsBrightForegroundsAsBold) {
   t.screen.setColour(7, 0);
   printText(t.screen, "menu", false);
   t.present();
-  const testing::CellLook label = t.view.lookAt(1, 1);
+  const support::CellLook label = t.view.lookAt(1, 1);
   EXPECT_TRUE(label.bold);
   EXPECT_EQ(label.foreground.index, 0);
   EXPECT_EQ(label.background.index, 7);
-  const testing::CellLook text = t.view.lookAt(1, 5);
+  const support::CellLook text = t.view.lookAt(1, 5);
   EXPECT_FALSE(text.bold);
   EXPECT_EQ(text.foreground.index, 7);
 }
@@ -143,7 +143,7 @@ TEST(TtyDisplay, RowsBlankedAfterTextKeepTheScreenColours) {
   EXPECT_EQ(t.view.rowText(1), "003");
   EXPECT_EQ(t.view.rowText(2), "");
   for (auto [row, column] : {std::pair{1, 4}, {1, 40}, {1, 80}, {2, 2}}) {
-    const testing::CellLook look = t.view.lookAt(row, column);
+    const support::CellLook look = t.view.lookAt(row, column);
     EXPECT_FALSE(look.background.isDefault) << row << "," << column;
     EXPECT_EQ(look.background.index, 0) << row << "," << column;
     EXPECT_EQ(look.foreground.index, 7) << row << "," << column;
@@ -265,7 +265,7 @@ TEST(TtyDisplay, RandomFramesShowExactlyTheScreen) {
       for (int row = 1; row <= screenRows; ++row) {
         for (int column = 1; column <= screenColumns; ++column) {
           const Cell cell = t.screen.cell(row, column);
-          const testing::CellLook look = t.view.lookAt(row, column);
+          const support::CellLook look = t.view.lookAt(row, column);
           ASSERT_EQ(t.view.glyphAt(row, column), static_cast<char32_t>(cell.character))
               << "frame " << frame << " at " << row << "," << column;
           const int foreground = cell.attribute & 0x0F;
@@ -336,7 +336,7 @@ TEST(TtyDisplay, SmallTerminalShowsTheNoticeUntilEnlarged) {
   VtermView enlarged(30, 100);
   t.sink.size = TerminalSize{30, 100};
   t.sink.bytes.clear();
-  t.display->handleResize();
+  t.display->repaint(t.screen);
   enlarged.feed(t.sink.bytes);
   EXPECT_EQ(enlarged.rowText(1), "menu");
   EXPECT_EQ(enlarged.rowText(2), "");
@@ -351,7 +351,7 @@ TEST(TtyDisplay, ResizeRepaintsEverything) {
   t.present();
   VtermView fresh;
   t.sink.bytes.clear();
-  t.display->handleResize();
+  t.display->repaint(t.screen);
   fresh.feed(t.sink.bytes);
   EXPECT_EQ(fresh.rowText(1), "kunnat");
   EXPECT_FALSE(fresh.cursorVisible());

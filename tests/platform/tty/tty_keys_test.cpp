@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "platform/tty/system_clock.hpp"
+#include "support/fakes.hpp"
+#include "terminal/keyboard/keyboard.hpp"
 #include "terminal/keyboard/keys.hpp"
 
 namespace kunnat::terminal {
@@ -55,7 +57,7 @@ class TtyKeys : public ::testing::Test {
 };
 
 TEST_F(TtyKeys, BlockedWaitEndsWhenAKeyArrivesAndCostsNoProcessorTime) {
-  TtyKeySource source(slave, resize[0], nullptr, clock, {});
+  TtyKeySource source(slave, resize[0], clock, {});
   std::thread typist([&] {
     std::this_thread::sleep_for(300ms);
     type("\x1b[A");
@@ -71,7 +73,7 @@ TEST_F(TtyKeys, BlockedWaitEndsWhenAKeyArrivesAndCostsNoProcessorTime) {
 }
 
 TEST_F(TtyKeys, LoneEscComesAfterItsTimeout) {
-  TtyKeySource source(slave, resize[0], nullptr, clock, {});
+  TtyKeySource source(slave, resize[0], clock, {});
   type("\x1b");
   auto start = Steady::now();
   EXPECT_EQ(source.next(true), key::character(key::escape));
@@ -80,22 +82,34 @@ TEST_F(TtyKeys, LoneEscComesAfterItsTimeout) {
   EXPECT_LT(waited, 500ms);
 }
 
-TEST_F(TtyKeys, ResizeCallsBackAndTheWaitGoesOn) {
-  int resizes = 0;
-  TtyKeySource source(slave, resize[0], [&] { ++resizes; }, clock, {});
+// A display that counts the repaints asked of it.
+class RepaintCounter : public Display {
+ public:
+  void present(Screen&) override {}
+  void repaint(Screen&) override { ++repaints; }
+  bool interactive() const override { return true; }
+  int repaints = 0;
+};
+
+TEST_F(TtyKeys, ResizeRepaintsAndTheWaitGoesOn) {
+  TtyKeySource source(slave, resize[0], clock, {});
+  Screen screen;
+  RepaintCounter display;
+  support::MemoryFiles files;
+  Console console{screen, display, source, clock, files};
   std::thread events([&] {
     std::this_thread::sleep_for(50ms);
     ASSERT_EQ(::write(resize[1], "w", 1), 1);
     std::this_thread::sleep_for(100ms);
     type("x");
   });
-  EXPECT_EQ(source.next(true), Text("x"));
+  EXPECT_EQ(waitKey(console), Text("x"));
   events.join();
-  EXPECT_EQ(resizes, 1);
+  EXPECT_EQ(display.repaints, 1);
 }
 
 TEST_F(TtyKeys, KeysTypedMeanwhileWaitInOrder) {
-  TtyKeySource source(slave, resize[0], nullptr, clock, {});
+  TtyKeySource source(slave, resize[0], clock, {});
   EXPECT_TRUE(source.interactive());
   EXPECT_EQ(source.next(false), Text{});
   type("ab\xc3\xa4\x1b[15~");
@@ -108,7 +122,7 @@ TEST_F(TtyKeys, KeysTypedMeanwhileWaitInOrder) {
 }
 
 TEST_F(TtyKeys, DiscardDropsDecodedAndUnreadKeys) {
-  TtyKeySource source(slave, resize[0], nullptr, clock, {});
+  TtyKeySource source(slave, resize[0], clock, {});
   type("ab");
   settle();
   EXPECT_EQ(source.next(false), Text("a"));  // b is now decoded and queued
@@ -136,7 +150,7 @@ TEST_F(TtyKeys, TheEraseCharacterTellsWhatBackspaceSends) {
     ::tcsetattr(slave, TCSANOW, &mode);
     // terminfo says the opposite of the line each time.
     const char* kbs = erase == 0x7f ? "\x08" : "\x7f";
-    TtyKeySource source(slave, resize[0], nullptr, clock, {.terminfoKeys = {{kbs, "kbs"}}});
+    TtyKeySource source(slave, resize[0], clock, {.terminfoKeys = {{kbs, "kbs"}}});
     type("\x08\x7f");
     settle();
     EXPECT_EQ(source.next(false), for8) << int(erase);
@@ -145,7 +159,7 @@ TEST_F(TtyKeys, TheEraseCharacterTellsWhatBackspaceSends) {
 }
 
 TEST_F(TtyKeys, HangUpEndsTheInput) {
-  TtyKeySource source(slave, resize[0], nullptr, clock, {});
+  TtyKeySource source(slave, resize[0], clock, {});
   type("q");
   settle();
   EXPECT_EQ(source.next(true), Text("q"));

@@ -78,7 +78,7 @@ TEST(TtySession, RawForTheRunAndGivenBackAtTheEnd) {
     EXPECT_TRUE(session.extendedKeysRequested());
     EXPECT_EQ(pty.output(),
               "\x1b[?1049h\x1b[22;0;0t\x1b[?1h\x1b=\x1b[?25l"
-              "\x1b[>4;2m\x1b[?1036s\x1b[?1036h\x1b[?4m\x1b[c");
+              "\x1b[>4;2m\x1b[?1036s\x1b[?1036h\x1b[?4m\x1b[?u\x1b[c");
   }
   expectSameModes(pty.modes(), pty.original);
   EXPECT_EQ(pty.output(),
@@ -86,12 +86,37 @@ TEST(TtySession, RawForTheRunAndGivenBackAtTheEnd) {
             "\x1b[?1049l\x1b[23;0;0t");
 }
 
+TEST(TtySession, KeyboardProtocolIsPushedOnceAndPoppedAtTheEnd) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  {
+    TtySession session(pty.slave, pty.slave, xterm());
+    pty.output();
+    session.useKeyboardProtocol(true);
+    session.useKeyboardProtocol(true);
+    EXPECT_TRUE(session.keyboardProtocolPushed());
+    EXPECT_EQ(pty.output(), "\x1b[>1u");
+    session.useKeyboardProtocol(false);
+    session.useKeyboardProtocol(false);
+    EXPECT_EQ(pty.output(), "\x1b[<u");
+    session.useKeyboardProtocol(true);
+    pty.output();
+    session.restore();
+    EXPECT_EQ(pty.output().rfind("\x1b[<u\x1b[>4m", 0), 0u) << "popped first";
+    session.useKeyboardProtocol(true);
+    EXPECT_FALSE(session.keyboardProtocolPushed()) << "nothing pushed after the end";
+  }
+  EXPECT_EQ(pty.output(), "");
+}
+
 TEST(TtySession, LinuxConsoleGetsNoXtermKeyModes) {
   Pty pty;
   ASSERT_GE(pty.slave, 0);
   TtySession session(pty.slave, pty.slave, loadTerminalCapabilities("linux"));
   EXPECT_FALSE(session.extendedKeysRequested());
-  EXPECT_EQ(pty.output().find("\x1b[>4"), std::string::npos);
+  const std::string sent = pty.output();
+  EXPECT_EQ(sent.find("\x1b[>4"), std::string::npos);
+  EXPECT_EQ(sent.find("\x1b[?u"), std::string::npos);
 }
 
 TEST(TtySession, LeavesAPipeAlone) {
@@ -122,7 +147,9 @@ TEST(TtySession, ResizeSignalMakesTheResizeDescriptorReadable) {
   EXPECT_EQ(::poll(&ready, 1, 0), 0);
   ::raise(SIGWINCH);
   EXPECT_EQ(::poll(&ready, 1, 1000), 1);
-  session.drainResize();
+  char drained[64];
+  while (::read(session.resizeFd(), drained, sizeof drained) > 0) {
+  }
   EXPECT_EQ(::poll(&ready, 1, 0), 0);
 }
 

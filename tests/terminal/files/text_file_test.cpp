@@ -11,7 +11,7 @@
 namespace kunnat::terminal {
 namespace {
 
-using testing::failureOf;
+using support::failureOf;
 
 using Items = std::vector<Text>;
 

@@ -38,7 +38,7 @@ TEST(TextFunctions, LengthAndEquality) {
 }
 
 TEST(TextFunctions, IllegalArgumentsFailWithFive) {
-  const auto number = [](auto&& action) { return testing::failureOf(action); };
+  const auto number = [](auto&& action) { return support::failureOf(action); };
   EXPECT_EQ(number([] { mid("abc", 0, 1); }), ErrorNumber::illegalFunctionCall);
   EXPECT_EQ(number([] { mid("abc", 1, -1); }), ErrorNumber::illegalFunctionCall);
   EXPECT_EQ(number([] { mid("abc", 0); }), ErrorNumber::illegalFunctionCall);

@@ -68,10 +68,11 @@ TEST(KeyDecoder, Sequences) {
       {"CSI u",
        "\x1b[97;5u\x1b[13;5u\x1b[97;3u\x1b[57;3u\x1b[127;5u\x1b[9;5u",
        {ch(1), ch(10), ext(30), ext(128), ch(127)}},
-      {"kitty protocol: Esc whole, Caps Lock and Num Lock ignored, private-use codes",
+      {"kitty protocol: Esc whole, Caps Lock and Num Lock ignored, Hyper and Meta no keys, "
+       "private-use codes",
        "\x1b[27u\x1b[97;69u\x1b[97;133u\x1b[57361;5u\x1b[57361u\x1b[57417u\x1b[57426u"
        "\x1b[57427u\x1b[57399u\x1b[57414;5u\x1b[57376u\x1b[57358u\x1b[57441;2u\x1b[1;5P"
-       "\x1b[P\x1b[R\x1b[13~\x1b[228u",
+       "\x1b[P\x1b[R\x1b[13~\x1b[228u\x1b[97;17u\x1b[97;33u\x1b[1;17D",
        {ch(27), ch(1), ch(1), ext(114), ext(75), ext(83), ch('0'), ch(10), ext(94), ext(59),
         ext(61), ext(61), ch(0x84)}},
       {"old xterm SS3 with modifier", "\x1bO2P\x1bO5R", {ext(84), ext(96)}},

@@ -15,7 +15,7 @@ struct EditCase {
 
 void expectItems(std::initializer_list<EditCase> cases) {
   for (const auto& [script, item, bells] : cases) {
-    testing::FakeConsole fake;
+    support::FakeConsole fake;
     fake.keys.type(script);
     fake.keys.type("<Enter>");
     EXPECT_EQ(promptLine(fake.console, ""), item) << script;

@@ -13,7 +13,7 @@
 namespace kunnat::terminal {
 namespace {
 
-using testing::rowOf;
+using support::rowOf;
 
 // Keys typed in bursts: the keys of a burst wait together, then the queue is empty; at each wait
 // the test may look at the screen before the next burst is typed.
@@ -28,8 +28,8 @@ class BurstKeys : public KeySource {
       if (!block) return Text{};
       ++waits;
       if (atWait) atWait();
-      if (bursts_.empty()) throw testing::ScriptExhausted{};
-      for (auto& k : testing::keyScript(bursts_.front())) waiting_.push_back(std::move(k));
+      if (bursts_.empty()) throw support::ScriptExhausted{};
+      for (auto& k : support::keyScript(bursts_.front())) waiting_.push_back(std::move(k));
       bursts_.pop_front();
     }
     Text k = std::move(waiting_.front());
@@ -47,10 +47,10 @@ class BurstKeys : public KeySource {
 struct BurstConsole {
   explicit BurstConsole(std::vector<std::string> bursts) : keys(std::move(bursts)) {}
   Screen screen;
-  testing::RecordingDisplay display;
+  support::RecordingDisplay display;
   BurstKeys keys;
-  testing::FakeClock clock;
-  testing::MemoryFiles files;
+  support::FakeClock clock;
+  support::MemoryFiles files;
   Console console{screen, display, keys, clock, files};
 };
 
@@ -66,7 +66,7 @@ CursorSeen cursorOf(const Screen& screen) {
 }
 
 TEST(EntryScreen, ShowsThePromptBeforeTheFirstKeyAndEndsTheLineAtEnter) {
-  testing::FakeConsole fake;
+  support::FakeConsole fake;
   fake.screen.moveCursor(5, 1);
   fake.keys.type("abc<Enter>");
   EXPECT_EQ(promptLine(fake.console, "Nimi"), "abc");
@@ -77,7 +77,7 @@ TEST(EntryScreen, ShowsThePromptBeforeTheFirstKeyAndEndsTheLineAtEnter) {
 }
 
 TEST(EntryScreen, PromptReachingColumn80GoesOnAtColumn1) {
-  testing::FakeConsole fake;
+  support::FakeConsole fake;
   fake.screen.moveCursor(1, 79);
   fake.keys.type("x<Enter>");
   promptLine(fake.console, "Nimi");
@@ -94,7 +94,7 @@ TEST(EntryScreen, PromptReachingColumn80GoesOnAtColumn1) {
 }
 
 TEST(EntryScreen, RedoFromStartLeavesAnEmptyRowAndPromptsAgainAtColumn1) {
-  testing::FakeConsole fake;
+  support::FakeConsole fake;
   fake.screen.moveCursor(3, 20);
   fake.keys.type("a,b<Enter>cd<Enter>");
   EXPECT_EQ(promptLine(fake.console, "X"), "cd");
@@ -137,7 +137,7 @@ TEST(EntryScreen, TextFillingTheLastRowMovesTheWindowUpForTheCursor) {
 }
 
 TEST(EntryScreen, TextPastTheBottomScrollsWithItsStartCell) {
-  testing::FakeConsole fake;
+  support::FakeConsole fake;
   fake.screen.moveCursor(2, 1);
   printText(fake.screen, "marker", false);
   fake.screen.moveCursor(24, 1);
@@ -149,7 +149,7 @@ TEST(EntryScreen, TextPastTheBottomScrollsWithItsStartCell) {
 }
 
 TEST(EntryScreen, LineEndAtEnterStartsFromTheCursorRow) {
-  testing::FakeConsole fake;
+  support::FakeConsole fake;
   fake.screen.moveCursor(10, 1);
   fake.keys.type(std::string(90, 'y') + "<Home><Enter>");
   promptLine(fake.console, "");
@@ -174,7 +174,7 @@ TEST(EntryScreen, RedrawBlanksTheOldEndAndShowsControlCharactersAsGlyphs) {
       {"a<Bs>", "?", ""},
   };
   for (const auto& [script, row1, row2] : cases) {
-    testing::FakeConsole fake;
+    support::FakeConsole fake;
     fake.keys.type(script + "<Enter>");
     promptLine(fake.console, "");
     EXPECT_EQ(rowOf(fake.screen, 1), row1) << script;
@@ -196,7 +196,7 @@ TEST(EntryScreen, CtrlTSwitchesTheKeyLabelLineForTheRestOfTheRun) {
   std::string labels(80, ' ');
   for (int k = 1; k <= 10; ++k)
     labels.replace((k - 1) * 8, std::to_string(k).size(), std::to_string(k));
-  testing::FakeConsole fake;
+  support::FakeConsole fake;
   fake.keys.type("<Ctrl-T>a<Ctrl-T><Ctrl-T>b<Enter>");
   EXPECT_EQ(promptLine(fake.console, ""), "ab");
   EXPECT_EQ(fake.screen.rowText(25), labels);
@@ -227,10 +227,10 @@ TEST(BreakSequence, OnATerminalWaitsForOneKeyAndEnds) {
 
 TEST(BreakSequence, WithRedirectedInputEndsAfterTheBreakMark) {
   Screen screen;
-  testing::RecordingDisplay display;
-  testing::ScriptedKeys keys("abc<Left><Ctrl-C>def", false);
-  testing::FakeClock clock;
-  testing::MemoryFiles files;
+  support::RecordingDisplay display;
+  support::ScriptedKeys keys("abc<Left><Ctrl-C>def", false);
+  support::FakeClock clock;
+  support::MemoryFiles files;
   Console console{screen, display, keys, clock, files};
   EXPECT_THROW(promptLine(console, ""), ProgramExit);
   EXPECT_EQ(rowOf(screen, 1), "? abc*Break*");
@@ -242,11 +242,11 @@ TEST(BreakSequence, WithRedirectedInputEndsAfterTheBreakMark) {
 
 TEST(RedirectedInput, BytesActAsKeysAndTheEndFailsTheEntry) {
   Screen screen;
-  testing::RecordingDisplay display;
-  testing::ScriptedKeys keys("ab<x0A>c<xFD>d<x08><Enter>xyz", false);
+  support::RecordingDisplay display;
+  support::ScriptedKeys keys("ab<x0A>c<xFD>d<x08><Enter>xyz", false);
   keys.endInputAfterScript();
-  testing::FakeClock clock;
-  testing::MemoryFiles files;
+  support::FakeClock clock;
+  support::MemoryFiles files;
   Console console{screen, display, keys, clock, files};
   EXPECT_EQ(promptLine(console, ""), "abc");
   try {

@@ -41,7 +41,7 @@ TEST(PrintNumber, CountsTheTrailingBlankInTheFitTest) {
   screen.moveCursor(2, 78);
   printNumber(screen, 12.0f);
   EXPECT_EQ(screen.cursorRow(), 3);
-  EXPECT_EQ(testing::rowOf(screen, 3), " 12");
+  EXPECT_EQ(support::rowOf(screen, 3), " 12");
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 namespace kunnat::terminal {
 namespace {
 
-using testing::failureOf;
+using support::failureOf;
 
-using testing::rowOf;
+using support::rowOf;
 
 TEST(ScreenFitRule, AnItemThatFitsExactlyStaysAndOneMoreStartsANewLine) {
   Screen screen;

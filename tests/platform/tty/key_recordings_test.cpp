@@ -1,6 +1,7 @@
-// What real terminals sent for every PC key, run through the decoder: each key the terminal
-// delivers must give the key text of the PC keyboard, each dropped key nothing. Where a terminal
-// sends the same bytes for two keys, the exceptions below say which key wins and why.
+// What real terminals sent for every PC key, run through the decoder as the program sets it up:
+// with the key strings of the terminal's own terminfo entry. Each key the terminal delivers must
+// give the key text of the PC keyboard, each dropped key nothing. Where a terminal sends the same
+// bytes for two keys, the exceptions below say which key wins and why.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/tty/terminal_capabilities.hpp"
 #include "terminal/keyboard/key_decoder.hpp"
+#include "terminal/keyboard/key_table.hpp"
 #include "terminal/keyboard/keys.hpp"
 
 namespace kunnat::terminal {
@@ -93,6 +96,8 @@ std::map<std::string, Text> withExceptions(std::map<std::string, Text> extra) {
 
 struct Recording {
   std::string file;
+  // The TERM the terminal sets, whose terminfo entry gives the decoder its key strings.
+  std::string term;
   std::map<std::string, Text> exceptions;
 };
 
@@ -101,7 +106,7 @@ std::vector<Recording> recordings() {
       // Without metaSendsEscape xterm sends Alt with a key as that key's character with the eighth
       // bit set, in UTF-8. Those are ordinary characters, and the character wins: Alt-Q is the
       // typed n with tilde, and a character code page 437 lacks is dropped.
-      {"xterm-default.tsv", withExceptions({
+      {"xterm-default.tsv", "xterm-256color", withExceptions({
                                 {"Alt-Backspace", ch(0x98)},  // y with diaeresis
                                 {"Alt-Q", ch(0xa4)},
                                 {"Alt-P", dropped},  // eth
@@ -116,15 +121,16 @@ std::vector<Recording> recordings() {
                                 {"Alt-equal", ch(0xab)},  // one half
                                 {"Alt-comma", ch(0xaa)},  // not sign
                             })},
-      {"xterm-smkx-meta.tsv", withExceptions({})},
-      {"xterm-mok2.tsv", {}},
+      {"xterm-smkx-meta.tsv", "xterm-256color", withExceptions({})},
+      {"xterm-mok2.tsv", "xterm-256color", {}},
       // kitty ignores modifyOtherKeys; without its own protocol it loses the same three keys as
       // xterm. Its Alt keys come with an Esc first, and Ctrl-PrtSc comes in the protocol's form
       // (CSI 57361 ; 5 u) even so.
-      {"kitty-default.tsv", withExceptions({})},
+      // kitty sets TERM=xterm-kitty from a package of its own; ncurses' entry for it is "kitty".
+      {"kitty-default.tsv", "kitty", withExceptions({})},
       // Under the protocol every key has a sequence of its own: no exceptions.
-      {"kitty-kitty1.tsv", {}},
-      {"linux-console.tsv", withExceptions({
+      {"kitty-kitty1.tsv", "kitty", {}},
+      {"linux-console.tsv", "linux", withExceptions({
                                 // The console sends 28 for Ctrl-PrtSc: the byte of Ctrl-\, which
                                 // wins as the one-byte key it is.
                                 {"Ctrl-PrtSc", ch(28)},
@@ -204,7 +210,9 @@ TEST(KeyRecordings, EveryDeliveredKeyGivesItsKeyText) {
   const std::map<std::string, Text> expected = pcKeyTexts();
   for (const Recording& recording : recordings()) {
     SCOPED_TRACE(recording.file);
-    KeyDecoder decoder;
+    const TerminalCapabilities capabilities = loadTerminalCapabilities(recording.term);
+    ASSERT_TRUE(capabilities.fromTerminfo) << recording.term;
+    KeyDecoder decoder({.terminfoKeys = capabilities.keyStrings});
     int delivered = 0;
     for (const RecordedKey& key : readRecording(recording.file)) {
       if (key.name == "(startup)") {
@@ -225,6 +233,25 @@ TEST(KeyRecordings, EveryDeliveredKeyGivesItsKeyText) {
                              << (got.empty() ? "nothing" : escaped(got[0]));
     }
     EXPECT_GT(delivered, 80);
+  }
+}
+
+// Every key string the program loads from these entries decodes, alone, to the key its name
+// stands for: the names loaded and the names the decoder knows are one list.
+TEST(KeyRecordings, EveryLoadedKeyStringGivesTheKeyItsNameStandsFor) {
+  for (const char* term : {"xterm-256color", "tmux-256color", "linux", "kitty"}) {
+    const TerminalCapabilities capabilities = loadTerminalCapabilities(term);
+    ASSERT_TRUE(capabilities.fromTerminfo) << term;
+    EXPECT_GT(capabilities.keyStrings.size(), 20u) << term;
+    for (const auto& [bytes, name] : capabilities.keyStrings) {
+      Text expected;
+      ASSERT_TRUE(terminfoKeyText(name, expected) || name == "kbs") << term << " " << name;
+      if (name == "kbs" || bytes.size() < 2 || bytes[0] != '\x1b') continue;
+      KeyDecoder decoder({.terminfoKeys = capabilities.keyStrings});
+      const std::vector<Text> got = decodeAll(decoder, bytes);
+      EXPECT_EQ(got, expected.empty() ? std::vector<Text>{} : std::vector<Text>{expected})
+          << term << " " << name << " sends " << escaped(bytes);
+    }
   }
 }
 

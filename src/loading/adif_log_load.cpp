@@ -1,0 +1,47 @@
+#include "loading/adif_log_load.hpp"
+
+#include "loading/adif_reader.hpp"
+#include "loading/adif_record.hpp"
+#include "loading/missing_file.hpp"
+#include "terminal/files/failure.hpp"
+
+namespace kunnat::loading {
+
+bool isAdifLogFile(terminal::DataFiles& files, std::string_view path) {
+  try {
+    const std::unique_ptr<terminal::ByteSource> bytes = files.open(path);
+    return isAdifLog(*bytes);
+  } catch (const terminal::Failure&) {
+    return false;
+  }
+}
+
+void loadAdifLog(terminal::Console& console, ProgramState& state) {
+  std::unique_ptr<terminal::ByteSource> bytes;
+  try {
+    bytes = console.files.open(state.logPath);
+  } catch (const terminal::Failure&) {
+    showMissingFile(console, state.logPath);
+    restartProgram();
+  }
+  const std::string_view numberField = state.adifNumberField;
+  AdifReader reader(
+      [&](const AdifRecord& record) {
+        // Only the district's records are built whole; the number field alone tells.
+        const Text number = numberText(record, !numberField.empty());
+        if (number.empty() ||
+            !terminal::textEquals(terminal::left(number, 1), state.districtDigit)) {
+          return;
+        }
+        const auto slot = static_cast<std::size_t>(state.keptCount++);
+        if (slot < state.logRecords.size()) {
+          state.logRecords[slot] = logRecordFrom(record, number);
+        } else {
+          state.logRecords.push_back(logRecordFrom(record, number));
+        }
+      },
+      numberField);
+  readAdifLog(*bytes, reader);
+}
+
+}  // namespace kunnat::loading

@@ -1,0 +1,246 @@
+// The ADIF reader is a small state machine over bytes, so where the pieces break never matters:
+// between tags it looks for "<" with memchr, a tag is collected until ">", and a field's data is
+// taken a piece at a time and kept only when the field is one the log layout uses.
+#include "loading/adif_reader.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "terminal/files/failure.hpp"
+
+namespace kunnat::loading {
+
+namespace {
+
+constexpr std::size_t blockSize = 64 * 1024;
+// A longer tag is no tag: it is dropped and the reader looks for the next "<".
+constexpr std::size_t tagLimit = 1024;
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool isBlank(std::uint8_t byte) {
+  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
+}
+
+struct NamedField {
+  std::string_view name;
+  AdifField field;
+};
+
+constexpr NamedField layoutFields[] = {
+    {"QSO_DATE", AdifField::qsoDate}, {"TIME_ON", AdifField::timeOn},
+    {"CALL", AdifField::call},        {"RST_SENT", AdifField::rstSent},
+    {"RST_RCVD", AdifField::rstRcvd}, {"FREQ", AdifField::freq},
+    {"BAND", AdifField::band},        {"MODE", AdifField::mode},
+    {"SUBMODE", AdifField::submode},  {"NOTES", AdifField::notes},
+    {"COMMENT", AdifField::comment},
+};
+static_assert(std::size(layoutFields) + 1 == adifFieldCount);
+
+// The digits of a field's length, saturating: a huge length only means the data runs to the end.
+bool parseLength(std::string_view digits, std::uint64_t& length) {
+  if (digits.empty()) return false;
+  length = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return false;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    length = length > (UINT64_MAX - digit) / 10 ? UINT64_MAX : length * 10 + digit;
+  }
+  return true;
+}
+
+std::string upperName(std::string_view name) {
+  std::string result(name);
+  std::transform(result.begin(), result.end(), result.begin(), upper);
+  return result;
+}
+
+}  // namespace
+
+bool isAdifLog(terminal::ByteSource& source) {
+  static constexpr std::uint8_t byteOrderMark[] = {0xEF, 0xBB, 0xBF};
+  std::vector<std::uint8_t> block(blockSize);
+  std::uint64_t offset = 0;
+  bool atStart = true;    // nothing but a byte-order mark and blanks so far
+  bool markSoFar = true;  // the bytes so far are the start of a byte-order mark
+  int matched = 0;        // characters of "<EOH>" or "<EOR>" matched
+  bool header = false;    // the third letter was H
+  for (;;) {
+    std::size_t count = 0;
+    try {
+      count = source.read(block.data(), block.size());
+    } catch (const terminal::Failure&) {
+      return false;  // the old reader meets the same refusal and ends its load there
+    }
+    if (count == 0) return false;
+    std::size_t i = 0;
+    for (; atStart && i < count; ++i, ++offset) {
+      const std::uint8_t byte = block[i];
+      if (offset < 3 && markSoFar && byte == byteOrderMark[offset]) continue;
+      if (offset > 0 && offset < 3 && markSoFar) {
+        atStart = false;  // a mark cut short is text
+        break;
+      }
+      markSoFar = false;
+      if (isBlank(byte)) continue;
+      if (byte == '<') return true;
+      atStart = false;
+      break;
+    }
+    while (i < count) {
+      if (matched == 0) {
+        const void* found = std::memchr(block.data() + i, '<', count - i);
+        if (!found) break;
+        i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - block.data()) + 1;
+        matched = 1;
+        continue;
+      }
+      const char c = upper(static_cast<char>(block[i++]));
+      if (c == '<') {
+        matched = 1;
+      } else if ((matched == 1 && c == 'E') || (matched == 2 && c == 'O')) {
+        ++matched;
+      } else if (matched == 3 && (c == 'H' || c == 'R')) {
+        header = c == 'H';
+        matched = 4;
+      } else if (matched == 4 && c == '>') {
+        return header;
+      } else {
+        matched = 0;
+      }
+    }
+  }
+}
+
+AdifReader::AdifReader(RecordSink sink, std::string_view numberField)
+    : sink_(std::move(sink)), numberField_(upperName(numberField)) {}
+
+void AdifReader::feed(std::string_view bytes) {
+  while (!bytes.empty()) {
+    std::size_t used = 0;
+    switch (state_) {
+      case State::between:
+        used = readBetween(bytes);
+        break;
+      case State::tag:
+        used = readTag(bytes);
+        break;
+      case State::data:
+        used = readData(bytes);
+        break;
+    }
+    bytes.remove_prefix(used);
+  }
+}
+
+void AdifReader::finish() {
+  // A field whose data the file ends inside is not read.
+  state_ = State::between;
+  tag_.clear();
+  value_.clear();
+  endRecord();
+}
+
+std::size_t AdifReader::readBetween(std::string_view bytes) {
+  const void* found = std::memchr(bytes.data(), '<', bytes.size());
+  if (!found) return bytes.size();
+  state_ = State::tag;
+  tag_.clear();
+  return static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data()) + 1;
+}
+
+std::size_t AdifReader::readTag(std::string_view bytes) {
+  const std::size_t stop = bytes.find_first_of("<>");
+  const std::size_t taken = std::min(stop, bytes.size());
+  tag_.append(bytes.data(), taken);
+  if (tag_.size() > tagLimit) {
+    state_ = State::between;
+    tag_.clear();
+    return taken;
+  }
+  if (stop == std::string_view::npos) return taken;
+  if (bytes[stop] == '<') {
+    tag_.clear();  // a tag without its ">": the new "<" starts the next one
+  } else {
+    endTag();
+  }
+  return taken + 1;
+}
+
+void AdifReader::endTag() {
+  state_ = State::between;
+  const std::size_t colon = tag_.find(':');
+  const std::string name = upperName(std::string_view(tag_).substr(0, colon));
+  if (name == "EOR") {
+    endRecord();
+    recordSeen_ = true;
+    return;
+  }
+  if (name == "EOH") {
+    if (!recordSeen_) {
+      // Whatever came before was the header.
+      record_ = AdifRecord{};
+      recordHasFields_ = false;
+    }
+    return;
+  }
+  if (colon == std::string::npos) return;
+  const std::string_view rest = std::string_view(tag_).substr(colon + 1);
+  if (!parseLength(rest.substr(0, rest.find(':')), remaining_)) return;
+  route(name);
+  value_.clear();
+  state_ = State::data;
+  if (remaining_ == 0) readData({});
+}
+
+void AdifReader::route(std::string_view name) {
+  targets_ = {-1, -1};
+  std::size_t n = 0;
+  if (!numberField_.empty() && name == numberField_) {
+    targets_[n++] = static_cast<int>(AdifField::number);
+  }
+  for (const NamedField& known : layoutFields) {
+    if (known.name == name) targets_[n] = static_cast<int>(known.field);
+  }
+}
+
+std::size_t AdifReader::readData(std::string_view bytes) {
+  const auto taken = static_cast<std::size_t>(std::min<std::uint64_t>(remaining_, bytes.size()));
+  if (targets_[0] >= 0 && value_.size() < adifValueLimit) {
+    value_.append(bytes.data(), std::min(taken, adifValueLimit - value_.size()));
+  }
+  remaining_ -= taken;
+  if (remaining_ == 0) {
+    for (const int target : targets_) {
+      if (target < 0) continue;
+      record_.values[static_cast<std::size_t>(target)] = value_;
+    }
+    recordHasFields_ = true;
+    state_ = State::between;
+  }
+  return taken;
+}
+
+void AdifReader::endRecord() {
+  if (recordHasFields_) sink_(record_);
+  for (std::string& value : record_.values) value.clear();
+  recordHasFields_ = false;
+}
+
+void readAdifLog(terminal::ByteSource& source, AdifReader& reader) {
+  std::vector<std::uint8_t> block(blockSize);
+  for (;;) {
+    std::size_t count = 0;
+    try {
+      count = source.read(block.data(), block.size());
+    } catch (const terminal::Failure&) {
+      break;  // a read refused part-way: the records read so far stand
+    }
+    if (count == 0) break;
+    reader.feed(std::string_view(reinterpret_cast<const char*>(block.data()), count));
+  }
+  reader.finish();
+}
+
+}  // namespace kunnat::loading

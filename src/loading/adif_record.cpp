@@ -1,0 +1,208 @@
+// The old layout from ADIF fields. The band labels are those the old logs used for the bands
+// they knew; the later bands get theirs in the same three characters.
+#include "loading/adif_record.hpp"
+
+#include <cstdint>
+#include <optional>
+
+#include "terminal/files/cp437.hpp"
+
+namespace kunnat::loading {
+
+namespace {
+
+// One band of the ADIF band table, its edges in Hz, and its label on the old layout.
+struct Band {
+  std::string_view name;
+  std::uint64_t lowHz, highHz;
+  std::string_view label;
+};
+
+constexpr std::uint64_t kHz = 1000;
+constexpr std::uint64_t MHz = 1000 * kHz;
+
+// The bands from 100 GHz up have no label that fits three characters; they show blanks.
+constexpr Band bands[] = {
+    {"2190M", 135700, 137800, ".13"},
+    {"630M", 472 * kHz, 479 * kHz, ".47"},
+    {"560M", 501 * kHz, 504 * kHz, ".50"},
+    {"160M", 1800 * kHz, 2000 * kHz, "1.8"},
+    {"80M", 3500 * kHz, 4000 * kHz, "3.5"},
+    {"60M", 5060 * kHz, 5450 * kHz, "  5"},
+    {"40M", 7000 * kHz, 7300 * kHz, "  7"},
+    {"30M", 10100 * kHz, 10150 * kHz, " 10"},
+    {"20M", 14000 * kHz, 14350 * kHz, " 14"},
+    {"17M", 18068 * kHz, 18168 * kHz, " 18"},
+    {"15M", 21000 * kHz, 21450 * kHz, " 21"},
+    {"12M", 24890 * kHz, 24990 * kHz, " 24"},
+    {"10M", 28000 * kHz, 29700 * kHz, " 28"},
+    {"8M", 40 * MHz, 45 * MHz, " 40"},
+    {"6M", 50 * MHz, 54 * MHz, " 50"},
+    {"5M", 54 * MHz + 1, 69900 * kHz, " 54"},
+    {"4M", 70 * MHz, 71 * MHz, " 70"},
+    {"2M", 144 * MHz, 148 * MHz, "144"},
+    {"1.25M", 222 * MHz, 225 * MHz, "222"},
+    {"70CM", 420 * MHz, 450 * MHz, "432"},
+    {"33CM", 902 * MHz, 928 * MHz, "902"},
+    {"23CM", 1240 * MHz, 1300 * MHz, "1G2"},
+    {"13CM", 2300 * MHz, 2450 * MHz, "2G3"},
+    {"9CM", 3300 * MHz, 3500 * MHz, "3G4"},
+    {"6CM", 5650 * MHz, 5925 * MHz, "5G7"},
+    {"3CM", 10000 * MHz, 10500 * MHz, "10G"},
+    {"1.25CM", 24000 * MHz, 24250 * MHz, "24G"},
+    {"6MM", 47000 * MHz, 47200 * MHz, "47G"},
+    {"4MM", 75500 * MHz, 81000 * MHz, "76G"},
+};
+
+constexpr std::string_view noBand = "   ";
+
+std::string_view trimBlanks(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(' ') - start + 1);
+}
+
+// A decimal number of MHz ("14.074") in Hz; std::nullopt for anything else.
+std::optional<std::uint64_t> frequencyHz(std::string_view text) {
+  text = trimBlanks(text);
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+  if ((whole.empty() && fraction.empty()) || whole.size() > 7) return std::nullopt;
+  std::uint64_t hz = 0;
+  for (const char c : whole) {
+    if (c < '0' || c > '9') return std::nullopt;
+    hz = hz * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  hz *= MHz;
+  std::uint64_t scale = MHz;
+  for (const char c : fraction) {
+    if (c < '0' || c > '9') return std::nullopt;
+    scale /= 10;  // digits below 1 Hz count for nothing
+    hz += scale * static_cast<std::uint64_t>(c - '0');
+  }
+  return hz;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view upperB) {
+  if (a.size() != upperB.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const char c = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
+    if (c != upperB[i]) return false;
+  }
+  return true;
+}
+
+// The length of the UTF-8 sequence at the start of bytes and its character; 0 when malformed.
+std::size_t decodeUtf8(std::string_view bytes, char32_t& character) {
+  const auto lead = static_cast<std::uint8_t>(bytes[0]);
+  std::size_t length = 0;
+  char32_t least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, least = 0x80, character = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, least = 0x800, character = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, least = 0x10000, character = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (bytes.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<std::uint8_t>(bytes[i]);
+    if ((next & 0xC0) != 0x80) return 0;
+    character = (character << 6) | (next & 0x3F);
+  }
+  if (character < least || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) {
+    return 0;
+  }
+  return length;
+}
+
+// The text cut or filled with blanks to width characters.
+void appendFitted(Text& out, std::string_view text, std::size_t width) {
+  const std::size_t taken = std::min(text.size(), width);
+  out.append(text.data(), taken);
+  out.append(width - taken, ' ');
+}
+
+void appendField(Text& out, const AdifRecord& record, AdifField field, std::size_t width) {
+  appendFitted(out, cp437FromAdif(record.value(field)), width);
+}
+
+// QSO_DATE is YYYYMMDD; the old logs wrote the day first, DDMMYY.
+void appendDate(Text& out, std::string_view date) {
+  const bool digits = date.size() == 8 && date.find_first_not_of("0123456789") == std::string::npos;
+  if (!digits) {
+    out.append(6, ' ');
+    return;
+  }
+  out.append(date.substr(6, 2)).append(date.substr(4, 2)).append(date.substr(2, 2));
+}
+
+}  // namespace
+
+Text cp437FromAdif(std::string_view data) {
+  Text text;
+  text.reserve(data.size());
+  while (!data.empty()) {
+    const auto byte = static_cast<std::uint8_t>(data[0]);
+    if (byte < 0x80) {
+      text.push_back(byte < 0x20 || byte == 0x7F ? ' ' : static_cast<char>(byte));
+      data.remove_prefix(1);
+      continue;
+    }
+    char32_t character = 0;
+    const std::size_t length = decodeUtf8(data, character);
+    const std::optional<std::uint8_t> glyph =
+        length > 0 ? terminal::cp437FromUnicode(character) : std::nullopt;
+    text.push_back(glyph ? static_cast<char>(*glyph) : '?');
+    data.remove_prefix(length > 0 ? length : 1);
+  }
+  return text;
+}
+
+Text bandText(std::string_view freq, std::string_view band) {
+  if (const std::optional<std::uint64_t> hz = frequencyHz(freq)) {
+    for (const Band& b : bands) {
+      if (*hz >= b.lowHz && *hz <= b.highHz) return Text(b.label);
+    }
+  }
+  band = trimBlanks(band);
+  for (const Band& b : bands) {
+    if (sameIgnoringCase(band, b.name)) return Text(b.label);
+  }
+  return Text(noBand);
+}
+
+Text numberText(const AdifRecord& record, bool numberFieldSet) {
+  AdifField field = AdifField::number;
+  if (!numberFieldSet) {
+    const bool notesFilled =
+        record.value(AdifField::notes).find_first_not_of(" \t\r\n") != std::string::npos;
+    field = notesFilled ? AdifField::notes : AdifField::comment;
+  }
+  Text text = cp437FromAdif(record.value(field));
+  text.erase(0, text.find_first_not_of(' '));
+  return text;
+}
+
+Text logRecordFrom(const AdifRecord& record, std::string_view number) {
+  Text out;
+  out.reserve(35 + number.size());
+  appendDate(out, record.value(AdifField::qsoDate));
+  appendField(out, record, AdifField::timeOn, 4);
+  appendField(out, record, AdifField::call, 10);
+  out.push_back(' ');
+  appendField(out, record, AdifField::rstSent, 3);
+  appendField(out, record, AdifField::rstRcvd, 3);
+  out.append(bandText(record.value(AdifField::freq), record.value(AdifField::band)));
+  const bool submode = !trimBlanks(record.value(AdifField::submode)).empty();
+  appendField(out, record, submode ? AdifField::submode : AdifField::mode, 4);
+  out.push_back(' ');
+  out.append(number);
+  return out;
+}
+
+}  // namespace kunnat::loading

@@ -1,0 +1,31 @@
+// What an ADIF record becomes in the old log's fixed columns, so that the reports show and match
+// it like any other record: date 1-6, time 7-10, call 11-20, reports 22-24 and 25-27, band 28-30,
+// mode 31-34, and the municipality number field from 36 on.
+#pragma once
+
+#include <string_view>
+
+#include "loading/adif_reader.hpp"
+#include "terminal/files/text.hpp"
+
+namespace kunnat::loading {
+
+using terminal::Text;
+
+// ADIF data (UTF-8) as code page 437: a character code page 437 has becomes that byte, any other
+// character and every malformed byte "?", a control byte a blank.
+Text cp437FromAdif(std::string_view data);
+
+// The band in MHz as the old logs wrote it, right-aligned in three characters ("3.5", "  7",
+// "144", "1G2"), from FREQ (MHz) when it falls in a band, else from BAND ("20m"); blanks when
+// neither says.
+Text bandText(std::string_view freq, std::string_view band);
+
+// The municipality number field: the named field when numberFieldSet, else NOTES, or COMMENT
+// where NOTES is missing or blank; leading blanks dropped.
+Text numberText(const AdifRecord& record, bool numberFieldSet);
+
+// The whole record in the old layout, with number (from numberText) from character 36 on.
+Text logRecordFrom(const AdifRecord& record, std::string_view number);
+
+}  // namespace kunnat::loading
