@@ -597,7 +597,7 @@ int main() {
       std::snprintf(ratio, sizeof ratio, "-");
       std::snprintf(aim, sizeof aim, "%.0f%s", row.aim, row.met() ? "" : " MISSED");
     } else {
-      std::snprintf(ratio, sizeof ratio, "%.2fx", row.ratio);
+      std::snprintf(ratio, sizeof ratio, "%.3fx", row.ratio);
       std::snprintf(aim, sizeof aim, "%s %.2fx%s", row.atLeast ? ">=" : "<=", row.aim,
                     row.met() ? "" : " MISSED");
     }
