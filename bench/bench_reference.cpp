@@ -6,7 +6,6 @@
 // Prints figure | kunnat | reference | ratio | aim, and exits 1 when a ratio misses its aim.
 #include <fcntl.h>
 #include <linux/perf_event.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -26,6 +25,7 @@
 #include <vector>
 
 #include "e2e/pty_harness.hpp"
+#include "generated_log.hpp"
 #include "platform/files/host_path.hpp"
 #include "terminal/files/text_file.hpp"
 
@@ -336,17 +336,7 @@ double batchInstructions(bool reference, const Setup& setup) {
 
 fs::path writeLog(const fs::path& folder) {
   const fs::path path = folder / "big.log";
-  std::ofstream out(path, std::ios::binary);
-  std::string block;
-  for (int i = 0; block.size() < (1u << 20); ++i) {
-    char line[96];
-    const int length = std::snprintf(line, sizeof line,
-                                     "%06d%04dOH%dABC     59 59  14SSB  %d%02d Kunta numero %d\r\n",
-                                     100000 + i % 900000, i % 2400, i % 10, i % 10, i % 60, i);
-    block.append(line, static_cast<std::size_t>(length));
-  }
-  for (std::size_t written = 0; written < 100u * 1000u * 1000u; written += block.size())
-    out << block;
+  kunnat::bench::writeGeneratedLog(path);
   return path;
 }
 
