@@ -19,6 +19,9 @@ struct KeyDecoder::Step {
 namespace {
 
 constexpr char escapeByte = '\x1b';
+// The two bytes a Backspace key may send; which one it is decides what both of them mean.
+constexpr char ctrlHByte = '\x08';
+constexpr char deleteByte = '\x7f';
 // No key sends a longer control sequence; beyond this one is junk and is skipped to its end.
 constexpr std::size_t longestSequence = 32;
 // Answers run longer (xterm's DA1 answer is 36 bytes).
@@ -178,26 +181,34 @@ bool isValidKeyText(std::string_view keyText) {
   if (keyText.size() != 2 || keyText[0] != '\0') return false;
   auto code = static_cast<std::uint8_t>(keyText[1]);
   namespace c = key::code;
-  return code == c::ctrl2 || code == c::shiftTab || (code >= c::altQ && code <= c::altQ + 9) ||
-         (code >= c::altA && code <= c::altA + 8) || (code >= c::altZ && code <= c::altZ + 6) ||
-         (code >= c::f1 && code <= c::f1 + 9) || code == c::home || code == c::up ||
-         code == c::pageUp || code == c::left || code == c::right ||
-         (code >= c::end && code <= c::del) || (code >= c::shiftF1 && code <= c::altF12);
+  for (const c::Range& row : c::altLetterRows) {
+    if (row.contains(code)) return true;
+  }
+  return code == c::ctrl2 || code == c::shiftTab || c::functionKeys.contains(code) ||
+         code == c::home || code == c::up || code == c::pageUp || code == c::left ||
+         code == c::right || (code >= c::end && code <= c::del) ||
+         (code >= c::shiftF1 && code <= c::altF12);
 }
 
-KeyDecoder::KeyDecoder(KeyDecoderOptions options) : options_(std::move(options)) {
+// Whether the Backspace key sends 8 rather than 127: by the terminal's erase character when it is
+// one of the two, else by terminfo's kbs.
+bool backspaceSendsCtrlH(const KeyDecoderOptions& options) {
+  if (options.backspaceByte == ctrlHByte || options.backspaceByte == deleteByte) {
+    return options.backspaceByte == ctrlHByte;
+  }
+  for (const auto& [bytes, name] : options.terminfoKeys) {
+    if (name == "kbs") return bytes == std::string_view(&ctrlHByte, 1);
+  }
+  return false;
+}
+
+KeyDecoder::KeyDecoder(KeyDecoderOptions options)
+    : options_(std::move(options)), backspaceSendsCtrlH_(backspaceSendsCtrlH(options_)) {
   for (const auto& [bytes, name] : options_.terminfoKeys) {
-    if (name == "kbs") {
-      backspaceSendsCtrlH_ = bytes == "\x08";
-      continue;
-    }
     // Only sequences: a terminfo entry must never turn an ordinary typed byte into a key.
     Text keyText;
     if (bytes.size() < 2 || bytes[0] != escapeByte) continue;
     if (terminfoKeyText(name, keyText)) terminfo_.emplace(bytes, keyText);
-  }
-  if (options_.backspaceByte == '\x08' || options_.backspaceByte == '\x7f') {
-    backspaceSendsCtrlH_ = options_.backspaceByte == '\x08';
   }
 }
 
@@ -269,10 +280,10 @@ KeyDecoder::Step KeyDecoder::decodeControlByte(unsigned char byte) {
   // Most terminals send 127 for Backspace and 8 for Ctrl-Backspace, which is also Ctrl-H. Only
   // under modifyOtherKeys level 2 does Ctrl-H come as a sequence of its own and 8 mean
   // Ctrl-Backspace alone. A terminal whose Backspace sends 8 sends 127 for Ctrl-Backspace.
-  if (byte == 127) {
+  if (byte == static_cast<unsigned char>(deleteByte)) {
     return {1, key::character(backspaceSendsCtrlH_ ? key::ctrlBackspace : key::backspace)};
   }
-  if (byte == 8) {
+  if (byte == static_cast<unsigned char>(ctrlHByte)) {
     bool ctrlBackspace = modifyOtherKeysConfirmed() && !backspaceSendsCtrlH_;
     return {1, key::character(ctrlBackspace ? key::ctrlBackspace : key::backspace)};
   }

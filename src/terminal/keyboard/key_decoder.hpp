@@ -30,8 +30,8 @@ struct KeyDecoderOptions {
   bool utf8 = true;
   std::array<char32_t, 256> singleByteCharacters = latin1();
   std::vector<TerminfoKey> terminfoKeys{};
-  // The byte the Backspace key sends by the terminal's own line setup (its erase character), 8 or
-  // 127. It wins over terminfo's kbs, which describes the terminal that TERM names: TERM=vt100
+  // The terminal's erase character from its line setup: when it is 8 or 127, the byte the
+  // Backspace key sends, which decides what both bytes mean. It wins over terminfo's kbs, which describes the terminal that TERM names: TERM=vt100
   // says 8 while most emulators behind it send 127.
   std::optional<char> backspaceByte{};
   // How long an Esc waits for the rest of a sequence before it counts as the Esc key.
