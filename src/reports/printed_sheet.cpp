@@ -4,6 +4,7 @@
 #include "reports/printed_sheet.hpp"
 
 #include "loading/loaders.hpp"
+#include "loading/missing_file.hpp"
 #include "reports/match.hpp"
 #include "terminal/files/failure.hpp"
 #include "terminal/keyboard/keyboard.hpp"
@@ -20,7 +21,6 @@ using terminal::Text;
 
 namespace {
 
-constexpr int sheetChannel = 1;
 constexpr int linesPerPage = 54;
 constexpr int promptRow = 10;
 constexpr int promptColumn = 10;
@@ -29,9 +29,6 @@ constexpr const char* titlePrompt = "Lokilehden otsikko ";
 constexpr const char* readyPrompt = " Printteri valmis      ( K )     ( Paluu = 0 ) ";
 constexpr const char* newPaperPrompt = " Laita uusi paperi printteriin   ( K ) kun ok";
 constexpr const char* faultLabel = " Printterivirhe: ";
-constexpr const char* enterLabel = "<< Enter >>";
-constexpr int enterRow = 20;
-constexpr int enterColumn = 35;
 
 constexpr const char* header = "    Date      Time  Call            Snt   Rcd   MHz   Mode  OHC";
 constexpr const char* headerRule =
@@ -139,9 +136,7 @@ void showPrinterFault(terminal::Console& console, const terminal::Failure& failu
   screen.moveCursor(promptRow, promptColumn);
   printText(screen, faultLabel, false);
   printText(screen, terminal::errorMessage(failure.number()), true);
-  screen.moveCursor(enterRow, enterColumn);
-  printText(screen, enterLabel, true);
-  terminal::waitKey(console);
+  loading::waitAtEnterNotice(console);
 }
 
 }  // namespace

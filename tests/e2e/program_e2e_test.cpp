@@ -410,6 +410,22 @@ TEST_F(ProgramE2e, AdifExampleLogListsAndPrintsAsTheOldLog) {
   EXPECT_NE(adifSheets.find("06.05.23"), std::string::npos);
 }
 
+TEST_F(ProgramE2e, KunnatAdifFieldNamesTheFieldOfTheNumber) {
+  std::ofstream(folder / "oma.adi", std::ios::binary)
+      << "<CALL:5>OH6FI<NOTES:3>699<APP_OMA_KUNTA:3>614<QSO_DATE:8>20240101<EOR>\r\n";
+  const auto listing = [&] {
+    const auto [text, status] = runPiped(folder, "1oma.adi\r26\r\r\r5");
+    EXPECT_EQ(status, 0);
+    return text;
+  };
+  setenv("KUNNAT_ADIF_FIELD", "app_oma_kunta", 1);
+  const std::string named = listing();
+  unsetenv("KUNNAT_ADIF_FIELD");
+  EXPECT_NE(named.find("614  Sein\xc3\xa4joki               OH6FI          010124"), std::string::npos)
+      << named;
+  EXPECT_EQ(listing().find("OH6FI"), std::string::npos);  // NOTES holds 699, no municipality
+}
+
 struct ArgumentRun {
   std::string out, err;
   int status = -1;
