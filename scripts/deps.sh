@@ -10,6 +10,8 @@ build_packages=(
   cmake make g++ pkg-config  # the build
   libncurses-dev             # terminfo
   libcups2-dev               # the spooler client's header (its library is loaded at first use)
+  libcairo2-dev libfontconfig-dev  # the PDF's headers (cairo and fontconfig load at the first PDF)
+  fonts-dejavu-core          # the PDF's monospaced font with every code page 437 glyph
 )
 # The tests and CI, on top of those (`make test`, `make deb`, the package check).
 test_packages=(
@@ -19,6 +21,7 @@ test_packages=(
   ncurses-base ncurses-term  # terminfo entries of the recorded terminals, for the key tests
   dpkg-dev file              # make deb: dpkg-shlibdeps, and the file type it needs
   groff-base mandoc          # the man page's lint
+  poppler-utils              # pdftotext, pdfinfo, pdffonts: the PDF read back
 )
 
 packages=("${build_packages[@]}")

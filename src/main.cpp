@@ -15,6 +15,7 @@
 #include "menu/program.hpp"
 #include "platform/files/host_path.hpp"
 #include "platform/printers/printer_backends.hpp"
+#include "platform/printers/printer_fault_log.hpp"
 #include "platform/redirected/frame_display.hpp"
 #include "platform/redirected/pipe_keys.hpp"
 #include "platform/tty/byte_sink.hpp"
@@ -28,6 +29,15 @@
 #include "terminal/keyboard/key_decoder.hpp"
 
 using namespace kunnat::terminal;
+
+namespace {
+
+// Told only once the terminal is given back, so nothing is written while the screen is in use.
+void tellPrinterFaults(const PrinterFaultLog& log) {
+  for (const std::string& fault : log.faults()) std::fprintf(stderr, "kunnat: %s\n", fault.c_str());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (const std::optional<int> status = kunnat::handleCommandLine(argc, argv)) return *status;
@@ -55,7 +65,8 @@ int main(int argc, char** argv) {
   std::optional<FrameDisplay> frameDisplay;
   Display& display =
       terminalOut ? static_cast<Display&>(terminalDisplay.emplace(
-                        sink, capabilities, glyphEncoderForLocale(), session->outputIsTerminal()))
+                        sink, capabilities, glyphEncoderForLocale(),
+                        TerminalTakeover{session->outputIsTerminal(), session->outputIsRaw()}))
                   : frameDisplay.emplace(sink);
 
   SystemClock clock;
@@ -71,8 +82,10 @@ int main(int argc, char** argv) {
     keys = std::make_unique<PipeKeySource>(STDIN_FILENO);
   }
 
-  const std::unique_ptr<PrinterBackend> printerBackend = printerBackendFromSettings(environment);
-  Printer printer(*printerBackend);
+  const PrinterSetting printerSetting = printerSettingFrom(environment);
+  PrinterFaultLog printerBackend(printerBackendFor(printerSetting, "kunnat " KUNNAT_VERSION),
+                                 printerName(printerSetting));
+  Printer printer(printerBackend);
   HostFiles files(environment);
   Screen screen;
   Console console{screen, display, *keys, clock, files};
@@ -88,6 +101,7 @@ int main(int argc, char** argv) {
     // it is told after the terminal is back.
     if (terminalDisplay) terminalDisplay->finish(screen);
     session.reset();
+    tellPrinterFaults(printerBackend);
     std::fprintf(stderr, "kunnat: %s\n", failure.what());
     return 1;
   } catch (const std::bad_alloc&) {
@@ -97,5 +111,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (terminalDisplay) terminalDisplay->finish(screen);
+  session.reset();
+  tellPrinterFaults(printerBackend);
   return status;
 }

@@ -37,6 +37,8 @@ constexpr NamedField layoutFields[] = {
     {"COMMENT", AdifField::comment},
 };
 static_assert(std::size(layoutFields) + 1 == adifFieldCount);
+constexpr std::size_t shortestName = 4;  // CALL, FREQ, BAND, MODE
+constexpr std::size_t longestName = 8;   // QSO_DATE, RST_SENT, RST_RCVD
 
 // The digits of a field's length, saturating: a huge length only means the data runs to the end.
 bool parseLength(std::string_view digits, std::uint64_t& length) {
@@ -46,6 +48,15 @@ bool parseLength(std::string_view digits, std::uint64_t& length) {
     if (c < '0' || c > '9') return false;
     const auto digit = static_cast<std::uint64_t>(c - '0');
     length = length > (UINT64_MAX - digit) / 10 ? UINT64_MAX : length * 10 + digit;
+  }
+  return true;
+}
+
+// Field names are compared without regard to letter case; upperName is in capitals.
+bool sameName(std::string_view name, std::string_view upperName) {
+  if (name.size() != upperName.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (upper(name[i]) != upperName[i]) return false;
   }
   return true;
 }
@@ -143,53 +154,74 @@ void AdifReader::finish() {
 }
 
 std::size_t AdifReader::readBetween(std::string_view bytes) {
-  const void* found = std::memchr(bytes.data(), '<', bytes.size());
-  if (!found) return bytes.size();
+  // Fields are mostly a blank or a line end apart: a look at the next few bytes saves a memchr.
+  std::size_t open = 0;
+  while (open < bytes.size() && open < 4 && bytes[open] != '<') ++open;
+  if (open == bytes.size()) return open;
+  if (bytes[open] != '<') {
+    const void* found = std::memchr(bytes.data() + open, '<', bytes.size() - open);
+    if (!found) return bytes.size();
+    open = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+  }
+  // A tag that is whole in this piece is read in place; any other goes through tag_.
+  const std::size_t last = std::min(bytes.size(), open + 1 + tagLimit);
+  for (std::size_t i = open + 1; i < last; ++i) {
+    if (bytes[i] == '<') return i;
+    if (bytes[i] == '>') {
+      endTag(bytes.substr(open + 1, i - open - 1));
+      return i + 1;
+    }
+  }
   state_ = State::tag;
   tag_.clear();
-  return static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data()) + 1;
+  return open + 1;
 }
 
 std::size_t AdifReader::readTag(std::string_view bytes) {
-  const std::size_t stop = bytes.find_first_of("<>");
-  const std::size_t taken = std::min(stop, bytes.size());
-  tag_.append(bytes.data(), taken);
+  std::size_t stop = 0;
+  while (stop < bytes.size() && bytes[stop] != '<' && bytes[stop] != '>') ++stop;
+  tag_.append(bytes.data(), stop);
   if (tag_.size() > tagLimit) {
     state_ = State::between;
     tag_.clear();
-    return taken;
+    return stop;
   }
-  if (stop == std::string_view::npos) return taken;
+  if (stop == bytes.size()) return stop;
   if (bytes[stop] == '<') {
     tag_.clear();  // a tag without its ">": the new "<" starts the next one
   } else {
-    endTag();
+    state_ = State::between;
+    const std::string tag = std::move(tag_);
+    tag_.clear();
+    endTag(tag);
   }
-  return taken + 1;
+  return stop + 1;
 }
 
-void AdifReader::endTag() {
+void AdifReader::endTag(std::string_view tag) {
   state_ = State::between;
-  const std::size_t colon = tag_.find(':');
-  const std::string name = upperName(std::string_view(tag_).substr(0, colon));
-  if (name == "EOR") {
+  std::size_t colon = 0;
+  while (colon < tag.size() && tag[colon] != ':') ++colon;
+  const std::string_view name = tag.substr(0, colon);
+  if (sameName(name, "EOR")) {
     endRecord();
     recordSeen_ = true;
     return;
   }
-  if (name == "EOH") {
+  if (sameName(name, "EOH")) {
     if (!recordSeen_) {
       // Whatever came before was the header.
-      record_ = AdifRecord{};
+      for (std::string& value : record_.values) value.clear();
       recordHasFields_ = false;
     }
     return;
   }
-  if (colon == std::string::npos) return;
-  const std::string_view rest = std::string_view(tag_).substr(colon + 1);
-  if (!parseLength(rest.substr(0, rest.find(':')), remaining_)) return;
+  if (colon == tag.size()) return;
+  std::size_t end = colon + 1;
+  while (end < tag.size() && tag[end] != ':') ++end;
+  if (!parseLength(tag.substr(colon + 1, end - colon - 1), remaining_)) return;
   route(name);
-  value_.clear();
+  dataBegun_ = false;
   state_ = State::data;
   if (remaining_ == 0) readData({});
 }
@@ -197,29 +229,45 @@ void AdifReader::endTag() {
 void AdifReader::route(std::string_view name) {
   targets_ = {-1, -1};
   std::size_t n = 0;
-  if (!numberField_.empty() && name == numberField_) {
+  if (!numberField_.empty() && sameName(name, numberField_)) {
     targets_[n++] = static_cast<int>(AdifField::number);
   }
+  if (name.size() < shortestName || name.size() > longestName) return;
+  const char first = upper(name[0]);
   for (const NamedField& known : layoutFields) {
-    if (known.name == name) targets_[n] = static_cast<int>(known.field);
+    if (known.name[0] == first && sameName(name, known.name)) {
+      targets_[n] = static_cast<int>(known.field);
+      return;
+    }
   }
 }
 
 std::size_t AdifReader::readData(std::string_view bytes) {
   const auto taken = static_cast<std::size_t>(std::min<std::uint64_t>(remaining_, bytes.size()));
-  if (targets_[0] >= 0 && value_.size() < adifValueLimit) {
-    value_.append(bytes.data(), std::min(taken, adifValueLimit - value_.size()));
-  }
+  const bool whole = !dataBegun_ && taken == remaining_;
   remaining_ -= taken;
-  if (remaining_ == 0) {
-    for (const int target : targets_) {
-      if (target < 0) continue;
-      record_.values[static_cast<std::size_t>(target)] = value_;
+  if (targets_[0] >= 0) {
+    if (whole) {
+      keep(bytes.substr(0, std::min(taken, adifValueLimit)));
+    } else {
+      if (!dataBegun_) value_.clear();
+      value_.append(bytes.data(),
+                    std::min(taken, adifValueLimit - std::min(adifValueLimit, value_.size())));
+      if (remaining_ == 0) keep(value_);
     }
+  }
+  dataBegun_ = true;
+  if (remaining_ == 0) {
     recordHasFields_ = true;
     state_ = State::between;
   }
   return taken;
+}
+
+void AdifReader::keep(std::string_view value) {
+  for (const int target : targets_) {
+    if (target >= 0) record_.values[static_cast<std::size_t>(target)].assign(value);
+  }
 }
 
 void AdifReader::endRecord() {

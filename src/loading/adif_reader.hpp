@@ -70,13 +70,16 @@ class AdifReader {
  private:
   enum class State : std::uint8_t { between, tag, data };
 
+  // Each reads from the start of bytes and gives how many it took.
   std::size_t readBetween(std::string_view bytes);
   std::size_t readTag(std::string_view bytes);
   std::size_t readData(std::string_view bytes);
-  void endTag();
+  // A whole tag, without its "<" and ">".
+  void endTag(std::string_view tag);
   void endRecord();
-  // Where a field of this (upper-case) name goes: up to two slots, or none.
+  // Where a field of this name goes: up to two slots, or none.
   void route(std::string_view name);
+  void keep(std::string_view value);
 
   RecordSink sink_;
   std::string numberField_;
@@ -84,6 +87,7 @@ class AdifReader {
   std::string tag_;              // the tag read so far, without its "<"
   std::string value_;            // the current field's data, as far as it is kept
   std::uint64_t remaining_ = 0;  // data bytes of the current field still to come
+  bool dataBegun_ = false;       // some of the current field's data came in an earlier piece
   std::array<int, 2> targets_{-1, -1};
   AdifRecord record_;
   bool recordHasFields_ = false;

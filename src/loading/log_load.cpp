@@ -2,9 +2,8 @@
 // rest of the file is never read. A log that cannot be opened restarts the whole program. An ADIF
 // log is read whole instead (adif_log_load).
 #include "loading/adif_log_load.hpp"
+#include "loading/data_file_items.hpp"
 #include "loading/loaders.hpp"
-#include "loading/missing_file.hpp"
-#include "terminal/files/failure.hpp"
 
 namespace kunnat::loading {
 
@@ -28,33 +27,14 @@ void loadLog(terminal::Console& console, ProgramState& state) {
     loadAdifLog(console, state);
     return;
   }
-  terminal::TextFile file;
-  try {
-    file = terminal::openTextFile(console.files, state.logPath);
-  } catch (const terminal::Failure&) {
-    showMissingFile(console, state.logPath);
-    restartProgram();
-  }
-  for (int itemsRead = 0; itemsRead < itemsExamined; ++itemsRead) {
-    std::optional<Text> item;
-    try {
-      item = terminal::readItem(file);
-    } catch (const terminal::Failure&) {
-      break;  // a read refused part-way: the records kept so far stand
+  int itemsRead = 0;
+  const ItemsEnd end = readItems(console, state.logPath, [&](Text&& item) {
+    if (belongsToDistrict(item, state.districtDigit) && state.keptCount < logSlots) {
+      state.logRecords[static_cast<std::size_t>(state.keptCount++)] = std::move(item);
     }
-    if (!item) break;
-    if (belongsToDistrict(*item, state.districtDigit) && state.keptCount < logSlots) {
-      state.logRecords[static_cast<std::size_t>(state.keptCount++)] = std::move(*item);
-    }
-  }
-  terminal::closeTextFile(file);
-}
-
-bool loadForReport(terminal::Console& console, ProgramState& state) {
-  chooseDistrict(console, state);
-  if (!loadMunicipalities(console, state)) return false;
-  loadLog(console, state);
-  return true;
+    return ++itemsRead < itemsExamined;
+  });
+  if (end == ItemsEnd::notOpened) restartProgram();
 }
 
 }  // namespace kunnat::loading

@@ -13,8 +13,12 @@ void showMissingFile(terminal::Console& console, std::string_view name) {
   terminal::printText(screen, "Tiedostoa '", false);
   terminal::printText(screen, name, false);
   terminal::printText(screen, "' Ei l\x94ydy", true);
-  screen.moveCursor(20, 35);
-  terminal::printText(screen, "<< Enter >>", true);
+  waitAtEnterNotice(console);
+}
+
+void waitAtEnterNotice(terminal::Console& console) {
+  console.screen.moveCursor(20, 35);
+  terminal::printText(console.screen, "<< Enter >>", true);
   terminal::waitKey(console);
 }
 

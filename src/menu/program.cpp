@@ -11,8 +11,6 @@ namespace kunnat::menu {
 
 namespace {
 
-constexpr int printerChannel = 1;
-
 // The start sequence and the menu loop; returns at command 5.
 void runMenu(terminal::Console& console, terminal::Printer& printer, loading::ProgramState& state) {
   console.screen.setColour(textForeground, textBackground);
@@ -52,7 +50,7 @@ void runProgram(terminal::Console& console, terminal::Printer& printer,
     } catch (const loading::RestartRequested&) {
       // Files close as their owners unwind; the printer is the one channel left to close.
       try {
-        printer.closePrinter(printerChannel);
+        printer.closePrinter(reports::sheetChannel);
       } catch (const terminal::Failure&) {
       }
     }

@@ -4,6 +4,7 @@
 #include "reports/printed_sheet.hpp"
 
 #include "loading/loaders.hpp"
+#include "loading/missing_file.hpp"
 #include "reports/match.hpp"
 #include "terminal/files/failure.hpp"
 #include "terminal/keyboard/keyboard.hpp"
@@ -20,7 +21,6 @@ using terminal::Text;
 
 namespace {
 
-constexpr int sheetChannel = 1;
 constexpr int linesPerPage = 54;
 constexpr int promptRow = 10;
 constexpr int promptColumn = 10;
@@ -29,9 +29,6 @@ constexpr const char* titlePrompt = "Lokilehden otsikko ";
 constexpr const char* readyPrompt = " Printteri valmis      ( K )     ( Paluu = 0 ) ";
 constexpr const char* newPaperPrompt = " Laita uusi paperi printteriin   ( K ) kun ok";
 constexpr const char* faultLabel = " Printterivirhe: ";
-constexpr const char* enterLabel = "<< Enter >>";
-constexpr int enterRow = 20;
-constexpr int enterColumn = 35;
 
 constexpr const char* header = "    Date      Time  Call            Snt   Rcd   MHz   Mode  OHC";
 constexpr const char* headerRule =
@@ -39,8 +36,9 @@ constexpr const char* headerRule =
 // A municipality with no contact takes its fields from this, so every field shows dots.
 const Text notWorked(77, '.');
 
-// Closes the sheet's channel when the sheet is left by any way, a fault or an exception included.
-// A second fault while closing is not reported: the first one is already on its way to the user.
+// Closes the sheet's channel when the sheet is left before its end, by a fault or an exception: a
+// port that holds the sheet back drops it rather than finish half of it. A second fault while
+// closing is not reported: the first one is already on its way to the user.
 class ChannelGuard {
  public:
   explicit ChannelGuard(Printer& printer) : printer_(printer) {}
@@ -49,7 +47,7 @@ class ChannelGuard {
   ~ChannelGuard() {
     if (!printer_.isOpen()) return;
     try {
-      printer_.closePrinter(sheetChannel);
+      printer_.abandonPrinter(sheetChannel);
     } catch (const terminal::Failure&) {
     }
   }
@@ -122,6 +120,7 @@ void printPages(terminal::Console& console, Printer& printer, const loading::Pro
     // gets a pause and a fresh, empty page head.
     if (++lineCounter > linesPerPage) {
       waitForNewPaper(console);
+      printer.paperChanged();
       printPageHead(printer, title);
       lineCounter = 1;
     }
@@ -137,9 +136,7 @@ void showPrinterFault(terminal::Console& console, const terminal::Failure& failu
   screen.moveCursor(promptRow, promptColumn);
   printText(screen, faultLabel, false);
   printText(screen, terminal::errorMessage(failure.number()), true);
-  screen.moveCursor(enterRow, enterColumn);
-  printText(screen, enterLabel, true);
-  terminal::waitKey(console);
+  loading::waitAtEnterNotice(console);
 }
 
 }  // namespace
@@ -161,6 +158,7 @@ void printSheet(terminal::Console& console, Printer& printer, const loading::Pro
   ChannelGuard guard(printer);
   try {
     printer.openPrinter(sheetChannel);
+    printer.setTitle(title);
     printPages(console, printer, state, title);
     printer.closePrinter(sheetChannel);
   } catch (const terminal::Failure& failure) {

@@ -7,6 +7,9 @@
 
 namespace kunnat::reports {
 
+// The printer channel the sheet is printed on, and the one a restart closes.
+constexpr int sheetChannel = 1;
+
 // Loads the district's tables, asks for the title and the ready key, prints the sheet. A printer
 // fault is shown on the screen; the printer is closed and the menu comes back in every case.
 void runPrintedSheet(terminal::Console& console, terminal::Printer& printer,

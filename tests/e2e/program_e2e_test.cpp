@@ -410,6 +410,22 @@ TEST_F(ProgramE2e, AdifExampleLogListsAndPrintsAsTheOldLog) {
   EXPECT_NE(adifSheets.find("06.05.23"), std::string::npos);
 }
 
+TEST_F(ProgramE2e, KunnatAdifFieldNamesTheFieldOfTheNumber) {
+  std::ofstream(folder / "oma.adi", std::ios::binary)
+      << "<CALL:5>OH6FI<NOTES:3>699<APP_OMA_KUNTA:3>614<QSO_DATE:8>20240101<EOR>\r\n";
+  const auto listing = [&] {
+    const auto [text, status] = runPiped(folder, "1oma.adi\r26\r\r\r5");
+    EXPECT_EQ(status, 0);
+    return text;
+  };
+  setenv("KUNNAT_ADIF_FIELD", "app_oma_kunta", 1);
+  const std::string named = listing();
+  unsetenv("KUNNAT_ADIF_FIELD");
+  EXPECT_NE(named.find("614  Sein\xc3\xa4joki               OH6FI          010124"), std::string::npos)
+      << named;
+  EXPECT_EQ(listing().find("OH6FI"), std::string::npos);  // NOTES holds 699, no municipality
+}
+
 struct ArgumentRun {
   std::string out, err;
   int status = -1;
@@ -443,6 +459,96 @@ ArgumentRun runWithArguments(std::vector<std::string> arguments, std::string out
                   WIFEXITED(status) ? WEXITSTATUS(status) : -1};
   fs::remove_all(folder);
   return run;
+}
+
+// The printer named for one run of the binary, as the user sets it.
+class PrinterSettingFor {
+ public:
+  explicit PrinterSettingFor(const std::string& printer) {
+    setenv("KUNNAT_PRINTER", printer.c_str(), 1);
+  }
+  PrinterSettingFor(const PrinterSettingFor&) = delete;
+  PrinterSettingFor& operator=(const PrinterSettingFor&) = delete;
+  ~PrinterSettingFor() { unsetenv("KUNNAT_PRINTER"); }
+};
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(ProgramE2e, PrinterFaultsAreToldOnStandardErrorOnceTheProgramEnds) {
+  std::string errors;
+  {
+    const PrinterSettingFor printer("/nonexistent/lp0");
+    const auto [text, status] = runPiped(folder, "1loki.txt\r30\rK\r30\rK\r5", &errors);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(text.find("Printterivirhe: Device unavailable"), std::string::npos);
+  }
+  EXPECT_EQ(errors,
+            "kunnat: printer /nonexistent/lp0: No such file or directory\n"
+            "kunnat: printer /nonexistent/lp0: No such file or directory\n");
+
+  const std::string log = fileText(folder / "loki.txt");
+  {
+    const PrinterSettingFor printer("pdf:loki.txt");
+    const auto [text, status] = runPiped(folder, "1loki.txt\r30\rK\r5", &errors);
+    EXPECT_EQ(status, 0);
+  }
+  EXPECT_EQ(errors, "kunnat: printer pdf:loki.txt: loki.txt exists and is not a PDF, so it is not "
+                    "replaced\n");
+  EXPECT_EQ(fileText(folder / "loki.txt"), log);
+}
+
+TEST_F(ProgramE2e, APdfSheetIsWrittenWholeOrNotAtAll) {
+  {
+    const PrinterSettingFor printer("pdf:arkki.pdf");
+    const auto [text, status] = runPiped(folder, "1loki.txt\r30Ahvenanmaa\rK5");
+    EXPECT_EQ(status, 0);
+  }
+  EXPECT_TRUE(fileText(folder / "arkki.pdf").starts_with("%PDF-"));
+
+  // A district of two pages, left at the new-paper pause: by input used up, and by a signal.
+  std::string district;
+  for (int i = 1; i <= 60; ++i) district += std::to_string(700 + i) + "Kunta " + std::to_string(i) + "\r\n";
+  std::ofstream(folder / "OHC7.DAT", std::ios::binary) << district << "*\r\n";
+  const auto leftovers = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.find("kesken") != std::string::npos) names.push_back(name);
+    }
+    return names;
+  };
+  {
+    const PrinterSettingFor printer("pdf:kaksi.pdf");
+    const auto [text, status] = runPiped(folder, "1loki.txt\r37Kaksi sivua\rKk5");
+    EXPECT_EQ(status, 0);
+  }
+  FILE* info = popen(("pdfinfo '" + (folder / "kaksi.pdf").string() + "'").c_str(), "r");
+  ASSERT_NE(info, nullptr);
+  std::string pdfInfo;
+  char buffer[256];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, info)) > 0;) pdfInfo.append(buffer, n);
+  pclose(info);
+  EXPECT_NE(pdfInfo.find("Title:           Kaksi sivua\n"), std::string::npos) << pdfInfo;
+  EXPECT_NE(pdfInfo.find("Pages:           2\n"), std::string::npos) << "a page a pause: " << pdfInfo;
+  {
+    const PrinterSettingFor printer("pdf:kesken.pdf");
+    const auto [text, status] = runPiped(folder, "1loki.txt\r37Kesken\rK");
+    EXPECT_NE(text.find("Laita uusi paperi"), std::string::npos);
+  }
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+
+  PtyHarness run(KUNNAT_BINARY, options({{"KUNNAT_PRINTER", "pdf:kesken.pdf"}}));
+  ASSERT_TRUE(menuShown(run));
+  run.send("1loki.txt\r37Kesken\rK");
+  ASSERT_TRUE(run.waitForText(10, "Laita uusi paperi")) << run.screenText();
+  kill(run.pid(), SIGINT);
+  const std::optional<int> status = run.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFSIGNALED(*status));
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
 TEST(ProgramArguments, HelpAndVersionAsDebianUsersExpect) {

@@ -142,6 +142,26 @@ INSTANTIATE_TEST_SUITE_P(Counts, PrintedSheetPages,
                            return "Of" + std::to_string(info.param.municipalities);
                          });
 
+// The printer hears of each paper change exactly where the next page head begins, and of the
+// title before the first byte.
+TEST(PrintedSheet, TellsThePrinterOfEachPaperChangeAndTheTitle) {
+  for (const int municipalities : {53, 54, 55, 108}) {
+    Sheet sheet;
+    const int pauses = municipalities / 54;
+    sheet.print(district(numberedEntries(municipalities), {}), "K" + Text(pauses, 'k'),
+                "Kes\x84 1991");
+    const std::size_t headerOffset = pageHead(twentyThreeBlanks + "Kes\x84 1991").find(header);
+    std::vector<std::size_t> pageStarts;
+    // The first page needs no change of paper.
+    for (std::size_t at = sheet.backend.bytes.find(header, headerOffset + 1); at != Text::npos;
+         at = sheet.backend.bytes.find(header, at + 1)) {
+      pageStarts.push_back(at - headerOffset);
+    }
+    EXPECT_EQ(sheet.backend.paperChanges, pageStarts) << municipalities;
+    EXPECT_EQ(sheet.backend.title, "Kes\x84 1991");
+  }
+}
+
 TEST(PrintedSheet, ZeroAtTheReadyPromptPrintsNothing) {
   Sheet sheet;
   sheet.print(district(numberedEntries(3), {}), "x<Enter><F1>0");

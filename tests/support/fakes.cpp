@@ -44,11 +44,10 @@ const std::map<std::string, Text, std::less<>>& namedKeys() {
     for (char c = 'A'; c <= 'Z'; ++c) {
       m[std::string("Ctrl-") + c] = key::character(static_cast<std::uint8_t>(c - 'A' + 1));
     }
-    const std::string rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-    const std::uint8_t starts[] = {code::altQ, code::altA, code::altZ};
-    for (int r = 0; r < 3; ++r) {
-      for (std::size_t i = 0; i < rows[r].size(); ++i) {
-        m[std::string("Alt-") + rows[r][i]] = key::extended(starts[r] + i);
+    for (std::size_t r = 0; r < std::size(code::letterRows); ++r) {
+      for (std::size_t i = 0; i < code::letterRows[r].size(); ++i) {
+        m[std::string("Alt-") + code::letterRows[r][i]] =
+            key::extended(static_cast<std::uint8_t>(code::altLetterRows[r].first + i));
       }
     }
     return m;
@@ -90,6 +89,10 @@ void ScriptedKeys::type(std::string_view script) {
   for (auto& k : keyScript(script)) keys_.push_back(std::move(k));
 }
 
+void ScriptedKeys::typeBytes(std::string_view bytes) {
+  for (const char byte : bytes) keys_.emplace_back(1, byte);
+}
+
 std::optional<Text> ScriptedKeys::next(bool block) {
   if (keys_.empty()) {
     if (endOfInput_) return std::nullopt;
@@ -119,6 +122,8 @@ class MemoryPort : public terminal::PrinterPort {
     }
     backend_.bytes.push_back(static_cast<char>(byte));
   }
+  void paperChanged() override { backend_.paperChanges.push_back(backend_.bytes.size()); }
+  void setTitle(const Text& title) override { backend_.title = title; }
   void close() override { ++backend_.closes; }
 
  private:

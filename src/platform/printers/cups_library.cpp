@@ -14,7 +14,7 @@ namespace {
   what += " (";
   what += detail != nullptr ? detail : soname;
   what += ")";
-  throw SpoolerFailure(ErrorNumber::deviceUnavailable, std::move(what));
+  throw PrinterFailure(ErrorNumber::deviceUnavailable, std::move(what));
 }
 
 }  // namespace

@@ -15,9 +15,6 @@ inline constexpr const char* cupsSoname = "libcups.so.2";
   X(cupsLastError)               \
   X(cupsLastErrorString)         \
   X(ippErrorString)              \
-  X(cupsGetNamedDest)            \
-  X(cupsGetOption)               \
-  X(cupsFreeDests)               \
   X(cupsAddOption)               \
   X(cupsFreeOptions)             \
   X(cupsCreateJob)               \
@@ -26,7 +23,24 @@ inline constexpr const char* cupsSoname = "libcups.so.2";
   X(cupsFinishDocument)          \
   X(cupsCancelJob2)              \
   X(cupsGetJobs2)                \
-  X(cupsFreeJobs)
+  X(cupsFreeJobs)                \
+  X(cupsServer)                  \
+  X(ippPort)                     \
+  X(cupsEncryption)              \
+  X(httpConnect2)                \
+  X(httpSetTimeout)              \
+  X(httpClose)                   \
+  X(httpAssembleURIf)            \
+  X(cupsGetDefault2)             \
+  X(cupsDoRequest)               \
+  X(ippNewRequest)               \
+  X(ippAddString)                \
+  X(ippAddStrings)               \
+  X(ippFindAttribute)            \
+  X(ippGetStatusCode)            \
+  X(ippGetBoolean)               \
+  X(ippGetString)                \
+  X(ippDelete)
 
 // The functions, each under its own name and with its prototype from <cups/cups.h>.
 struct CupsLibrary {
@@ -36,7 +50,7 @@ struct CupsLibrary {
 };
 
 // Loads `soname`, which then stays loaded, and finds every function in it.
-// Throws SpoolerFailure (deviceUnavailable) naming the library when it or a function is missing.
+// Throws PrinterFailure (deviceUnavailable) naming the library when it or a function is missing.
 std::shared_ptr<const CupsLibrary> loadCupsLibrary(const char* soname = cupsSoname);
 
 }  // namespace kunnat::terminal

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <cstring>
+#include <string>
 #include <ctime>
 #include <thread>
 #include <utility>
@@ -104,6 +106,18 @@ WriteResult writeByte(int descriptor, std::uint8_t byte) {
   return result;
 }
 
+// What the printer's status lines said, in words.
+std::string statusReason(ErrorNumber fault) {
+  switch (fault) {
+    case ErrorNumber::outOfPaper:
+      return "the printer reports paper out";
+    case ErrorNumber::deviceTimeout:
+      return "the printer is off line";
+    default:
+      return "the printer reports a fault";
+  }
+}
+
 class DevicePort final : public PrinterPort {
  public:
   DevicePort(int descriptor, milliseconds timeout, std::optional<StatusProbe> probe)
@@ -129,11 +143,16 @@ class DevicePort final : public PrinterPort {
       if (result.written == 1) return;
       if (result.written < 0 && result.error != EAGAIN && result.error != EWOULDBLOCK &&
           result.error != EINTR) {
-        throw Failure(deviceWriteError(result.error, readStatus()));
+        throw PrinterFailure(deviceWriteError(result.error, readStatus()),
+                             std::strerror(result.error));
       }
       failOnStatusFault();
       const auto left = deadline - Clock::now();
-      if (left <= Clock::duration::zero()) throw Failure(ErrorNumber::deviceTimeout);
+      if (left <= Clock::duration::zero()) {
+        throw PrinterFailure(ErrorNumber::deviceTimeout, "the printer took no byte for " +
+                                                             std::to_string(timeout_.count()) +
+                                                             " ms");
+      }
       if (pollSaidWritable) {
         std::this_thread::sleep_for(std::min<Clock::duration>(busyPause, left));
       }
@@ -146,7 +165,8 @@ class DevicePort final : public PrinterPort {
     if (descriptor < 0) return;
     // After close the descriptor is gone even when it fails (Linux), so EINTR is no retry.
     if (::close(descriptor) == -1 && errno != EINTR) {
-      throw Failure(deviceWriteError(errno, std::nullopt));
+      const int error = errno;
+      throw PrinterFailure(deviceWriteError(error, std::nullopt), std::strerror(error));
     }
   }
 
@@ -157,7 +177,9 @@ class DevicePort final : public PrinterPort {
 
   void failOnStatusFault() const {
     if (const auto status = readStatus()) {
-      if (const auto fault = parallelStatusFault(*status)) throw Failure(*fault);
+      if (const auto fault = parallelStatusFault(*status)) {
+        throw PrinterFailure(*fault, statusReason(*fault));
+      }
     }
   }
 
@@ -168,9 +190,13 @@ class DevicePort final : public PrinterPort {
     if (left <= milliseconds::zero()) return false;
     pollfd entry{descriptor_, POLLOUT, 0};
     const int ready = ::poll(&entry, 1, static_cast<int>(std::min(left, longestWait).count()));
-    if (ready < 0 && errno != EINTR) throw Failure(ErrorNumber::deviceIoError);
+    if (ready < 0 && errno != EINTR) {
+      throw PrinterFailure(ErrorNumber::deviceIoError, std::strerror(errno));
+    }
     if (ready <= 0) return false;
-    if (entry.revents & POLLNVAL) throw Failure(ErrorNumber::deviceIoError);
+    if (entry.revents & POLLNVAL) {
+      throw PrinterFailure(ErrorNumber::deviceIoError, "the descriptor is no longer valid");
+    }
     // POLLERR and POLLHUP count as writable too: the next write says what went wrong.
     return true;
   }
@@ -195,7 +221,7 @@ std::unique_ptr<PrinterPort> DevicePrinterBackend::open() {
   // with no reader answers ENXIO at once instead of waiting for one.
   const int descriptor =
       ::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (descriptor < 0) throw Failure(ErrorNumber::deviceUnavailable);
+  if (descriptor < 0) throw PrinterFailure(ErrorNumber::deviceUnavailable, std::strerror(errno));
 
   std::optional<StatusProbe> probe = probe_;
   struct stat info {};

@@ -1,17 +1,20 @@
 #include "platform/printers/printer_backends.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
 
 #include "platform/printers/device_printer.hpp"
+#include "platform/printers/pdf_file_printer.hpp"
 #include "platform/printers/spooler_printer.hpp"
 
 namespace kunnat::terminal {
 namespace {
 
 constexpr std::string_view queuePrefix = "queue:";
+constexpr std::string_view pdfPrefix = "pdf:";
 
 std::chrono::milliseconds timeoutFrom(const char* seconds) {
   if (seconds == nullptr || *seconds == '\0') return defaultPrinterTimeout;
@@ -24,11 +27,34 @@ std::chrono::milliseconds timeoutFrom(const char* seconds) {
   return std::chrono::milliseconds(std::max<long long>(1, std::llround(value * 1000)));
 }
 
+// A word of the user's, in any letter case.
+bool isWord(const char* value, std::string_view word) {
+  if (value == nullptr) return false;
+  const std::string_view text = value;
+  return text.size() == word.size() && std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == b;
+         });
+}
+
+QueueFormat formatFrom(const char* value) {
+  if (isWord(value, "raw")) return QueueFormat::raw;
+  if (isWord(value, "pdf")) return QueueFormat::pdf;
+  return QueueFormat::byQueue;
+}
+
+std::optional<Paper> paperFrom(const char* value) {
+  if (isWord(value, "a4")) return Paper::a4;
+  if (isWord(value, "letter")) return Paper::letter;
+  return std::nullopt;
+}
+
 }  // namespace
 
 PrinterSetting printerSettingFrom(const Environment& environment) {
   PrinterSetting setting;
   setting.timeout = timeoutFrom(environment("KUNNAT_PRINTER_TIMEOUT"));
+  setting.format = formatFrom(environment("KUNNAT_PRINTER_FORMAT"));
+  setting.paper = paperFrom(environment("KUNNAT_PAPER"));
   const char* printer = environment("KUNNAT_PRINTER");
   const std::string_view value = printer != nullptr ? printer : "";
   if (value.empty()) {
@@ -36,21 +62,46 @@ PrinterSetting printerSettingFrom(const Environment& environment) {
   } else if (value.starts_with(queuePrefix)) {
     setting.kind = PrinterSetting::Kind::queue;
     setting.target = value.substr(queuePrefix.size());
+  } else if (value.starts_with(pdfPrefix)) {
+    setting.kind = PrinterSetting::Kind::pdfFile;
+    setting.target = value.substr(pdfPrefix.size());
   } else {
     setting.target = value;
   }
   return setting;
 }
 
-std::unique_ptr<PrinterBackend> printerBackendFor(const PrinterSetting& setting) {
-  if (setting.kind == PrinterSetting::Kind::queue) {
-    return std::make_unique<SpoolerPrinterBackend>(setting.target);
+std::string printerName(const PrinterSetting& setting) {
+  switch (setting.kind) {
+    case PrinterSetting::Kind::queue:
+      return std::string(queuePrefix) + setting.target;
+    case PrinterSetting::Kind::pdfFile:
+      return std::string(pdfPrefix) + setting.target;
+    case PrinterSetting::Kind::device:
+      break;
+  }
+  return setting.target;
+}
+
+std::unique_ptr<PrinterBackend> printerBackendFor(const PrinterSetting& setting,
+                                                  const std::string& creator) {
+  switch (setting.kind) {
+    case PrinterSetting::Kind::queue:
+      return std::make_unique<SpoolerPrinterBackend>(
+          setting.target, SpoolerFormat{setting.format, setting.paper, creator},
+          std::chrono::seconds(3), setting.timeout);
+    case PrinterSetting::Kind::pdfFile:
+      return std::make_unique<PdfFilePrinterBackend>(
+          setting.target, PdfDocumentInfo{setting.paper.value_or(Paper::a4), {}, creator});
+    case PrinterSetting::Kind::device:
+      break;
   }
   return std::make_unique<DevicePrinterBackend>(setting.target, setting.timeout);
 }
 
-std::unique_ptr<PrinterBackend> printerBackendFromSettings(const Environment& environment) {
-  return printerBackendFor(printerSettingFrom(environment));
+std::unique_ptr<PrinterBackend> printerBackendFromSettings(const Environment& environment,
+                                                           const std::string& creator) {
+  return printerBackendFor(printerSettingFrom(environment), creator);
 }
 
 }  // namespace kunnat::terminal

@@ -1,26 +1,29 @@
-// The printer as a print spooler queue: the bytes of one channel become one raw job, so the
-// spooler hands them to the printer untranslated. The job is submitted when the channel closes,
-// and a job the spooler refuses or aborts is a failure, never a quiet loss.
+// The printer as a print spooler queue. The bytes of one channel become one job: a raw one, which
+// the spooler hands to the printer untranslated, for a queue with no driver; the sheet as a PDF
+// for every other queue, since a driver would print raw code page 437 bytes as a blank page or
+// as boxes. The job is submitted when the channel closes, and a job the spooler refuses or aborts
+// is a failure, never a quiet loss.
 #pragma once
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "terminal/files/failure.hpp"
+#include "platform/printers/paper_pages.hpp"
+#include "platform/printers/pdf_render.hpp"
 #include "terminal/output/printer.hpp"
 
 namespace kunnat::terminal {
 
-// A spooler failure keeps the spooler's own word on it next to the error number.
-class SpoolerFailure : public Failure {
- public:
-  SpoolerFailure(ErrorNumber number, std::string reason)
-      : Failure(number), reason_(std::move(reason)) {}
-  const std::string& reason() const { return reason_; }
+// What a queue is sent: the PDF unless the queue has no driver, or as forced.
+enum class QueueFormat { byQueue, raw, pdf };
 
- private:
-  std::string reason_;
+struct SpoolerFormat {
+  QueueFormat format = QueueFormat::byQueue;
+  // Unset: the paper the queue is set up for, Letter or else A4.
+  std::optional<Paper> paper;
+  std::string creator = "kunnat";
 };
 
 struct CupsLibrary;
@@ -29,19 +32,31 @@ class SpoolerPrinterBackend : public PrinterBackend {
  public:
   // An empty queue name means the user's default queue. After submitting, the job is watched
   // for up to `settleTime`: ended in error, it fails the close; still waiting, it counts as taken.
+  // Every call to the spooler (connect, queue look-up, job creation, each write, each status)
+  // that gets no answer within `timeout` fails with 24, "Device timeout".
   explicit SpoolerPrinterBackend(std::string queue,
-                                 std::chrono::milliseconds settleTime = std::chrono::seconds(3));
+                                 std::chrono::milliseconds settleTime = std::chrono::seconds(3),
+                                 std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  SpoolerPrinterBackend(std::string queue, SpoolerFormat format,
+                        std::chrono::milliseconds settleTime = std::chrono::seconds(3),
+                        std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
-  // Failure 68 when libcups is missing, the queue does not exist, no spooler answers, or the
-  // queue refuses jobs. libcups is loaded here, at the first open.
+  // Failure 68 when libcups is missing, the queue does not exist, no spooler answers, the queue
+  // refuses jobs, or a PDF is due and cannot be made on this machine; 24 when the spooler does not
+  // answer in time. libcups is loaded here, at the first open, and cairo at the first open that
+  // makes a PDF.
   std::unique_ptr<PrinterPort> open() override;
 
   const std::string& queue() const { return queue_; }
+  const SpoolerFormat& format() const { return format_; }
 
  private:
   std::string queue_;
+  SpoolerFormat format_;
   std::chrono::milliseconds settleTime_;
+  std::chrono::milliseconds timeout_;
   std::shared_ptr<const CupsLibrary> cups_;
+  std::shared_ptr<const PdfRenderer> renderer_;
 };
 
 }  // namespace kunnat::terminal

@@ -20,13 +20,12 @@ bool readableNow(int fd) {
   return ready > 0 && entry.revents != 0;
 }
 
-// What the terminal's Backspace sends, by the erase character its line was set up with: the
-// terminal emulator, the console or ssh set it to match the key.
+// The erase character the terminal's line was set up with: the terminal emulator, the console or
+// ssh set it to match the Backspace key. What it means for the keys is the decoder's to say.
 KeyDecoderOptions withBackspaceByte(int fd, KeyDecoderOptions options) {
   termios mode{};
   if (!options.backspaceByte && ::tcgetattr(fd, &mode) == 0) {
-    const cc_t erase = mode.c_cc[VERASE];
-    if (erase == 0x08 || erase == 0x7f) options.backspaceByte = static_cast<char>(erase);
+    options.backspaceByte = static_cast<char>(mode.c_cc[VERASE]);
   }
   return options;
 }

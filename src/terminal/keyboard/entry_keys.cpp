@@ -107,15 +107,12 @@ EntryCommand extendedCommand(std::uint8_t c) {
     default:
       break;
   }
-  if (between(c, code::f1, code::f1 + 9)) return EntryCommand::silentlyIgnored;
-  const bool altLetter = between(c, code::altQ, code::altQ + 9) ||
-                         between(c, code::altA, code::altA + 8) ||
-                         between(c, code::altZ, code::altZ + 6);
+  if (code::functionKeys.contains(c)) return EntryCommand::silentlyIgnored;
+  bool altLetter = false;
+  for (const code::Range& row : code::altLetterRows) altLetter = altLetter || row.contains(c);
   const bool modifiedFunctionKey =
-      between(c, code::shiftF1, code::altF1 + 9) || between(c, code::shiftF11, code::altF12);
-  if (altLetter || modifiedFunctionKey || between(c, code::alt1, code::altEquals)) {
-    return EntryCommand::beep;
-  }
+      code::modifiedFunctionKeys.contains(c) || between(c, code::shiftF11, code::altF12);
+  if (altLetter || modifiedFunctionKey || code::altDigits.contains(c)) return EntryCommand::beep;
   return EntryCommand::asIfNeverTyped;
 }
 

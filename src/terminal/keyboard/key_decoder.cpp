@@ -19,6 +19,9 @@ struct KeyDecoder::Step {
 namespace {
 
 constexpr char escapeByte = '\x1b';
+// The two bytes a Backspace key may send; which one it is decides what both of them mean.
+constexpr char ctrlHByte = '\x08';
+constexpr char deleteByte = '\x7f';
 // No key sends a longer control sequence; beyond this one is junk and is skipped to its end.
 constexpr std::size_t longestSequence = 32;
 // Answers run longer (xterm's DA1 answer is 36 bytes).
@@ -30,6 +33,23 @@ bool isFinalByte(unsigned char b) { return b >= 0x40 && b <= 0x7e; }
 // A control sequence whose parameters open with < = > or ? is private: no key sends one, the
 // terminal's answers do.
 bool isPrivateMarker(unsigned char b) { return b >= '<' && b <= '?'; }
+
+// Where a sequence's parameter bytes end, from its third byte on, and where its final byte stands:
+// bytes.size() while the sequence is still incomplete. SS3 sequences have no intermediate bytes.
+struct SequenceScan {
+  std::size_t parametersEnd;
+  std::size_t finalAt;
+};
+
+SequenceScan scanSequence(std::string_view bytes, bool intermediates) {
+  std::size_t i = 2;
+  while (i < bytes.size() && isParameterByte(static_cast<unsigned char>(bytes[i]))) ++i;
+  const std::size_t parametersEnd = i;
+  while (intermediates && i < bytes.size() &&
+         isIntermediateByte(static_cast<unsigned char>(bytes[i])))
+    ++i;
+  return {parametersEnd, i};
+}
 
 // An answer begun, not yet ended: however long the terminal takes to send its rest, it is no key.
 bool isAnswerBegun(std::string_view bytes) {
@@ -178,26 +198,34 @@ bool isValidKeyText(std::string_view keyText) {
   if (keyText.size() != 2 || keyText[0] != '\0') return false;
   auto code = static_cast<std::uint8_t>(keyText[1]);
   namespace c = key::code;
-  return code == c::ctrl2 || code == c::shiftTab || (code >= c::altQ && code <= c::altQ + 9) ||
-         (code >= c::altA && code <= c::altA + 8) || (code >= c::altZ && code <= c::altZ + 6) ||
-         (code >= c::f1 && code <= c::f1 + 9) || code == c::home || code == c::up ||
-         code == c::pageUp || code == c::left || code == c::right ||
-         (code >= c::end && code <= c::del) || (code >= c::shiftF1 && code <= c::altF12);
+  for (const c::Range& row : c::altLetterRows) {
+    if (row.contains(code)) return true;
+  }
+  return code == c::ctrl2 || code == c::shiftTab || c::functionKeys.contains(code) ||
+         code == c::home || code == c::up || code == c::pageUp || code == c::left ||
+         code == c::right || (code >= c::end && code <= c::del) ||
+         (code >= c::shiftF1 && code <= c::altF12);
 }
 
-KeyDecoder::KeyDecoder(KeyDecoderOptions options) : options_(std::move(options)) {
+// Whether the Backspace key sends 8 rather than 127: by the terminal's erase character when it is
+// one of the two, else by terminfo's kbs.
+bool backspaceSendsCtrlH(const KeyDecoderOptions& options) {
+  if (options.backspaceByte == ctrlHByte || options.backspaceByte == deleteByte) {
+    return options.backspaceByte == ctrlHByte;
+  }
+  for (const auto& [bytes, name] : options.terminfoKeys) {
+    if (name == "kbs") return bytes == std::string_view(&ctrlHByte, 1);
+  }
+  return false;
+}
+
+KeyDecoder::KeyDecoder(KeyDecoderOptions options)
+    : options_(std::move(options)), backspaceSendsCtrlH_(backspaceSendsCtrlH(options_)) {
   for (const auto& [bytes, name] : options_.terminfoKeys) {
-    if (name == "kbs") {
-      backspaceSendsCtrlH_ = bytes == "\x08";
-      continue;
-    }
     // Only sequences: a terminfo entry must never turn an ordinary typed byte into a key.
     Text keyText;
     if (bytes.size() < 2 || bytes[0] != escapeByte) continue;
     if (terminfoKeyText(name, keyText)) terminfo_.emplace(bytes, keyText);
-  }
-  if (options_.backspaceByte == '\x08' || options_.backspaceByte == '\x7f') {
-    backspaceSendsCtrlH_ = options_.backspaceByte == '\x08';
   }
 }
 
@@ -269,10 +297,10 @@ KeyDecoder::Step KeyDecoder::decodeControlByte(unsigned char byte) {
   // Most terminals send 127 for Backspace and 8 for Ctrl-Backspace, which is also Ctrl-H. Only
   // under modifyOtherKeys level 2 does Ctrl-H come as a sequence of its own and 8 mean
   // Ctrl-Backspace alone. A terminal whose Backspace sends 8 sends 127 for Ctrl-Backspace.
-  if (byte == 127) {
+  if (byte == static_cast<unsigned char>(deleteByte)) {
     return {1, key::character(backspaceSendsCtrlH_ ? key::ctrlBackspace : key::backspace)};
   }
-  if (byte == 8) {
+  if (byte == static_cast<unsigned char>(ctrlHByte)) {
     bool ctrlBackspace = modifyOtherKeysConfirmed() && !backspaceSendsCtrlH_;
     return {1, key::character(ctrlBackspace ? key::ctrlBackspace : key::backspace)};
   }
@@ -323,10 +351,7 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view bytes, bool deadlinePass
     }
     return {isFinalByte(final) ? 4u : 3u, {}};
   }
-  std::size_t i = 2;
-  while (i < bytes.size() && isParameterByte(static_cast<unsigned char>(bytes[i]))) ++i;
-  std::size_t parametersEnd = i;
-  while (i < bytes.size() && isIntermediateByte(static_cast<unsigned char>(bytes[i]))) ++i;
+  const auto [parametersEnd, i] = scanSequence(bytes, true);
   if (i == bytes.size()) {
     const bool answer = !alt && isAnswerBegun(bytes);
     if (i > (answer ? longestAnswer : longestSequence)) {
@@ -340,10 +365,7 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view bytes, bool deadlinePass
   // A byte that cannot belong to the sequence ends it unfinished; that byte is decoded anew.
   if (!isFinalByte(final)) return {i, {}};
   std::string_view sequence = bytes.substr(0, i + 1);
-  if (!alt) {
-    auto match = terminfo_.find(sequence);
-    if (match != terminfo_.end()) return {sequence.size(), match->second};
-  }
+  if (std::optional<Text> keyText = terminfoKey(sequence, alt)) return {sequence.size(), *keyText};
   if (parametersEnd != i) return {sequence.size(), {}};  // intermediates: no key has them
   std::string_view parameterText = bytes.substr(2, parametersEnd - 2);
   if (!parameterText.empty() && isPrivateMarker(static_cast<unsigned char>(parameterText[0]))) {
@@ -385,8 +407,7 @@ KeyDecoder::Step KeyDecoder::decodeSs3(std::string_view bytes, bool deadlinePass
   // Esc O alone is Alt-O; with Shift held, xterm's metaSendsEscape sends just that.
   Step altO{2, characterKeyText(U'O', {.alt = true})};
   if (bytes.size() == 2) return deadlinePassed ? altO : Step{0, {}, true};
-  std::size_t i = 2;
-  while (i < bytes.size() && isParameterByte(static_cast<unsigned char>(bytes[i]))) ++i;
+  const std::size_t i = scanSequence(bytes, false).finalAt;
   if (i == bytes.size()) {
     if (i > longestSequence) {
       skippingSequence_ = true;
@@ -397,10 +418,7 @@ KeyDecoder::Step KeyDecoder::decodeSs3(std::string_view bytes, bool deadlinePass
   auto final = static_cast<unsigned char>(bytes[i]);
   if (!isFinalByte(final)) return i == 2 ? altO : Step{i, {}};
   std::string_view sequence = bytes.substr(0, i + 1);
-  if (!alt) {
-    auto match = terminfo_.find(sequence);
-    if (match != terminfo_.end()) return {sequence.size(), match->second};
-  }
+  if (std::optional<Text> keyText = terminfoKey(sequence, alt)) return {sequence.size(), *keyText};
   // Old xterms put the modifier straight after the O: Esc O 2 P is Shift-F1.
   Parameters parameters(bytes.substr(2, i - 2));
   Modifiers modifiers =
@@ -412,6 +430,14 @@ KeyDecoder::Step KeyDecoder::decodeSs3(std::string_view bytes, bool deadlinePass
     return {sequence.size(), characterKeyText(*character, modifiers)};
   }
   return {sequence.size(), {}};
+}
+
+std::optional<Text> KeyDecoder::terminfoKey(std::string_view sequence, bool alt) const {
+  // Terminfo describes the keys alone: behind an Esc of its own a sequence is decoded by its form.
+  if (alt) return std::nullopt;
+  auto match = terminfo_.find(sequence);
+  if (match == terminfo_.end()) return std::nullopt;
+  return match->second;
 }
 
 KeyDecoder::Step KeyDecoder::decodeCharacter(std::string_view bytes, bool) {

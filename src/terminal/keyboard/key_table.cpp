@@ -69,11 +69,12 @@ constexpr std::array<NamedKey, 11> keypadCursorKeys = {
 
 // Alt-letters count along the keyboard's three letter rows.
 constexpr std::uint8_t altLetterCode(char32_t letter) {
-  constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  constexpr std::uint8_t firsts[] = {key::code::altQ, key::code::altA, key::code::altZ};
-  for (std::size_t row = 0; row < 3; ++row) {
-    std::size_t at = rows[row].find(static_cast<char>(letter));
-    if (at != std::string_view::npos) return static_cast<std::uint8_t>(firsts[row] + at);
+  const char upper = static_cast<char>(letter - 'a' + 'A');
+  for (std::size_t row = 0; row < std::size(key::code::letterRows); ++row) {
+    std::size_t at = key::code::letterRows[row].find(upper);
+    if (at != std::string_view::npos) {
+      return static_cast<std::uint8_t>(key::code::altLetterRows[row].first + at);
+    }
   }
   return none;
 }

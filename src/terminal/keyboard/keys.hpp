@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "terminal/files/text.hpp"
 
@@ -81,6 +82,20 @@ constexpr std::uint8_t ctrlF11 = 137;
 constexpr std::uint8_t ctrlF12 = 138;
 constexpr std::uint8_t altF11 = 139;
 constexpr std::uint8_t altF12 = 140;
+
+// The codes that come in runs, first to last.
+struct Range {
+  std::uint8_t first;
+  std::uint8_t last;
+  constexpr bool contains(std::uint8_t c) const { return c >= first && c <= last; }
+};
+// The Alt-letters, one run for each of the keyboard's letter rows, in the order of the row.
+constexpr std::string_view letterRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+constexpr Range altLetterRows[] = {{altQ, altQ + 9}, {altA, altA + 8}, {altZ, altZ + 6}};
+constexpr Range functionKeys{f1, f1 + 9};                  // F1 to F10
+constexpr Range modifiedFunctionKeys{shiftF1, altF1 + 9};  // Shift-, Ctrl- and Alt-F1 to F10
+constexpr Range f11ToAltF12{f11, altF12};                  // F11, F12 with and without modifiers
+constexpr Range altDigits{alt1, altEquals};                // Alt-1 to Alt-0, Alt-minus, Alt-equals
 }  // namespace code
 
 inline Text character(std::uint8_t c) { return Text(1, static_cast<char>(c)); }

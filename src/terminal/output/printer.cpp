@@ -49,4 +49,20 @@ void Printer::closePrinter(int channel) {
   port->close();
 }
 
+void Printer::abandonPrinter(int channel) {
+  if (!port_ || channel != channel_) return;
+  const std::unique_ptr<PrinterPort> port = std::move(port_);
+  port->abandon();
+}
+
+void Printer::paperChanged() {
+  if (!port_) throw Failure(ErrorNumber::badFileNameOrNumber);
+  port_->paperChanged();
+}
+
+void Printer::setTitle(const Text& title) {
+  if (!port_) throw Failure(ErrorNumber::badFileNameOrNumber);
+  port_->setTitle(title);
+}
+
 }  // namespace kunnat::terminal

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/failure_of.hpp"
 #include "support/fakes.hpp"
 #include "terminal/files/failure.hpp"
 #include "terminal/output/output_device.hpp"
@@ -105,6 +106,25 @@ TEST_F(PrinterTest, Failures) {
     EXPECT_STREQ(failure.what(), "Device unavailable");
   }
   EXPECT_FALSE(printer.isOpen());
+}
+
+// The paper change and the title reach the port and send nothing; without a channel they fail
+// like a byte. An abandoned channel is closed by the port's own rule (the memory port: closed).
+TEST_F(PrinterTest, PaperChangeTitleAndAbandonGoToThePort) {
+  EXPECT_EQ(failureOf([&] { printer.paperChanged(); }), ErrorNumber::badFileNameOrNumber);
+  EXPECT_EQ(failureOf([&] { printer.setTitle("x"); }), ErrorNumber::badFileNameOrNumber);
+  printer.openPrinter(1);
+  printer.setTitle("Kes\x84");
+  printText(printer, "ab", true);
+  printer.paperChanged();
+  printer.abandonPrinter(2);  // not the open channel: passed over
+  EXPECT_TRUE(printer.isOpen());
+  printer.abandonPrinter(1);
+  EXPECT_FALSE(printer.isOpen());
+  EXPECT_EQ(backend.bytes, "ab\r\n");
+  EXPECT_EQ(backend.paperChanges, std::vector<std::size_t>{4});
+  EXPECT_EQ(backend.title, "Kes\x84");
+  EXPECT_EQ(backend.closes, 1);
 }
 
 TEST_F(PrinterTest, AFailedByteEndsTheOperationAndEarlierBytesStaySent) {

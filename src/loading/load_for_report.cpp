@@ -1,0 +1,13 @@
+// The three loads both reports run first, in their order.
+#include "loading/loaders.hpp"
+
+namespace kunnat::loading {
+
+bool loadForReport(terminal::Console& console, ProgramState& state) {
+  chooseDistrict(console, state);
+  if (!loadMunicipalities(console, state)) return false;
+  loadLog(console, state);
+  return true;
+}
+
+}  // namespace kunnat::loading

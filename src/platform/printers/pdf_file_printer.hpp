@@ -1,0 +1,41 @@
+// The printer as a PDF file (KUNNAT_PRINTER=pdf:FILE). The sheet is made into a PDF when the
+// channel closes, written to a temporary file beside FILE and renamed onto it, so a fault or an
+// interrupt leaves FILE as it was and never half a PDF. An existing FILE is replaced only when it
+// is itself a PDF: a slip such as pdf:loki.txt cannot destroy a log.
+#pragma once
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/printers/pdf_render.hpp"
+#include "terminal/output/printer.hpp"
+
+namespace kunnat::terminal {
+
+// How the bytes of the PDF reach the file; write(2) unless a test stands in for a full disk.
+using FileWriter = std::function<ssize_t(int descriptor, const void* data, std::size_t size)>;
+
+class PdfFilePrinterBackend : public PrinterBackend {
+ public:
+  PdfFilePrinterBackend(std::string path, PdfDocumentInfo info, FileWriter write = ::write);
+
+  // Failure 68 "Device unavailable" when FILE exists and is not a PDF (or is no regular file),
+  // when its folder cannot be written, or when the PDF cannot be made on this machine. Closing
+  // the port may fail too: 27 "Out of paper" for a full disk, 68 or 57 for the rest.
+  std::unique_ptr<PrinterPort> open() override;
+
+  const std::string& path() const { return path_; }
+  const PdfDocumentInfo& info() const { return info_; }
+
+ private:
+  std::string path_;
+  PdfDocumentInfo info_;
+  FileWriter write_;
+  std::shared_ptr<const PdfRenderer> renderer_;
+};
+
+}  // namespace kunnat::terminal

@@ -1,0 +1,133 @@
+#include "platform/printers/pdf_render.hpp"
+
+#include <string_view>
+
+#include "platform/printers/cairo_library.hpp"
+#include "terminal/files/cp437.hpp"
+#include "terminal/output/printer.hpp"
+
+namespace kunnat::terminal {
+namespace {
+
+// DejaVu Sans Mono (fonts-dejavu-core) has every glyph of code page 437; fontconfig may offer
+// another monospaced font that has them all too.
+constexpr const char* fontPattern = "DejaVu Sans Mono:spacing=mono";
+constexpr const char* noFont =
+    "cannot make a PDF: no monospaced font with every code page 437 glyph (fonts-dejavu-core "
+    "has one)";
+
+std::string utf8Of(std::string_view cp437) {
+  std::string out;
+  for (const char c : cp437) appendUtf8(out, cp437Glyph(static_cast<std::uint8_t>(c)));
+  return out;
+}
+
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
+bool coversCodePage437(const CairoLibrary& l, FcPattern* font) {
+  int spacing = 0;
+  FcCharSet* characters = nullptr;
+  if (l.fcPatternGetInteger(font, FC_SPACING, 0, &spacing) != FcResultMatch ||
+      spacing != FC_MONO || l.fcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch) {
+    return false;
+  }
+  // The control bytes print nothing; every other byte has a glyph.
+  for (int byte = 0x20; byte <= 0xFF; ++byte) {
+    if (!l.fcCharSetHasChar(characters, cp437Glyph(static_cast<std::uint8_t>(byte)))) return false;
+  }
+  return true;
+}
+
+cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+std::shared_ptr<const PdfRenderer> PdfRenderer::load(const CairoSonames& sonames) {
+  std::shared_ptr<const CairoLibrary> library = loadCairoLibrary(sonames);
+  const CairoLibrary& l = *library;
+  if (!l.fcInit()) throw PrinterFailure(ErrorNumber::deviceUnavailable, noFont);
+  FcPattern* wanted = l.fcNameParse(reinterpret_cast<const FcChar8*>(fontPattern));
+  if (wanted == nullptr) throw PrinterFailure(ErrorNumber::deviceUnavailable, noFont);
+  l.fcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+  l.fcDefaultSubstitute(wanted);
+  FcResult result = FcResultNoMatch;
+  FcPattern* font = l.fcFontMatch(nullptr, wanted, &result);
+  l.fcPatternDestroy(wanted);
+  if (font == nullptr || !coversCodePage437(l, font)) {
+    if (font != nullptr) l.fcPatternDestroy(font);
+    throw PrinterFailure(ErrorNumber::deviceUnavailable, noFont);
+  }
+  cairo_font_face_t* face = l.ftFontFaceCreateForPattern(font);
+  l.fcPatternDestroy(font);
+  if (l.fontFaceStatus(face) != CAIRO_STATUS_SUCCESS) {
+    const std::string reason = l.statusToString(l.fontFaceStatus(face));
+    l.fontFaceDestroy(face);
+    throw PrinterFailure(ErrorNumber::deviceUnavailable, "cannot make a PDF: the font: " + reason);
+  }
+  return std::make_shared<const PdfRenderer>(std::move(library), face);
+}
+
+PdfRenderer::PdfRenderer(std::shared_ptr<const CairoLibrary> library, cairo_font_face_t* font)
+    : library_(std::move(library)), font_(font) {}
+
+PdfRenderer::~PdfRenderer() { library_->fontFaceDestroy(font_); }
+
+std::string PdfRenderer::render(const std::vector<PaperPage>& pages,
+                                const PdfDocumentInfo& info) const {
+  const CairoLibrary& l = *library_;
+  const PaperLayout layout = paperLayout(info.paper);
+  std::string pdf;
+  cairo_surface_t* surface =
+      l.pdfSurfaceCreateForStream(appendTo, &pdf, layout.width, layout.height);
+  if (const std::string title = utf8Of(trimmed(info.title)); !title.empty()) {
+    l.pdfSurfaceSetMetadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+  }
+  l.pdfSurfaceSetMetadata(surface, CAIRO_PDF_METADATA_CREATOR, info.creator.c_str());
+  cairo_t* cr = l.create(surface);
+  l.setSourceRgb(cr, 0, 0, 0);
+  l.setFontFace(cr, font_);
+  l.setFontSize(cr, layout.fontSize);
+  cairo_text_extents_t extents{};
+  l.textExtents(cr, "0", &extents);
+  const double column = extents.x_advance;
+  const double left = leftMarginColumns(layout, column) * column;
+  // A line's box is lineHeight tall; its baseline sits low enough that accents stay inside it.
+  const double baseline = layout.top + 0.85 * layout.lineHeight;
+
+  for (const PaperPage& page : pages) {
+    for (std::size_t i = 0; i < page.size(); ++i) {
+      const PaperLine& line = page[i];
+      const double y = baseline + static_cast<double>(i) * layout.lineHeight;
+      std::string_view text = line.text;
+      text = text.substr(0, text.find_last_not_of(' ') + 1);
+      if (!text.empty()) {
+        l.moveTo(cr, left, y);
+        l.showText(cr, utf8Of(text).c_str());
+      }
+      for (const Overstrike& over : line.overstrikes) {
+        l.moveTo(cr, left + over.column * column, y);
+        l.showText(cr, utf8Of(std::string_view(reinterpret_cast<const char*>(&over.byte), 1)).c_str());
+      }
+    }
+    l.showPage(cr);
+  }
+  cairo_status_t status = l.status(cr);
+  l.destroy(cr);
+  l.surfaceFinish(surface);
+  if (status == CAIRO_STATUS_SUCCESS) status = l.surfaceStatus(surface);
+  l.surfaceDestroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    throw PrinterFailure(ErrorNumber::deviceIoError,
+                         std::string("cannot make a PDF: ") + l.statusToString(status));
+  }
+  return pdf;
+}
+
+}  // namespace kunnat::terminal

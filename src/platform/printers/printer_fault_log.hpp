@@ -1,0 +1,31 @@
+// Every printer fault of the run, with the printer's name and the system's or the spooler's own
+// reason, kept for standard error once the terminal is given back: the screen shows only the
+// error's fixed message. It passes every call and every failure through unchanged.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "terminal/output/printer.hpp"
+
+namespace kunnat::terminal {
+
+class PrinterFaultLog : public PrinterBackend {
+ public:
+  // `printer` is the printer as the user named it.
+  PrinterFaultLog(std::unique_ptr<PrinterBackend> backend, std::string printer);
+
+  std::unique_ptr<PrinterPort> open() override;
+
+  // One line a fault, in the order they came: "printer NAME: REASON".
+  const std::vector<std::string>& faults() const { return faults_; }
+  void record(const Failure& failure);
+
+ private:
+  std::unique_ptr<PrinterBackend> backend_;
+  std::string printer_;
+  std::vector<std::string> faults_;
+};
+
+}  // namespace kunnat::terminal
