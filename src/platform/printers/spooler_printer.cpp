@@ -191,6 +191,11 @@ std::unique_ptr<PrinterPort> SpoolerPrinterBackend::open() {
   cups_dest_t* dest =
       cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue_.empty() ? nullptr : queue_.c_str(), nullptr);
   if (dest == nullptr) {
+    // The spooler answered and knows no such queue: said plainly; anything else in its words.
+    if (!queue_.empty() && cups.cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
+      throw PrinterFailure(ErrorNumber::deviceUnavailable,
+                           "the queue '" + queue_ + "' does not exist");
+    }
     throw PrinterFailure(
         ErrorNumber::deviceUnavailable,
         lastReason(cups, queue_.empty() ? "no default queue" : "no queue " + queue_));
