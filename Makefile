@@ -56,7 +56,7 @@ test-sanitize: test-deps
 	@cmake --build build-sanitize -j $(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
-bench: deps
+bench: test-deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKUNNAT_TESTS=OFF -DKUNNAT_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do echo "== $$b"; $$b || exit 1; done

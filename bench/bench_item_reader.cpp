@@ -7,30 +7,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "generated_log.hpp"
 #include "platform/files/host_path.hpp"
 
 namespace {
-
-constexpr std::size_t logBytes = 100u * 1000u * 1000u;
 
 std::filesystem::path writeLog() {
   std::string pattern = (std::filesystem::temp_directory_path() / "kunnat-bench-XXXXXX").string();
   const int fd = mkstemp(pattern.data());
   if (fd < 0) std::exit(1);
   close(fd);
-  std::ofstream out(pattern, std::ios::binary);
-  std::string block;
-  for (int i = 0; block.size() < (1u << 20); ++i) {
-    char line[96];
-    const int length = std::snprintf(line, sizeof line,
-                                     "%06d%04dOH%dABC     59 59  14SSB  %d%02d Kunta numero %d\r\n",
-                                     100000 + i % 900000, i % 2400, i % 10, i % 10, i % 60, i);
-    block.append(line, static_cast<std::size_t>(length));
-  }
-  for (std::size_t written = 0; written < logBytes; written += block.size()) out << block;
+  kunnat::bench::writeGeneratedLog(pattern);
   return pattern;
 }
 

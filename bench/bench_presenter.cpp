@@ -2,8 +2,8 @@
 // terminal, an unchanged screen (must be nothing), and one listing page replaced by the next,
 // once with the calls, dates and bands that neighbouring pages share in a real log (so many
 // cells stay and the changes come in short runs) and once with every record different.
-// Fails when the unchanged screen costs a byte; the listing figures are reported against the
-// aim of 1.5 bytes a changed cell.
+// Fails when the unchanged screen costs a byte. The bytes measured against a reference, with
+// aims, are bench_reference's.
 #include <cstdio>
 #include <string>
 
@@ -105,7 +105,8 @@ int main() {
   const TerminalCapabilities caps = loadTerminalCapabilities("xterm-256color");
   StringSink sink;
   sink.size = TerminalSize{25, 80};
-  TtyDisplay display(sink, caps, GlyphEncoder::utf8());
+  // As on the program's own terminal: the session turns output processing off.
+  TtyDisplay display(sink, caps, GlyphEncoder::utf8(), {.cursorHidden = true, .rawOutput = true});
 
   const Screen blank;
   Screen screen;
@@ -126,10 +127,8 @@ int main() {
     sink.bytes.clear();
     display.present(screen);
     const int cells = changedCells(firstPage, screen);
-    const double perCell = static_cast<double>(sink.bytes.size()) / cells;
     report(distinct ? "listing page, every record new" : "listing page, shared calls/dates",
            sink.bytes.size(), cells);
-    std::printf("%34s %s the aim of 1.5 bytes/cell\n", "", perCell <= 1.5 ? "within" : "ABOVE");
   }
 
   if (unchanged != 0) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Prints through a real print spooler. Starts the spooler daemon (installed from Debian's packages
 # when missing) unless one runs already, adds three raw test queues whose backends capture, fail or
-# never see the job, runs the spooler tests against them, and takes it all down again: the queues,
-# the backends, and the daemon if this script started it. Needs root.
+# never see the job and a queue with a driver (a PDF printer on Letter paper) that captures too,
+# runs the spooler tests against them, and takes it all down again: the queues, the backends, and
+# the daemon if this script started it. Needs root.
 #   scripts/spooler-test.sh [build-dir]        (default: build)
 # Sourced pieces for longer runs: spooler_up, spooler_down, and the exported queue settings.
 set -euo pipefail
@@ -13,7 +14,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "spooler-test: needs root (it installs backends and adds queues)" >&2
   exit 1
 fi
-scripts/deps.sh cups cups-client cups-daemon
+scripts/deps.sh cups cups-client cups-daemon poppler-utils
 
 backend_dir="$(cups-config --serverbin 2>/dev/null || echo /usr/lib/cups)/backend"
 work=$(mktemp -d /tmp/kunnat-spooler.XXXXXX)
@@ -23,6 +24,8 @@ export KUNNAT_SPOOLER_QUEUE=kunnattest
 export KUNNAT_SPOOLER_CAPTURE="$work/captured.prn"
 export KUNNAT_SPOOLER_FAILING_QUEUE=kunnattest-failing
 export KUNNAT_SPOOLER_REJECTING_QUEUE=kunnattest-rejecting
+export KUNNAT_SPOOLER_PDF_QUEUE=kunnattest-pdf
+export KUNNAT_SPOOLER_PDF_CAPTURE="$work/captured-pdf"
 
 scheduler_running() { lpstat -r 2>/dev/null | grep -q "is running"; }
 
@@ -50,7 +53,8 @@ BACKEND
 
 remove_queues() {
   local q
-  for q in "$KUNNAT_SPOOLER_QUEUE" "$KUNNAT_SPOOLER_FAILING_QUEUE" "$KUNNAT_SPOOLER_REJECTING_QUEUE"; do
+  for q in "$KUNNAT_SPOOLER_QUEUE" "$KUNNAT_SPOOLER_FAILING_QUEUE" "$KUNNAT_SPOOLER_REJECTING_QUEUE" \
+    "$KUNNAT_SPOOLER_PDF_QUEUE"; do
     lpadmin -x "$q" 2>/dev/null || true
   done
 }
@@ -76,6 +80,41 @@ spooler_up() {
   lpadmin -p "$KUNNAT_SPOOLER_REJECTING_QUEUE" -E -v "kunnatcapture:$work/rejected.prn" 2>&1 |
     grep -v -i deprecated || true
   cupsreject "$KUNNAT_SPOOLER_REJECTING_QUEUE"
+  # A driver that takes PDF as it is, so the capture holds exactly what the program sent.
+  cat >"$work/pdf-printer.ppd" <<'PPD'
+*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "KUNNATPDF.PPD"
+*Manufacturer: "kunnat"
+*Product: "(kunnat test PDF printer)"
+*ModelName: "kunnat test PDF printer"
+*ShortNickName: "kunnat test PDF printer"
+*NickName: "kunnat test PDF printer"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*cupsFilter: "application/pdf 0 -"
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: Letter
+*PageSize Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
+*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageSize
+*DefaultImageableArea: Letter
+*ImageableArea Letter/US Letter: "18 36 594 756"
+*ImageableArea A4/A4: "18 36 577 806"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter/US Letter: "612 792"
+*PaperDimension A4/A4: "595 842"
+PPD
+  lpadmin -p "$KUNNAT_SPOOLER_PDF_QUEUE" -E -v "kunnatcapture:$KUNNAT_SPOOLER_PDF_CAPTURE" \
+    -P "$work/pdf-printer.ppd" 2>&1 | grep -v -i deprecated || true
 }
 
 spooler_down() {
@@ -108,24 +147,78 @@ if grep -q "SKIPPED \]" <<<"$output"; then
   exit 1
 fi
 
-# A whole sheet through the program: the queue must carry exactly the bytes that a file receives.
+# A whole sheet through the program: the raw queue must carry exactly the bytes that a file
+# receives; the queue with a driver gets the same sheet as a PDF on its Letter paper, and
+# KUNNAT_PRINTER_FORMAT forces either way.
 kunnat=$(realpath "$build/kunnat")
 sheet_keys=$'1loki.txt\r30Ahvenanmaa\rK5'
-rm -f "$KUNNAT_SPOOLER_CAPTURE"
+print_sheet() { (cd examples && printf '%s' "$sheet_keys" | env "$@" "$kunnat" >/dev/null); }
+wait_for() {
+  for _ in $(seq 100); do
+    [ -f "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "spooler-test: nothing captured at $1" >&2
+  exit 1
+}
+captured() {  # queue, capture file, then the settings for the program
+  local capture=$2
+  rm -f "$capture"
+  print_sheet KUNNAT_PRINTER="queue:$1" "${@:3}"
+  wait_for "$capture"
+}
+# The sheet's text: UTF-8 lines, no trailing blanks, no blank lines at the head, and the common
+# indentation taken off, since a page has margins and a sheet file does not.
+sheet_text() {
+  sed -e 's/[[:space:]]*$//' | awk 'NF || started { started = 1; print }' |
+    awk '{ lines[NR] = $0; if (NF) { n = match($0, /[^ ]/) - 1; if (min == "" || n < min) min = n } }
+         END { for (i = 1; i <= NR; i++) print substr(lines[i], min + 1) }'
+}
+pdf_text() { pdftotext -layout -fixed 6.0205 "$1" - | tr -d '\f' | sheet_text; }
+
 : >"$work/sheet.prn"
-(cd examples && printf '%s' "$sheet_keys" | KUNNAT_PRINTER="$work/sheet.prn" "$kunnat" >/dev/null)
-(cd examples && printf '%s' "$sheet_keys" | KUNNAT_PRINTER="queue:$KUNNAT_SPOOLER_QUEUE" "$kunnat" >/dev/null)
-for _ in $(seq 100); do
-  [ -f "$KUNNAT_SPOOLER_CAPTURE" ] && break
-  sleep 0.1
-done
+print_sheet KUNNAT_PRINTER="$work/sheet.prn"
 head -c 33 "$work/sheet.prn" | grep -q "^ \{23\}Ahvenanmaa" || {
   echo "spooler-test: the sheet printed to a file does not start with its title" >&2
   exit 1
 }
+iconv -f CP437 -t UTF-8 "$work/sheet.prn" | tr -d '\r' | sheet_text >"$work/sheet.txt"
+
+captured "$KUNNAT_SPOOLER_QUEUE" "$KUNNAT_SPOOLER_CAPTURE"
 cmp "$work/sheet.prn" "$KUNNAT_SPOOLER_CAPTURE" || {
-  echo "spooler-test: the queue's bytes differ from the sheet's" >&2
+  echo "spooler-test: the raw queue's bytes differ from the sheet's" >&2
   exit 1
 }
-echo "spooler-test: a whole sheet ($(wc -c <"$work/sheet.prn") bytes) reached the queue unchanged"
+echo "spooler-test: a whole sheet ($(wc -c <"$work/sheet.prn") bytes) reached the raw queue unchanged"
+
+captured "$KUNNAT_SPOOLER_PDF_QUEUE" "$KUNNAT_SPOOLER_PDF_CAPTURE"
+head -c 5 "$KUNNAT_SPOOLER_PDF_CAPTURE" | grep -q '^%PDF-' || {
+  echo "spooler-test: the queue with a driver did not get a PDF" >&2
+  exit 1
+}
+pdfinfo "$KUNNAT_SPOOLER_PDF_CAPTURE" | grep -q 'Page size:.*(letter)' || {
+  echo "spooler-test: the PDF is not on the queue's Letter paper" >&2
+  exit 1
+}
+pdf_text "$KUNNAT_SPOOLER_PDF_CAPTURE" | diff -u "$work/sheet.txt" - || {
+  echo "spooler-test: the PDF's text is not the sheet's" >&2
+  exit 1
+}
+echo "spooler-test: the queue with a driver got the sheet as a PDF ($(wc -c <"$KUNNAT_SPOOLER_PDF_CAPTURE") bytes)"
+
+captured "$KUNNAT_SPOOLER_PDF_QUEUE" "$KUNNAT_SPOOLER_PDF_CAPTURE" KUNNAT_PRINTER_FORMAT=raw
+cmp "$work/sheet.prn" "$KUNNAT_SPOOLER_PDF_CAPTURE" || {
+  echo "spooler-test: KUNNAT_PRINTER_FORMAT=raw did not send the raw bytes" >&2
+  exit 1
+}
+captured "$KUNNAT_SPOOLER_QUEUE" "$KUNNAT_SPOOLER_CAPTURE" KUNNAT_PRINTER_FORMAT=pdf
+pdf_text "$KUNNAT_SPOOLER_CAPTURE" | diff -u "$work/sheet.txt" - || {
+  echo "spooler-test: KUNNAT_PRINTER_FORMAT=pdf did not send the sheet as a PDF" >&2
+  exit 1
+}
+pdfinfo "$KUNNAT_SPOOLER_CAPTURE" | grep -q 'Page size:.*(A4)' || {
+  echo "spooler-test: a raw queue has no paper of its own, so the PDF should be on A4" >&2
+  exit 1
+}
+echo "spooler-test: KUNNAT_PRINTER_FORMAT forces raw bytes and a PDF"
 echo "spooler-test: passed"

@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
   std::optional<FrameDisplay> frameDisplay;
   Display& display =
       terminalOut ? static_cast<Display&>(terminalDisplay.emplace(
-                        sink, capabilities, glyphEncoderForLocale(), session->outputIsTerminal()))
+                        sink, capabilities, glyphEncoderForLocale(),
+                        TerminalTakeover{session->outputIsTerminal(), session->outputIsRaw()}))
                   : frameDisplay.emplace(sink);
 
   SystemClock clock;

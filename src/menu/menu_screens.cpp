@@ -11,8 +11,7 @@ using terminal::printText;
 
 namespace {
 
-// Code page 437 texts: \x84 is ä and \x94 is ö; a literal is split after an escape so that the
-// next letter is not read as a hex digit.
+// Code page 437 texts: \x84 is ä and \x94 is ö.
 constexpr std::string_view menuBanner = "                  ***   Selvomakarti     ( RAVIK ) *** ";
 constexpr std::string_view menuRule = "                 ======================================";
 constexpr std::string_view pathLabel = " Lognorm tiedosto ";

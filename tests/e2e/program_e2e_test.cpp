@@ -521,6 +521,19 @@ TEST_F(ProgramE2e, APdfSheetIsWrittenWholeOrNotAtAll) {
     return names;
   };
   {
+    const PrinterSettingFor printer("pdf:kaksi.pdf");
+    const auto [text, status] = runPiped(folder, "1loki.txt\r37Kaksi sivua\rKk5");
+    EXPECT_EQ(status, 0);
+  }
+  FILE* info = popen(("pdfinfo '" + (folder / "kaksi.pdf").string() + "'").c_str(), "r");
+  ASSERT_NE(info, nullptr);
+  std::string pdfInfo;
+  char buffer[256];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, info)) > 0;) pdfInfo.append(buffer, n);
+  pclose(info);
+  EXPECT_NE(pdfInfo.find("Title:           Kaksi sivua\n"), std::string::npos) << pdfInfo;
+  EXPECT_NE(pdfInfo.find("Pages:           2\n"), std::string::npos) << "a page a pause: " << pdfInfo;
+  {
     const PrinterSettingFor printer("pdf:kesken.pdf");
     const auto [text, status] = runPiped(folder, "1loki.txt\r37Kesken\rK");
     EXPECT_NE(text.find("Laita uusi paperi"), std::string::npos);

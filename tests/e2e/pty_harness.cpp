@@ -13,23 +13,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/pseudo_terminal.hpp"
+
 namespace kunnat::support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 // The modes of a freshly opened pseudo-terminal: cooked, echoing, as a shell leaves them.
-termios freshModes() {
-  termios modes{};
-  int master = -1;
-  int slave = -1;
-  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
-    ::tcgetattr(slave, &modes);
-    ::close(master);
-    ::close(slave);
-  }
-  return modes;
-}
+termios freshModes() { return PseudoTerminal().original; }
 
 }  // namespace
 

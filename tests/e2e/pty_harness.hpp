@@ -59,6 +59,7 @@ class PtyHarness {
   void resize(int rows, int columns);
 
   std::string rowText(int row) const { return view_.rowText(row); }
+  char32_t glyphAt(int row, int column) const { return view_.glyphAt(row, column); }
   // Every row, for a failure message.
   std::string screenText() const;
   CellLook cellColours(int row, int column) const { return view_.lookAt(row, column); }

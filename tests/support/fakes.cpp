@@ -89,6 +89,10 @@ void ScriptedKeys::type(std::string_view script) {
   for (auto& k : keyScript(script)) keys_.push_back(std::move(k));
 }
 
+void ScriptedKeys::typeBytes(std::string_view bytes) {
+  for (const char byte : bytes) keys_.emplace_back(1, byte);
+}
+
 std::optional<Text> ScriptedKeys::next(bool block) {
   if (keys_.empty()) {
     if (endOfInput_) return std::nullopt;

@@ -2,8 +2,6 @@
 // that only moves when told, data files held by name, and a printer that records its bytes.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <deque>
 #include <map>
@@ -31,6 +29,8 @@ class ScriptedKeys : public terminal::KeySource {
  public:
   explicit ScriptedKeys(std::string_view script = "", bool interactive = true);
   void type(std::string_view script);
+  // Queues each byte as a key of its own, as a file or a pipe delivers them.
+  void typeBytes(std::string_view bytes);
   // After the script, next() reports the end of input instead of blocking.
   void endInputAfterScript() { endOfInput_ = true; }
   std::optional<Text> next(bool block) override;
@@ -104,18 +104,6 @@ struct FakeConsole {
   MemoryFiles files;
   terminal::Console console{screen, display, keys, clock, files};
 };
-
-// The error number an action fails with; a test failure when it does not fail at all.
-template <class Action>
-terminal::ErrorNumber failureOf(Action&& action) {
-  try {
-    action();
-  } catch (const terminal::Failure& failure) {
-    return failure.number();
-  }
-  ADD_FAILURE() << "the action did not fail";
-  return terminal::ErrorNumber{};
-}
 
 std::string withoutTrailingBlanks(std::string text);
 // The text of a screen row with trailing blanks removed.

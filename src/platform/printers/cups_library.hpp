@@ -15,9 +15,6 @@ inline constexpr const char* cupsSoname = "libcups.so.2";
   X(cupsLastError)               \
   X(cupsLastErrorString)         \
   X(ippErrorString)              \
-  X(cupsGetNamedDest)            \
-  X(cupsGetOption)               \
-  X(cupsFreeDests)               \
   X(cupsAddOption)               \
   X(cupsFreeOptions)             \
   X(cupsCreateJob)               \
@@ -27,9 +24,23 @@ inline constexpr const char* cupsSoname = "libcups.so.2";
   X(cupsCancelJob2)              \
   X(cupsGetJobs2)                \
   X(cupsFreeJobs)                \
-  X(cupsCopyDestInfo)            \
-  X(cupsGetDestMediaDefault)     \
-  X(cupsFreeDestInfo)
+  X(cupsServer)                  \
+  X(ippPort)                     \
+  X(cupsEncryption)              \
+  X(httpConnect2)                \
+  X(httpSetTimeout)              \
+  X(httpClose)                   \
+  X(httpAssembleURIf)            \
+  X(cupsGetDefault2)             \
+  X(cupsDoRequest)               \
+  X(ippNewRequest)               \
+  X(ippAddString)                \
+  X(ippAddStrings)               \
+  X(ippFindAttribute)            \
+  X(ippGetStatusCode)            \
+  X(ippGetBoolean)               \
+  X(ippGetString)                \
+  X(ippDelete)
 
 // The functions, each under its own name and with its prototype from <cups/cups.h>.
 struct CupsLibrary {

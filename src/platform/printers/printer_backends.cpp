@@ -88,7 +88,8 @@ std::unique_ptr<PrinterBackend> printerBackendFor(const PrinterSetting& setting,
   switch (setting.kind) {
     case PrinterSetting::Kind::queue:
       return std::make_unique<SpoolerPrinterBackend>(
-          setting.target, SpoolerFormat{setting.format, setting.paper, creator});
+          setting.target, SpoolerFormat{setting.format, setting.paper, creator},
+          std::chrono::seconds(3), setting.timeout);
     case PrinterSetting::Kind::pdfFile:
       return std::make_unique<PdfFilePrinterBackend>(
           setting.target, PdfDocumentInfo{setting.paper.value_or(Paper::a4), {}, creator});

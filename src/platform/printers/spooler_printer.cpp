@@ -1,5 +1,9 @@
 #include "platform/printers/spooler_printer.hpp"
 
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -17,6 +21,60 @@ constexpr milliseconds statePollInterval{100};
 // How the spooler names a queue that has no driver and passes every job on as it is.
 constexpr std::string_view rawQueueModel = "Local Raw Printer";
 
+// The one connection to the spooler that every call of a job goes through, so that each call is
+// bounded: the connect by the printer timeout, and every call after it by a deadline set as the
+// call begins, which libcups asks about whenever a wait goes the timeout without progress.
+class SpoolerConnection {
+ public:
+  // Failure 24 when the spooler does not answer the connect in time, 68 when there is none;
+  // `purpose` (a queue, a job) opens the reason.
+  SpoolerConnection(std::shared_ptr<const CupsLibrary> cups, milliseconds timeout,
+                    const std::string& purpose)
+      : cups_(std::move(cups)), timeout_(timeout) {
+    const CupsLibrary& c = *cups_;
+    int cancel = 0;
+    http_ = c.httpConnect2(c.cupsServer(), c.ippPort(), nullptr, AF_UNSPEC, c.cupsEncryption(), 1,
+                           static_cast<int>(timeout.count()), &cancel);
+    if (http_ == nullptr) {
+      const bool late = errno == ETIMEDOUT;
+      throw PrinterFailure(late ? ErrorNumber::deviceTimeout : ErrorNumber::deviceUnavailable,
+                           purpose + ": " + (late ? "no answer in time from the spooler at "
+                                                  : "no spooler at ") +
+                               c.cupsServer());
+    }
+    // libcups asks after each wait of this length without progress. A shorter wait would bound
+    // the call more closely, but libcups then fails some answers that come later than one wait.
+    c.httpSetTimeout(http_, std::chrono::duration<double>(timeout).count(), keepWaiting, this);
+  }
+  SpoolerConnection(const SpoolerConnection&) = delete;
+  SpoolerConnection& operator=(const SpoolerConnection&) = delete;
+  ~SpoolerConnection() { cups_->httpClose(http_); }
+
+  // The connection for the next call, whose deadline starts now.
+  http_t* call() {
+    deadline_ = std::chrono::steady_clock::now() + timeout_;
+    timedOut_ = false;
+    return http_;
+  }
+  // After a call that failed: whether it ran out of time.
+  bool timedOut() const { return timedOut_; }
+  milliseconds timeout() const { return timeout_; }
+
+ private:
+  static int keepWaiting(http_t*, void* self) {
+    auto& connection = *static_cast<SpoolerConnection*>(self);
+    if (std::chrono::steady_clock::now() < connection.deadline_) return 1;
+    connection.timedOut_ = true;
+    return 0;
+  }
+
+  std::shared_ptr<const CupsLibrary> cups_;
+  milliseconds timeout_;
+  http_t* http_ = nullptr;
+  std::chrono::steady_clock::time_point deadline_{};
+  bool timedOut_ = false;
+};
+
 // What the spooler said about the last request, with the step that made it.
 std::string lastReason(const CupsLibrary& cups, std::string_view step) {
   std::string reason(step);
@@ -30,11 +88,27 @@ std::string lastReason(const CupsLibrary& cups, std::string_view step) {
   return reason;
 }
 
+// The failure of a call that did not succeed: 24 when it ran out of time, otherwise `number`
+// with the spooler's word on it.
+[[noreturn]] void failCall(const CupsLibrary& cups, const SpoolerConnection& connection,
+                           ErrorNumber number, const std::string& step) {
+  if (connection.timedOut()) {
+    throw PrinterFailure(ErrorNumber::deviceTimeout,
+                         step + ": no answer within " +
+                             std::to_string(connection.timeout().count()) + " ms");
+  }
+  throw PrinterFailure(number, lastReason(cups, step));
+}
+
 // The state of one job, or IPP_JSTATE_PENDING when the spooler no longer lists it.
-ipp_jstate_t jobState(const CupsLibrary& cups, const std::string& queue, int jobId) {
+ipp_jstate_t jobState(const CupsLibrary& cups, SpoolerConnection& connection,
+                      const std::string& queue, int jobId) {
   cups_job_t* jobs = nullptr;
   const int count =
-      cups.cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+      cups.cupsGetJobs2(connection.call(), &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+  if (count < 0 && connection.timedOut()) {
+    failCall(cups, connection, ErrorNumber::deviceIoError, "job " + std::to_string(jobId));
+  }
   ipp_jstate_t state = IPP_JSTATE_PENDING;
   for (int i = 0; i < count; ++i) {
     if (jobs[i].id == jobId) state = jobs[i].state;
@@ -43,33 +117,65 @@ ipp_jstate_t jobState(const CupsLibrary& cups, const std::string& queue, int job
   return state;
 }
 
-bool isRawQueue(const CupsLibrary& cups, const cups_dest_t& dest) {
-  const char* model = cups.cupsGetOption("printer-make-and-model", dest.num_options, dest.options);
-  return model != nullptr && model == rawQueueModel;
-}
+struct SpoolerQueue {
+  std::string name;
+  bool acceptingJobs = true;
+  bool raw = false;      // no driver: the spooler passes every job on as it is
+  Paper paper = Paper::a4;  // Letter when the queue is set up for Letter
+};
 
-// The queue's default paper: Letter when it is set up for Letter, else A4.
-Paper queuePaper(const CupsLibrary& cups, cups_dest_t* dest) {
-  Paper paper = Paper::a4;
-  if (cups_dinfo_t* info = cups.cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
-    cups_size_t size{};
-    if (cups.cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size) != 0 &&
-        std::string_view(size.media).find("letter") != std::string_view::npos) {
-      paper = Paper::letter;
+// The queue, asked of the spooler over the bounded connection. Not cupsGetNamedDest: where its
+// first request fails it asks again over a connection of its own, with no deadline.
+// Failure 68 when there is no such queue (or no default one), 24 when the spooler does not answer.
+SpoolerQueue lookUpQueue(const CupsLibrary& cups, SpoolerConnection& connection,
+                         const std::string& wanted) {
+  std::string name = wanted;
+  if (name.empty()) {
+    const char* defaultQueue = cups.cupsGetDefault2(connection.call());
+    if (defaultQueue == nullptr) {
+      failCall(cups, connection, ErrorNumber::deviceUnavailable, "no default queue");
     }
-    cups.cupsFreeDestInfo(info);
+    name = defaultQueue;
   }
-  return paper;
+  char uri[1024];
+  cups.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                        "/printers/%s", name.c_str());
+  ipp_t* request = cups.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  static const char* const wantedAttributes[] = {"printer-name", "printer-is-accepting-jobs",
+                                                 "printer-make-and-model", "media-default"};
+  cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                     std::size(wantedAttributes), nullptr, wantedAttributes);
+  ipp_t* response = cups.cupsDoRequest(connection.call(), request, "/");
+  if (response == nullptr || cups.ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    if (response != nullptr) cups.ippDelete(response);
+    failCall(cups, connection, ErrorNumber::deviceUnavailable, "no queue " + name);
+  }
+  const auto text = [&](const char* attributeName) -> std::string_view {
+    ipp_attribute_t* attribute = cups.ippFindAttribute(response, attributeName, IPP_TAG_ZERO);
+    const char* value = attribute ? cups.ippGetString(attribute, 0, nullptr) : nullptr;
+    return value ? value : "";
+  };
+  SpoolerQueue queue;
+  queue.name = text("printer-name").empty() ? name : std::string(text("printer-name"));
+  queue.raw = text("printer-make-and-model") == rawQueueModel;
+  if (text("media-default").find("letter") != std::string_view::npos) queue.paper = Paper::letter;
+  ipp_attribute_t* accepting =
+      cups.ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+  queue.acceptingJobs = accepting == nullptr || cups.ippGetBoolean(accepting, 0) != 0;
+  cups.ippDelete(response);
+  return queue;
 }
 
 class SpoolerPort final : public PrinterPort {
  public:
   // With a sheet the job is its PDF; without one, the raw bytes.
   SpoolerPort(std::shared_ptr<const CupsLibrary> cups, std::string queue, milliseconds settleTime,
-              std::optional<PdfSheet> sheet)
+              milliseconds timeout, std::optional<PdfSheet> sheet)
       : cups_(std::move(cups)),
         queue_(std::move(queue)),
         settleTime_(settleTime),
+        timeout_(timeout),
         sheet_(std::move(sheet)) {}
 
   void send(std::uint8_t byte) override {
@@ -104,50 +210,61 @@ class SpoolerPort final : public PrinterPort {
       job_ = sheet_->render();
     }
     if (job_.empty()) return;
+    SpoolerConnection connection(cups_, timeout_, "queue " + queue_);
     // No banner pages: the queue's default ones would put bytes of the spooler's own round the job.
     cups_option_t* options = nullptr;
     const int optionCount = cups_->cupsAddOption("job-sheets", "none,none", 0, &options);
     const int jobId =
-        cups_->cupsCreateJob(CUPS_HTTP_DEFAULT, queue_.c_str(), jobTitle, optionCount, options);
+        cups_->cupsCreateJob(connection.call(), queue_.c_str(), jobTitle, optionCount, options);
     cups_->cupsFreeOptions(optionCount, options);
-    if (jobId == 0)
-      throw PrinterFailure(ErrorNumber::deviceUnavailable, lastReason(*cups_, "create job"));
-    submit(jobId);
-    watch(jobId);
+    if (jobId == 0) failCall(*cups_, connection, ErrorNumber::deviceUnavailable, "create job");
+    submit(connection, jobId);
+    watch(connection, jobId);
   }
 
  private:
-  void submit(int jobId) {
+  // The document goes in pieces, each a call of its own, so that a slow but steady spooler is
+  // never cut off: the timeout is for a spooler that makes no progress.
+  static constexpr std::size_t writePiece = 64 * 1024;
+
+  void submit(SpoolerConnection& connection, int jobId) {
     const char* format = sheet_ ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW;
-    if (cups_->cupsStartDocument(CUPS_HTTP_DEFAULT, queue_.c_str(), jobId, jobTitle, format, 1) !=
+    if (cups_->cupsStartDocument(connection.call(), queue_.c_str(), jobId, jobTitle, format, 1) !=
         HTTP_STATUS_CONTINUE) {
-      cancel(jobId, lastReason(*cups_, "start document"));
+      cancel(connection, jobId, "start document");
     }
-    if (cups_->cupsWriteRequestData(CUPS_HTTP_DEFAULT, job_.data(), job_.size()) !=
-        HTTP_STATUS_CONTINUE) {
-      std::string reason = lastReason(*cups_, "send document");
-      cups_->cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.c_str());
-      cancel(jobId, std::move(reason));
+    for (std::size_t sent = 0; sent < job_.size(); sent += writePiece) {
+      const std::size_t size = std::min(writePiece, job_.size() - sent);
+      if (cups_->cupsWriteRequestData(connection.call(), job_.data() + sent, size) !=
+          HTTP_STATUS_CONTINUE) {
+        cancel(connection, jobId, "send document", true);
+      }
     }
-    if (cups_->cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.c_str()) >
+    if (cups_->cupsFinishDocument(connection.call(), queue_.c_str()) >
         IPP_STATUS_OK_EVENTS_COMPLETE) {
-      cancel(jobId, lastReason(*cups_, "finish document"));
+      cancel(connection, jobId, "finish document");
     }
   }
 
-  // A half-sent job is cancelled so that no stray part of it prints later.
-  [[noreturn]] void cancel(int jobId, std::string reason) {
-    cups_->cupsCancelJob2(CUPS_HTTP_DEFAULT, queue_.c_str(), jobId, 0);
-    throw PrinterFailure(ErrorNumber::deviceIoError,
-                         "job " + std::to_string(jobId) + ": " + std::move(reason));
+  // A half-sent job is cancelled so that no stray part of it prints later (a document cut off
+  // mid-way is ended first); a spooler that has stopped answering is not asked again, and drops
+  // the job when the connection closes.
+  [[noreturn]] void cancel(SpoolerConnection& connection, int jobId, const std::string& step,
+                            bool endDocument = false) {
+    const std::string job = "job " + std::to_string(jobId);
+    if (connection.timedOut()) failCall(*cups_, connection, ErrorNumber::deviceIoError, job + ": " + step);
+    PrinterFailure failure(ErrorNumber::deviceIoError, job + ": " + lastReason(*cups_, step));
+    if (endDocument) cups_->cupsFinishDocument(connection.call(), queue_.c_str());
+    cups_->cupsCancelJob2(connection.call(), queue_.c_str(), jobId, 0);
+    throw failure;
   }
 
   // A queue that fails its job says so within moments: the backend gives up, or the printer
   // stops. Past the settle time a job still waiting is the spooler's to print.
-  void watch(int jobId) {
+  void watch(SpoolerConnection& connection, int jobId) {
     const auto deadline = std::chrono::steady_clock::now() + settleTime_;
     for (;;) {
-      switch (jobState(*cups_, queue_, jobId)) {
+      switch (jobState(*cups_, connection, queue_, jobId)) {
         case IPP_JSTATE_COMPLETED:
           return;
         case IPP_JSTATE_ABORTED:
@@ -170,6 +287,7 @@ class SpoolerPort final : public PrinterPort {
   std::shared_ptr<const CupsLibrary> cups_;
   std::string queue_;
   milliseconds settleTime_;
+  milliseconds timeout_;
   std::optional<PdfSheet> sheet_;
   std::string job_;
   bool sent_ = false;
@@ -178,43 +296,34 @@ class SpoolerPort final : public PrinterPort {
 
 }  // namespace
 
-SpoolerPrinterBackend::SpoolerPrinterBackend(std::string queue, milliseconds settleTime)
-    : SpoolerPrinterBackend(std::move(queue), SpoolerFormat{}, settleTime) {}
+SpoolerPrinterBackend::SpoolerPrinterBackend(std::string queue, milliseconds settleTime,
+                                             milliseconds timeout)
+    : SpoolerPrinterBackend(std::move(queue), SpoolerFormat{}, settleTime, timeout) {}
 
 SpoolerPrinterBackend::SpoolerPrinterBackend(std::string queue, SpoolerFormat format,
-                                             milliseconds settleTime)
-    : queue_(std::move(queue)), format_(std::move(format)), settleTime_(settleTime) {}
+                                             milliseconds settleTime, milliseconds timeout)
+    : queue_(std::move(queue)),
+      format_(std::move(format)),
+      settleTime_(settleTime),
+      timeout_(timeout) {}
 
 std::unique_ptr<PrinterPort> SpoolerPrinterBackend::open() {
   if (!cups_) cups_ = loadCupsLibrary();
-  const CupsLibrary& cups = *cups_;
-  cups_dest_t* dest =
-      cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue_.empty() ? nullptr : queue_.c_str(), nullptr);
-  if (dest == nullptr) {
-    throw PrinterFailure(
-        ErrorNumber::deviceUnavailable,
-        lastReason(cups, queue_.empty() ? "no default queue" : "no queue " + queue_));
-  }
-  const std::string name = dest->name;
-  const char* accepting =
-      cups.cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-  const bool refusesJobs = accepting != nullptr && std::string_view(accepting) == "false";
-  const bool pdf = format_.format == QueueFormat::pdf ||
-                   (format_.format == QueueFormat::byQueue && !isRawQueue(cups, *dest));
-  const Paper paper = !pdf           ? Paper::a4
-                      : format_.paper ? *format_.paper
-                                      : queuePaper(cups, dest);
-  cups.cupsFreeDests(1, dest);
-  if (refusesJobs) {
+  SpoolerConnection connection(cups_, timeout_,
+                               queue_.empty() ? "the default queue" : "queue " + queue_);
+  const SpoolerQueue queue = lookUpQueue(*cups_, connection, queue_);
+  if (!queue.acceptingJobs) {
     throw PrinterFailure(ErrorNumber::deviceUnavailable,
-                         "queue " + name + " is not accepting jobs");
+                         "queue " + queue.name + " is not accepting jobs");
   }
+  const bool pdf = format_.format == QueueFormat::pdf ||
+                   (format_.format == QueueFormat::byQueue && !queue.raw);
   std::optional<PdfSheet> sheet;
   if (pdf) {
     if (!renderer_) renderer_ = PdfRenderer::load();
-    sheet.emplace(renderer_, PdfDocumentInfo{paper, {}, format_.creator});
+    sheet.emplace(renderer_, PdfDocumentInfo{format_.paper.value_or(queue.paper), {}, format_.creator});
   }
-  return std::make_unique<SpoolerPort>(cups_, name, settleTime_, std::move(sheet));
+  return std::make_unique<SpoolerPort>(cups_, queue.name, settleTime_, timeout_, std::move(sheet));
 }
 
 }  // namespace kunnat::terminal

@@ -32,14 +32,19 @@ class SpoolerPrinterBackend : public PrinterBackend {
  public:
   // An empty queue name means the user's default queue. After submitting, the job is watched
   // for up to `settleTime`: ended in error, it fails the close; still waiting, it counts as taken.
+  // Every call to the spooler (connect, queue look-up, job creation, each write, each status)
+  // that gets no answer within `timeout` fails with 24, "Device timeout".
   explicit SpoolerPrinterBackend(std::string queue,
-                                 std::chrono::milliseconds settleTime = std::chrono::seconds(3));
+                                 std::chrono::milliseconds settleTime = std::chrono::seconds(3),
+                                 std::chrono::milliseconds timeout = std::chrono::seconds(30));
   SpoolerPrinterBackend(std::string queue, SpoolerFormat format,
-                        std::chrono::milliseconds settleTime = std::chrono::seconds(3));
+                        std::chrono::milliseconds settleTime = std::chrono::seconds(3),
+                        std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
   // Failure 68 when libcups is missing, the queue does not exist, no spooler answers, the queue
-  // refuses jobs, or a PDF is due and cannot be made on this machine. libcups is loaded here, at
-  // the first open, and cairo at the first open that makes a PDF.
+  // refuses jobs, or a PDF is due and cannot be made on this machine; 24 when the spooler does not
+  // answer in time. libcups is loaded here, at the first open, and cairo at the first open that
+  // makes a PDF.
   std::unique_ptr<PrinterPort> open() override;
 
   const std::string& queue() const { return queue_; }
@@ -49,6 +54,7 @@ class SpoolerPrinterBackend : public PrinterBackend {
   std::string queue_;
   SpoolerFormat format_;
   std::chrono::milliseconds settleTime_;
+  std::chrono::milliseconds timeout_;
   std::shared_ptr<const CupsLibrary> cups_;
   std::shared_ptr<const PdfRenderer> renderer_;
 };

@@ -118,6 +118,7 @@ TerminalCapabilities fromLoadedEntry(std::string_view term) {
   caps.cursorAddressPattern = rawString("cup");
   caps.columnAddressPattern = rawString("hpa");
   caps.rightMovePattern = rawString("cuf");
+  caps.repeatPattern = rawString("rep");
   for (const std::string& name : terminfoKeyNames()) {
     std::string bytes = stringCapability(name.c_str());
     if (!bytes.empty()) caps.keyStrings.emplace_back(std::move(bytes), name);
@@ -146,6 +147,11 @@ const std::string& TerminalCapabilities::rightMove(int count) const {
   std::string& move = rightMoves_[count];
   if (move.empty()) move = expand(rightMovePattern, count);
   return move;
+}
+
+std::string TerminalCapabilities::repeat(char byte, int count) const {
+  assert(byte >= 0x20 && byte < 0x7f && count >= 1);
+  return expand(repeatPattern, byte, count);
 }
 
 TerminalCapabilities TerminalCapabilities::ansiDefaults(std::string terminalName) {

@@ -67,6 +67,8 @@ struct TerminalCapabilities {
   std::string carriageReturn;
   std::string cursorDown;
   std::string cursorLeft;
+  // rep, the pattern that prints one character a number of times; empty without it.
+  std::string repeatPattern;
 
   // The key strings of the entry that the key decoder knows (terminfoKeyNames), for its options.
   // Keys the entry lacks are left out.
@@ -78,6 +80,8 @@ struct TerminalCapabilities {
   const std::string& columnAddress(int column) const;
   // The cuf string for count columns to the right; empty when the terminal lacks cuf.
   const std::string& rightMove(int count) const;
+  // The rep string that prints the printable ASCII byte count times; empty without rep.
+  std::string repeat(char byte, int count) const;
 
   // ANSI and xterm sequences for a terminal terminfo does not know: 8 colours with bold, no
   // background erase, no key strings.

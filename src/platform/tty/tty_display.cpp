@@ -1,9 +1,9 @@
 // The diff loop over the 2,000 cells. It sends: sgr0 and the colour, blink and bold strings on an
 // attribute change, cup to reach a changed cell (or hpa, cuf, cr, cud1, cub1, or the unchanged
-// cells between, when that is shorter), el and ed for blank row ends and a blank rest of the
-// screen, clear on a full repaint or where clearing and drawing anew is shorter than the change,
-// bel, civis/cnorm/cvvis and the cursor shape strings. Nothing else: no scrolling regions, no
-// insert or delete line; the screen model already scrolled.
+// cells between, when that is shorter), rep for a run of one character, el and ed for blank row
+// ends and a blank rest of the screen, clear on a full repaint or where clearing and drawing anew
+// is shorter than the change, bel, civis/cnorm/cvvis and the cursor shape strings. Nothing else: no
+// scrolling regions, no insert or delete line; the screen model already scrolled.
 #include "platform/tty/tty_display.hpp"
 
 #include <algorithm>
@@ -31,10 +31,13 @@ std::uint8_t commonestAttribute(const Screen& screen) {
 }  // namespace
 
 TtyDisplay::TtyDisplay(ByteSink& sink, TerminalCapabilities capabilities, GlyphEncoder glyphs,
-                       bool cursorHidden)
-    : sink_(sink), caps_(std::move(capabilities)), glyphs_(std::move(glyphs)) {
+                       TerminalTakeover takeover)
+    : sink_(sink),
+      caps_(std::move(capabilities)),
+      glyphs_(std::move(glyphs)),
+      rawOutput_(takeover.rawOutput) {
   size_ = sink_.terminalSize().value_or(TerminalSize{screenRows, screenColumns});
-  if (cursorHidden) cursorVisible_ = false;
+  if (takeover.cursorHidden) cursorVisible_ = false;
 }
 
 bool TtyDisplay::fits() const { return size_.rows >= screenRows && size_.columns >= screenColumns; }
@@ -164,9 +167,12 @@ void TtyDisplay::drawCells(std::string& out, const Screen& screen) {
       if (clearRestOfRow(out, screen, row, column)) break;
       moveTo(out, row, column);
       setAttribute(out, cell.attribute);
-      out += glyphs_.bytes(cell.character);
-      shown_[index] = cell;
-      unknown_[index] = false;
+      const int last = column + repeatCell(out, screen, row, column, skipLastCell) - 1;
+      for (int sent = column; sent <= last; ++sent) {
+        shown_[index + sent - column] = cell;
+        unknown_[index + sent - column] = false;
+      }
+      column = last;
       if (column == screenColumns) {
         // Terminals differ on where the cursor stands after the last column.
         cursorRow_ = 0;
@@ -205,6 +211,30 @@ bool TtyDisplay::clearRestOfRow(std::string& out, const Screen& screen, int row,
     unknown_[index] = false;
   }
   return true;
+}
+
+int TtyDisplay::repeatCell(std::string& out, const Screen& screen, int row, int column,
+                           bool skipLastCell) {
+  const Cell& cell = screen.cell(row, column);
+  const std::string_view glyph = glyphs_.bytes(cell.character);
+  int count = 1;
+  if (!caps_.repeatPattern.empty() && glyph.size() == 1 && glyph[0] >= 0x20 && glyph[0] < 0x7f) {
+    // The same cell again along the row: sending it again where it is shown already does no harm.
+    const int lastColumn = skipLastCell && row == screenRows ? screenColumns - 1 : screenColumns;
+    while (column + count <= lastColumn && screen.cell(row, column + count) == cell) ++count;
+    // Up to the last of them that the terminal does not show yet.
+    const int first = (row - 1) * screenColumns + (column - 1);
+    while (count > 1 && !unknown_[first + count - 1] && shown_[first + count - 1] == cell) --count;
+  }
+  if (count > 1) {
+    std::string repeated = caps_.repeat(glyph[0], count);
+    if (!repeated.empty() && repeated.size() < static_cast<std::size_t>(count)) {
+      out += repeated;
+      return count;
+    }
+  }
+  out += glyph;
+  return 1;
 }
 
 bool TtyDisplay::clearRestOfScreen(std::string& out, const Cell& blank, int row, int column) {
@@ -259,6 +289,13 @@ void TtyDisplay::moveTo(std::string& out, int row, int column) {
     std::string down = caps_.carriageReturn;
     for (int step = 0; step < rowsDown; ++step) down += caps_.cursorDown;
     alongRow(1, std::move(down));
+  }
+  // cud1 alone keeps the column, unless it is a line feed that the terminal driver widens.
+  if (cursorRow_ > 0 && rowsDown > 0 && rowsDown <= 3 && !caps_.cursorDown.empty() &&
+      (caps_.cursorDown != "\n" || rawOutput_)) {
+    std::string down;
+    for (int step = 0; step < rowsDown; ++step) down += caps_.cursorDown;
+    alongRow(cursorColumn_, std::move(down));
   }
   out += best;
   cursorRow_ = row;
@@ -324,7 +361,9 @@ void TtyDisplay::placeCursor(std::string& out, const Screen& screen) {
   if (cursorVisible_ == true && cursorShape_ == shape) return;
   if (!caps_.cursorUnderline.empty()) {
     if (cursorVisible_ != true) out += caps_.cursorShow;
-    out += shape == CursorShape::underline ? caps_.cursorUnderline : caps_.cursorBlock;
+    // civis and cnorm leave the shape as it was; those shapes are steady, like cnorm's cursor.
+    if (cursorShape_ != shape)
+      out += shape == CursorShape::underline ? caps_.cursorUnderline : caps_.cursorBlock;
   } else if (shape == CursorShape::halfBlock && !caps_.cursorShowTall.empty()) {
     out += caps_.cursorShowTall;
   } else {

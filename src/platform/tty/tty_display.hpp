@@ -15,13 +15,20 @@
 
 namespace kunnat::terminal {
 
+// What the session did to the terminal before the display's first present.
+struct TerminalTakeover {
+  // civis went out.
+  bool cursorHidden = false;
+  // Output processing is off: a line feed only moves down, it does not return as well.
+  bool rawOutput = false;
+};
+
 class TtyDisplay : public Display {
  public:
   // The sink is the terminal (an FdSink on standard output in the program); its size decides
   // between the screen and the too-small notice. The glyphs come from the locale's encoder.
-  // cursorHidden: the terminal's cursor is known to be hidden already (the session hid it).
   TtyDisplay(ByteSink& sink, TerminalCapabilities capabilities, GlyphEncoder glyphs,
-             bool cursorHidden = false);
+             TerminalTakeover takeover = {});
 
   void present(Screen& screen) override;
   bool interactive() const override { return true; }
@@ -59,6 +66,9 @@ class TtyDisplay : public Display {
   bool clearRestOfScreen(std::string& out, const Cell& blank, int row, int column);
   // Blanks the rest of the row with el when it is all blank from column on; true if it did.
   bool clearRestOfRow(std::string& out, const Screen& screen, int row, int column);
+  // Sends the cell, and with rep the same cells after it on the row where that is shorter;
+  // the number of cells sent.
+  int repeatCell(std::string& out, const Screen& screen, int row, int column, bool skipLastCell);
   void moveTo(std::string& out, int row, int column);
   void setAttribute(std::string& out, std::uint8_t attribute);
   // What the terminal shows, kept aside while another way of drawing the same change is tried.
@@ -84,6 +94,7 @@ class TtyDisplay : public Display {
   // What the terminal shows now, as far as this display knows.
   std::array<Cell, cellCount> shown_{};
   std::bitset<cellCount> unknown_;
+  bool rawOutput_;
   bool fullRepaint_ = true;
   bool noticeShown_ = false;
   std::optional<std::uint8_t> terminalAttribute_;

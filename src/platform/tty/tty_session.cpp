@@ -34,6 +34,7 @@ struct TtySession::State {
   bool inputIsTerminal = false;
   bool outputIsTerminal = false;
   bool extendedKeys = false;
+  bool rawOutput = false;
   termios savedModes{};
   termios rawModes{};
   // The terminal was handed back for a stop and not yet taken again.
@@ -282,7 +283,8 @@ TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& ca
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
     // Output as sent: the display's line feeds are cursor moves, not line ends to widen to CR LF.
     // Only on the terminal the display writes to; another one may show stderr.
-    if (oneTerminal) raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    state.rawOutput = oneTerminal;
+    if (state.rawOutput) raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     state.rawModes = raw;
@@ -307,6 +309,7 @@ int TtySession::resizeFd() const { return state_->resizePipe[0]; }
 
 bool TtySession::inputIsTerminal() const { return state_->inputIsTerminal; }
 bool TtySession::outputIsTerminal() const { return state_->outputIsTerminal; }
+bool TtySession::outputIsRaw() const { return state_->rawOutput; }
 bool TtySession::extendedKeysRequested() const { return state_->extendedKeys; }
 
 void TtySession::useKeyboardProtocol(bool on) {

@@ -32,6 +32,8 @@ class TtySession {
 
   bool inputIsTerminal() const;
   bool outputIsTerminal() const;
+  // True when output processing is off (one terminal for both directions).
+  bool outputIsRaw() const;
   // True when the extended key reports (modifyOtherKeys) were asked of the terminal.
   bool extendedKeysRequested() const;
 

@@ -34,6 +34,23 @@ bool isFinalByte(unsigned char b) { return b >= 0x40 && b <= 0x7e; }
 // terminal's answers do.
 bool isPrivateMarker(unsigned char b) { return b >= '<' && b <= '?'; }
 
+// Where a sequence's parameter bytes end, from its third byte on, and where its final byte stands:
+// bytes.size() while the sequence is still incomplete. SS3 sequences have no intermediate bytes.
+struct SequenceScan {
+  std::size_t parametersEnd;
+  std::size_t finalAt;
+};
+
+SequenceScan scanSequence(std::string_view bytes, bool intermediates) {
+  std::size_t i = 2;
+  while (i < bytes.size() && isParameterByte(static_cast<unsigned char>(bytes[i]))) ++i;
+  const std::size_t parametersEnd = i;
+  while (intermediates && i < bytes.size() &&
+         isIntermediateByte(static_cast<unsigned char>(bytes[i])))
+    ++i;
+  return {parametersEnd, i};
+}
+
 // An answer begun, not yet ended: however long the terminal takes to send its rest, it is no key.
 bool isAnswerBegun(std::string_view bytes) {
   return bytes.size() > 2 && bytes[0] == '\x1b' && bytes[1] == '[' &&
@@ -334,10 +351,7 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view bytes, bool deadlinePass
     }
     return {isFinalByte(final) ? 4u : 3u, {}};
   }
-  std::size_t i = 2;
-  while (i < bytes.size() && isParameterByte(static_cast<unsigned char>(bytes[i]))) ++i;
-  std::size_t parametersEnd = i;
-  while (i < bytes.size() && isIntermediateByte(static_cast<unsigned char>(bytes[i]))) ++i;
+  const auto [parametersEnd, i] = scanSequence(bytes, true);
   if (i == bytes.size()) {
     const bool answer = !alt && isAnswerBegun(bytes);
     if (i > (answer ? longestAnswer : longestSequence)) {
@@ -351,10 +365,7 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view bytes, bool deadlinePass
   // A byte that cannot belong to the sequence ends it unfinished; that byte is decoded anew.
   if (!isFinalByte(final)) return {i, {}};
   std::string_view sequence = bytes.substr(0, i + 1);
-  if (!alt) {
-    auto match = terminfo_.find(sequence);
-    if (match != terminfo_.end()) return {sequence.size(), match->second};
-  }
+  if (std::optional<Text> keyText = terminfoKey(sequence, alt)) return {sequence.size(), *keyText};
   if (parametersEnd != i) return {sequence.size(), {}};  // intermediates: no key has them
   std::string_view parameterText = bytes.substr(2, parametersEnd - 2);
   if (!parameterText.empty() && isPrivateMarker(static_cast<unsigned char>(parameterText[0]))) {
@@ -396,8 +407,7 @@ KeyDecoder::Step KeyDecoder::decodeSs3(std::string_view bytes, bool deadlinePass
   // Esc O alone is Alt-O; with Shift held, xterm's metaSendsEscape sends just that.
   Step altO{2, characterKeyText(U'O', {.alt = true})};
   if (bytes.size() == 2) return deadlinePassed ? altO : Step{0, {}, true};
-  std::size_t i = 2;
-  while (i < bytes.size() && isParameterByte(static_cast<unsigned char>(bytes[i]))) ++i;
+  const std::size_t i = scanSequence(bytes, false).finalAt;
   if (i == bytes.size()) {
     if (i > longestSequence) {
       skippingSequence_ = true;
@@ -408,10 +418,7 @@ KeyDecoder::Step KeyDecoder::decodeSs3(std::string_view bytes, bool deadlinePass
   auto final = static_cast<unsigned char>(bytes[i]);
   if (!isFinalByte(final)) return i == 2 ? altO : Step{i, {}};
   std::string_view sequence = bytes.substr(0, i + 1);
-  if (!alt) {
-    auto match = terminfo_.find(sequence);
-    if (match != terminfo_.end()) return {sequence.size(), match->second};
-  }
+  if (std::optional<Text> keyText = terminfoKey(sequence, alt)) return {sequence.size(), *keyText};
   // Old xterms put the modifier straight after the O: Esc O 2 P is Shift-F1.
   Parameters parameters(bytes.substr(2, i - 2));
   Modifiers modifiers =
@@ -423,6 +430,14 @@ KeyDecoder::Step KeyDecoder::decodeSs3(std::string_view bytes, bool deadlinePass
     return {sequence.size(), characterKeyText(*character, modifiers)};
   }
   return {sequence.size(), {}};
+}
+
+std::optional<Text> KeyDecoder::terminfoKey(std::string_view sequence, bool alt) const {
+  // Terminfo describes the keys alone: behind an Esc of its own a sequence is decoded by its form.
+  if (alt) return std::nullopt;
+  auto match = terminfo_.find(sequence);
+  if (match == terminfo_.end()) return std::nullopt;
+  return match->second;
 }
 
 KeyDecoder::Step KeyDecoder::decodeCharacter(std::string_view bytes, bool) {

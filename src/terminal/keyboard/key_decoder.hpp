@@ -31,8 +31,9 @@ struct KeyDecoderOptions {
   std::array<char32_t, 256> singleByteCharacters = latin1();
   std::vector<TerminfoKey> terminfoKeys{};
   // The terminal's erase character from its line setup: when it is 8 or 127, the byte the
-  // Backspace key sends, which decides what both bytes mean. It wins over terminfo's kbs, which describes the terminal that TERM names: TERM=vt100
-  // says 8 while most emulators behind it send 127.
+  // Backspace key sends, which decides what both bytes mean. It wins over terminfo's kbs, which
+  // describes the terminal that TERM names: TERM=vt100 says 8 while most emulators behind it send
+  // 127.
   std::optional<char> backspaceByte{};
   // How long an Esc waits for the rest of a sequence before it counts as the Esc key.
   std::chrono::milliseconds escapeTimeout{50};
@@ -78,6 +79,9 @@ class KeyDecoder {
   Step decodeSs3(std::string_view bytes, bool deadlinePassed, bool alt);
   Step decodeCharacter(std::string_view bytes, bool deadlinePassed);
   Step decodeControlByte(unsigned char byte);
+  // The key text of a whole CSI or SS3 sequence the terminfo entry names; never after an Esc of its
+  // own (alt).
+  std::optional<Text> terminfoKey(std::string_view sequence, bool alt) const;
   void rememberAnswer(std::string_view parameterText, char final);
 
   KeyDecoderOptions options_;

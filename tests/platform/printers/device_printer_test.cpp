@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "platform/printers/parallel_status.hpp"
+#include "support/failure_of.hpp"
 #include "support/fakes.hpp"
 #include "terminal/files/failure.hpp"
 

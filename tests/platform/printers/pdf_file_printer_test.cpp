@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/failure_of.hpp"
 #include "support/fakes.hpp"
 #include "support/temp_tree.hpp"
 

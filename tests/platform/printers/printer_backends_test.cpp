@@ -11,6 +11,7 @@
 #include "platform/printers/printer_fault_log.hpp"
 #include "platform/printers/spooler_printer.hpp"
 #include "platform/test_settings.hpp"
+#include "support/failure_of.hpp"
 #include "support/fakes.hpp"
 
 namespace kunnat::terminal {

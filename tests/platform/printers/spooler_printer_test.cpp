@@ -2,8 +2,14 @@
 // that scripts/spooler-test.sh sets up, and are skipped unless their settings name them.
 #include "platform/printers/spooler_printer.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -103,6 +109,111 @@ TEST(SpoolerPrinter, QueueThatRejectsJobsIsDeviceUnavailable) {
   if (!queue) GTEST_SKIP() << "KUNNAT_SPOOLER_REJECTING_QUEUE unset";
   SpoolerPrinterBackend backend(queue);
   EXPECT_EQ(printThrough(backend, "x\r\n"), ErrorNumber::deviceUnavailable);
+}
+
+// A spooler on 127.0.0.1 that takes every connection and then either never answers, or passes
+// the talk on to the real spooler at 127.0.0.1:631 with each answer held back a while.
+class StandInSpooler {
+ public:
+  explicit StandInSpooler(std::optional<std::chrono::milliseconds> relayDelay)
+      : relayDelay_(relayDelay) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(listener_, 8) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      ADD_FAILURE() << "no listener on 127.0.0.1";
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~StandInSpooler() {
+    stop_ = true;
+    thread_.join();
+    for (const int fd : open_) ::close(fd);
+    ::close(listener_);
+  }
+  std::string server() const { return "127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  void serve() {
+    std::vector<std::pair<int, int>> relays;  // client, spooler
+    while (!stop_) {
+      std::vector<pollfd> fds{{listener_, POLLIN, 0}};
+      for (const auto& [client, spooler] : relays) {
+        fds.push_back({client, POLLIN, 0});
+        fds.push_back({spooler, POLLIN, 0});
+      }
+      if (poll(fds.data(), fds.size(), 50) <= 0) continue;
+      if (fds[0].revents & POLLIN) {
+        const int client = accept(listener_, nullptr, nullptr);
+        open_.push_back(client);
+        if (relayDelay_) relays.emplace_back(client, connectToSpooler());
+      }
+      for (std::size_t i = 1; i < fds.size(); ++i) {
+        if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
+        const auto& [client, spooler] = relays[(i - 1) / 2];
+        const bool fromClient = fds[i].fd == client;
+        char buffer[65536];
+        const ssize_t count = read(fds[i].fd, buffer, sizeof buffer);
+        if (count <= 0) continue;
+        if (!fromClient) std::this_thread::sleep_for(*relayDelay_);
+        [[maybe_unused]] const ssize_t written =
+            write(fromClient ? spooler : client, buffer, static_cast<std::size_t>(count));
+      }
+    }
+  }
+  int connectToSpooler() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(631);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      ADD_FAILURE() << "no spooler at 127.0.0.1:631";
+    }
+    open_.push_back(fd);
+    return fd;
+  }
+
+  std::optional<std::chrono::milliseconds> relayDelay_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::vector<int> open_;
+  std::thread thread_;
+};
+
+// libcups reads CUPS_SERVER once a thread: a thread of its own sees the stand-in.
+std::optional<ErrorNumber> printThroughServer(const std::string& server, PrinterBackend& backend,
+                                              std::string* reason) {
+  setenv("CUPS_SERVER", server.c_str(), 1);
+  std::optional<ErrorNumber> result;
+  std::thread([&] { result = printThrough(backend, everyByteThenLineEnd(), reason); }).join();
+  unsetenv("CUPS_SERVER");
+  return result;
+}
+
+TEST(SpoolerPrinter, SpoolerThatNeverAnswersIsDeviceTimeout) {
+  StandInSpooler silent(std::nullopt);
+  SpoolerPrinterBackend backend("kunnattest", 0ms, 1s);
+  std::string reason;
+  EXPECT_EQ(printThroughServer(silent.server(), backend, &reason), ErrorNumber::deviceTimeout);
+  EXPECT_NE(reason.find("no answer"), std::string::npos) << reason;
+}
+
+TEST(SpoolerPrinter, SlowSpoolerWithinTheTimeoutPrints) {
+  const char* queue = std::getenv("KUNNAT_SPOOLER_QUEUE");
+  const char* capture = std::getenv("KUNNAT_SPOOLER_CAPTURE");
+  if (!queue || !capture) GTEST_SKIP() << "KUNNAT_SPOOLER_QUEUE and KUNNAT_SPOOLER_CAPTURE unset";
+  fs::remove(capture);
+  StandInSpooler slow(300ms);
+  SpoolerPrinterBackend backend(queue, 0ms, 3s);
+  std::string reason;
+  EXPECT_EQ(printThroughServer(slow.server(), backend, &reason), std::nullopt) << reason;
 }
 
 }  // namespace

@@ -18,10 +18,11 @@ const TerminalCapabilities& xterm() {
 }
 
 struct Presented {
-  explicit Presented(const TerminalCapabilities& caps = xterm(), TerminalSize size = {25, 80})
+  explicit Presented(const TerminalCapabilities& caps = xterm(), TerminalSize size = {25, 80},
+                     TerminalTakeover takeover = {})
       : view(size.rows, size.columns) {
     sink.size = size;
-    display.emplace(sink, caps, GlyphEncoder::utf8());
+    display.emplace(sink, caps, GlyphEncoder::utf8(), takeover);
   }
   // Presents and feeds the bytes to the terminal; returns how many were sent.
   std::size_t present() {
@@ -199,7 +200,7 @@ TEST(TtyDisplay, BackspaceInAnEntryIsBackBlankBack) {
 TEST(TtyDisplay, CursorTheSessionHidHidesNoMore) {
   StringSink sink;
   sink.size = TerminalSize{25, 80};
-  TtyDisplay display(sink, xterm(), GlyphEncoder::utf8(), true);
+  TtyDisplay display(sink, xterm(), GlyphEncoder::utf8(), {.cursorHidden = true});
   Screen screen;
   display.present(screen);
   EXPECT_EQ(sink.bytes.find(xterm().cursorHide), std::string::npos);
@@ -223,57 +224,62 @@ TEST(TtyDisplay, LastScreenIsNotDrawnOnAnAlternateScreenAboutToBeLeft) {
 
 // Random frames of text, blanked stretches, clears and colour changes, each compared cell by cell
 // with what the terminal shows: the erase and move choices must never change the picture.
+// With output processing off, line feeds may stand for cursor moves down.
 TEST(TtyDisplay, RandomFramesShowExactlyTheScreen) {
-  constexpr int ansiOfPc[] = {0, 4, 2, 6, 1, 5, 3, 7};
-  std::uint32_t seed = 12345;
-  auto next = [&seed](int below) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(below));
-  };
-  Presented t;
-  for (int frame = 0; frame < 300; ++frame) {
-    const int edits = 1 + next(12);
-    for (int edit = 0; edit < edits; ++edit) {
-      switch (next(6)) {
-        case 0:
-          t.screen.setColour(next(16), next(8));
-          if (next(4) == 0) t.screen.clearScreen();
-          break;
-        case 1:
-        case 2:
-          t.screen.moveCursor(1 + next(24), 1 + next(80));
-          printText(t.screen, std::string(1 + next(30), static_cast<char>('A' + next(26))), false);
-          break;
-        default: {
-          const int row = 1 + next(25);
-          const int from = 1 + next(80);
-          const int length = next(2) == 0 ? 80 * 25 : 1 + next(20);
-          for (int i = 0; i < length; ++i) {
-            const int index = (row - 1) * 80 + from - 1 + i;
-            if (index >= 80 * 25) break;
-            t.screen.writeCell(index / 80 + 1, index % 80 + 1, ' ');
+  for (const bool rawOutput : {false, true}) {
+    constexpr int ansiOfPc[] = {0, 4, 2, 6, 1, 5, 3, 7};
+    std::uint32_t seed = 12345;
+    auto next = [&seed](int below) {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(below));
+    };
+    Presented t(xterm(), {25, 80}, {.rawOutput = rawOutput});
+    for (int frame = 0; frame < 300; ++frame) {
+      const int edits = 1 + next(12);
+      for (int edit = 0; edit < edits; ++edit) {
+        switch (next(6)) {
+          case 0:
+            t.screen.setColour(next(16), next(8));
+            if (next(4) == 0) t.screen.clearScreen();
+            break;
+          case 1:
+          case 2:
+            t.screen.moveCursor(1 + next(24), 1 + next(80));
+            printText(t.screen, std::string(1 + next(30), static_cast<char>('A' + next(26))),
+                      false);
+            break;
+          default: {
+            const int row = 1 + next(25);
+            const int from = 1 + next(80);
+            const int length = next(2) == 0 ? 80 * 25 : 1 + next(20);
+            for (int i = 0; i < length; ++i) {
+              const int index = (row - 1) * 80 + from - 1 + i;
+              if (index >= 80 * 25) break;
+              t.screen.writeCell(index / 80 + 1, index % 80 + 1, ' ');
+            }
           }
         }
       }
-    }
-    t.screen.setCursorShape(next(3) == 0 ? CursorShape::hidden : CursorShape::underline);
-    t.present();
-    for (int row = 1; row <= screenRows; ++row) {
-      for (int column = 1; column <= screenColumns; ++column) {
-        const Cell cell = t.screen.cell(row, column);
-        const support::CellLook look = t.view.lookAt(row, column);
-        ASSERT_EQ(t.view.glyphAt(row, column), static_cast<char32_t>(cell.character))
-            << "frame " << frame << " at " << row << "," << column;
-        const int foreground = cell.attribute & 0x0F;
-        ASSERT_EQ(look.foreground.index, ansiOfPc[foreground % 8] + (foreground >= 8 ? 8 : 0))
-            << "frame " << frame << " at " << row << "," << column;
-        ASSERT_EQ(look.background.index, ansiOfPc[(cell.attribute >> 4) & 7])
-            << "frame " << frame << " at " << row << "," << column;
+      t.screen.setCursorShape(next(3) == 0 ? CursorShape::hidden : CursorShape::underline);
+      t.present();
+      for (int row = 1; row <= screenRows; ++row) {
+        for (int column = 1; column <= screenColumns; ++column) {
+          const Cell cell = t.screen.cell(row, column);
+          const support::CellLook look = t.view.lookAt(row, column);
+          ASSERT_EQ(t.view.glyphAt(row, column), static_cast<char32_t>(cell.character))
+              << "frame " << frame << " at " << row << "," << column;
+          const int foreground = cell.attribute & 0x0F;
+          ASSERT_EQ(look.foreground.index, ansiOfPc[foreground % 8] + (foreground >= 8 ? 8 : 0))
+              << "frame " << frame << " at " << row << "," << column;
+          ASSERT_EQ(look.background.index, ansiOfPc[(cell.attribute >> 4) & 7])
+              << "frame " << frame << " at " << row << "," << column;
+        }
       }
-    }
-    if (t.screen.cursorShape() != CursorShape::hidden) {
-      ASSERT_EQ(t.view.cursorRow(), t.screen.cursorRow()) << "frame " << frame;
-      ASSERT_EQ(t.view.cursorColumn(), std::min(t.screen.cursorColumn(), 80)) << "frame " << frame;
+      if (t.screen.cursorShape() != CursorShape::hidden) {
+        ASSERT_EQ(t.view.cursorRow(), t.screen.cursorRow()) << "frame " << frame;
+        ASSERT_EQ(t.view.cursorColumn(), std::min(t.screen.cursorColumn(), 80))
+            << "frame " << frame;
+      }
     }
   }
 }
@@ -306,6 +312,13 @@ TEST(TtyDisplay, CursorIsHiddenOrShapedOnItsCell) {
   t.present();
   EXPECT_FALSE(t.view.cursorVisible());
   EXPECT_EQ(t.present(), 0u);
+
+  // Shown again in the shape it had: cnorm alone.
+  t.screen.setCursorShape(CursorShape::halfBlock);
+  t.present();
+  EXPECT_EQ(t.sink.bytes, xterm().cursorShow);
+  EXPECT_TRUE(t.view.cursorVisible());
+  EXPECT_EQ(t.view.cursorShape(), ViewCursorShape::block);
 }
 
 TEST(TtyDisplay, RingsEachPendingBellOnce) {

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 
 #include "platform/tty/system_clock.hpp"
 #include "support/fakes.hpp"
+#include "support/pseudo_terminal.hpp"
 #include "terminal/keyboard/keyboard.hpp"
 #include "terminal/keyboard/keys.hpp"
 
@@ -32,7 +32,7 @@ std::chrono::microseconds threadCpuTime() {
 class TtyKeys : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ASSERT_GE(slave, 0);
     termios mode{};
     ::tcgetattr(slave, &mode);
     ::cfmakeraw(&mode);
@@ -40,18 +40,16 @@ class TtyKeys : public ::testing::Test {
     ASSERT_EQ(::pipe2(resize, O_NONBLOCK), 0);
   }
   void TearDown() override {
-    for (int fd : {master, slave, resize[0], resize[1]}) {
+    for (int fd : resize) {
       if (fd >= 0) ::close(fd);
     }
   }
-  void type(std::string_view bytes) const {
-    ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
+  void type(std::string_view bytes) const { pty.type(bytes); }
   // Lets typed bytes cross the pseudo-terminal before the test looks for them.
   static void settle() { std::this_thread::sleep_for(20ms); }
 
-  int master = -1;
-  int slave = -1;
+  support::PseudoTerminal pty;
+  const int slave = pty.slave;
   int resize[2] = {-1, -1};
   SystemClock clock;
 };
@@ -163,8 +161,8 @@ TEST_F(TtyKeys, HangUpEndsTheInput) {
   type("q");
   settle();
   EXPECT_EQ(source.next(true), Text("q"));
-  ::close(master);
-  master = -1;
+  ::close(pty.master);
+  pty.master = -1;
   EXPECT_EQ(source.next(true), std::nullopt);
   EXPECT_EQ(source.next(false), std::nullopt);
 }

@@ -13,43 +13,12 @@
 #include <cstdlib>
 #include <functional>
 
+#include "support/pseudo_terminal.hpp"
+
 namespace kunnat::terminal {
 namespace {
 
-struct Pty {
-  Pty() {
-    master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
-    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-    ::fcntl(master, F_SETFL, O_NONBLOCK);
-    ::tcgetattr(slave, &original);
-  }
-  ~Pty() {
-    if (slave >= 0) ::close(slave);
-    if (master >= 0) ::close(master);
-  }
-  // Everything the program side has written so far.
-  std::string output() {
-    std::string bytes;
-    char buffer[4096];
-    while (true) {
-      pollfd ready{master, POLLIN, 0};
-      if (::poll(&ready, 1, 50) <= 0) break;
-      const ssize_t got = ::read(master, buffer, sizeof buffer);
-      if (got <= 0) break;
-      bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    return bytes;
-  }
-  termios modes() const {
-    termios now{};
-    ::tcgetattr(slave, &now);
-    return now;
-  }
-  int master = -1;
-  int slave = -1;
-  termios original{};
-};
+using Pty = support::PseudoTerminal;
 
 void expectSameModes(const termios& a, const termios& b) {
   EXPECT_EQ(a.c_iflag, b.c_iflag);

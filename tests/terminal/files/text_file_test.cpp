@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "support/failure_of.hpp"
 #include "support/fakes.hpp"
 #include "terminal/files/failure.hpp"
 #include "terminal/files/text.hpp"

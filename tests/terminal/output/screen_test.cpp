@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/failure_of.hpp"
 #include "support/fakes.hpp"
 #include "terminal/files/failure.hpp"
 #include "terminal/output/output_device.hpp"

@@ -1,0 +1,22 @@
+// The one GoogleTest helper of the test support, apart so that the fakes need no GoogleTest.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "terminal/files/failure.hpp"
+
+namespace kunnat::support {
+
+// The error number an action fails with; a test failure when it does not fail at all.
+template <class Action>
+terminal::ErrorNumber failureOf(Action&& action) {
+  try {
+    action();
+  } catch (const terminal::Failure& failure) {
+    return failure.number();
+  }
+  ADD_FAILURE() << "the action did not fail";
+  return terminal::ErrorNumber{};
+}
+
+}  // namespace kunnat::support
