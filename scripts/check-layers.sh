@@ -2,7 +2,8 @@
 # The layer check, run by CTest: fails when a file includes what its folder may not see.
 #   - only src/platform/ and src/main.cpp include OS, terminfo or cups headers: elsewhere in src/
 #     an angle include must be a C++ standard header (tests of the pure layers may add GoogleTest);
-#   - src/platform/ headers are for src/main.cpp, src/platform/ and their tests alone;
+#   - src/platform/ headers are for src/main.cpp (and its command line), src/platform/ and their
+#     tests alone;
 #   - no upward include between the subsystems: terminal <- loading <- reports <- menu <- main.cpp,
 #     and platform sees terminal only.
 # Usage: check-layers.sh [ROOT] (default: the project). Prints each offence and how many there are.
@@ -18,7 +19,7 @@ allowed_for() {
     src/loading/*)   echo "terminal loading" ;;
     src/reports/*)   echo "terminal loading reports" ;;
     src/menu/*)      echo "terminal loading reports menu" ;;
-    src/main.cpp)    echo "terminal platform loading reports menu" ;;
+    src/main.cpp | src/command_line.*) echo "terminal platform loading reports menu" ;;
     tests/terminal/*) echo "terminal support" ;;
     tests/platform/*) echo "terminal platform support" ;;
     tests/loading/*) echo "terminal loading support" ;;
@@ -26,7 +27,7 @@ allowed_for() {
     tests/menu/*)    echo "terminal loading reports menu support" ;;
     tests/support/*) echo "terminal support" ;;
     tests/e2e/*)     echo "support e2e" ;;
-    *)               echo "" ;;
+    *)               echo "unknown" ;;
   esac
 }
 
@@ -47,6 +48,10 @@ offence() {
 
 while IFS= read -r file; do
   allowed=" $(allowed_for "$file") "
+  if [ "$allowed" = " unknown " ]; then
+    offence "$file" "is in no layer: add its folder to scripts/check-layers.sh"
+    continue
+  fi
   angles="$(pure_angles "$file")"
   while IFS= read -r header; do
     case "$header" in

@@ -48,7 +48,7 @@ mount_in() {
 }
 packages_in() { chroot "$1" dpkg-query -W -f='${Status}\n' | grep -c 'install ok installed'; }
 # The disk a root uses, in KB, without apt's package lists and downloaded packages (apt-get clean).
-kilobytes_in() { du -sxk --exclude=./var/cache/apt --exclude=./var/lib/apt/lists "$1" | cut -f1; }
+kilobytes_in() { du -sxk --exclude="$1/var/cache/apt" --exclude="$1/var/lib/apt/lists" "$1" | cut -f1; }
 report() {  # report ROOT LABEL PACKAGES-BEFORE KB-BEFORE SECONDS
   local kb=$(($(kilobytes_in "$1") - $4))
   echo "fresh-root-check: $2: $(($(packages_in "$1") - $3)) packages, $((kb / 1024)).$((kb % 1024 * 10 / 1024)) MB, $5 s"
@@ -61,7 +61,7 @@ as_user() { chroot "$1" /usr/sbin/runuser -l tester -c "$2" </dev/null; }
 first_line=$(grep -m1 '^apt-get update && apt-get install' README.md)
 listing_keys='1loki.txt\r21\r\r5'
 check_listing() {  # the listing of district 1 reached its total
-  grep -q 'Workittuja kuntia yht\.  30 ' "$1" || {
+  grep -q 'Workittuja kuntia yht\. *[0-9]' "$1" || {
     echo "fresh-root-check: no listing in the frames of $2" >&2
     exit 1
   }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package (make deb) and checks it: exactly the files it should carry, a
-# Depends: that names exactly the packages of the libraries the binary links, a version that is
-# the binary's own, and a man page that formats without a warning.
+# Depends: that names exactly the packages of the libraries the binary links, a Recommends: that
+# names those of the libraries it loads at first use, a version that is the binary's own, and a
+# man page that formats without a warning.
 #   scripts/package-check.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,6 +45,20 @@ depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/(.*)//; s/|.*//; s/ 
   diff -u <(echo "$linked") <(echo "$depends") | sed 's/^/  /' >&2
   fail "Depends: does not name exactly the packages of the linked libraries (- linked, + Depends)"
 }
+
+# A library the binary names as a string but does not link is one it loads at first use: no tool
+# computes its package, so it must be among the hand-written Recommends.
+recommends=$(dpkg-deb -f "$deb" Recommends | tr ',' '\n' | sed 's/(.*)//; s/|.*//; s/ //g' | grep . | sort -u)
+readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u >"$work/needed"
+strings -a "$binary" | grep -E '^lib[A-Za-z0-9_+-]+\.so(\.[0-9]+)+$' | sort -u |
+  comm -23 - "$work/needed" | while read -r soname; do
+    path=$(ldconfig -p | awk -v lib="$soname" '$1 == lib { print $NF; exit }')
+    [ -n "$path" ] || fail "$soname, which the binary loads, is not installed here"
+    owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(realpath "$path")" 2>/dev/null) ||
+      fail "no package owns $path"
+    grep -qx "${owner%%:*}" <<<"$recommends" ||
+      fail "${owner%%:*} ($soname, loaded at first use) is not in Recommends: $(echo $recommends)"
+  done
 
 version=$(dpkg-deb -f "$deb" Version)
 [ "$("$binary" --version)" = "kunnat $version" ] || fail "the binary's --version is not $version"

@@ -139,8 +139,8 @@ void writePdf(const std::string& path, const std::string& pdf, const FileWriter&
 
 class PdfFilePort final : public PrinterPort {
  public:
-  PdfFilePort(std::string path, PdfSheet sheet, const FileWriter& write)
-      : path_(std::move(path)), sheet_(std::move(sheet)), write_(write) {}
+  PdfFilePort(std::string path, PdfSheet sheet, FileWriter write)
+      : path_(std::move(path)), sheet_(std::move(sheet)), write_(std::move(write)) {}
 
   void send(std::uint8_t byte) override { sheet_.put(byte); }
   void paperChanged() override { sheet_.paperChanged(); }
@@ -155,7 +155,7 @@ class PdfFilePort final : public PrinterPort {
  private:
   std::string path_;
   PdfSheet sheet_;
-  const FileWriter& write_;
+  FileWriter write_;
   bool finished_ = false;
 };
 

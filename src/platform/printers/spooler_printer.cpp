@@ -148,7 +148,14 @@ SpoolerQueue lookUpQueue(const CupsLibrary& cups, SpoolerConnection& connection,
                      std::size(wantedAttributes), nullptr, wantedAttributes);
   ipp_t* response = cups.cupsDoRequest(connection.call(), request, "/");
   if (response == nullptr || cups.ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    // The spooler answered and knows no such queue: said plainly; anything else in its words.
+    const bool unknown =
+        response != nullptr && cups.ippGetStatusCode(response) == IPP_STATUS_ERROR_NOT_FOUND;
     if (response != nullptr) cups.ippDelete(response);
+    if (unknown) {
+      throw PrinterFailure(ErrorNumber::deviceUnavailable,
+                           "the queue '" + name + "' does not exist");
+    }
     failCall(cups, connection, ErrorNumber::deviceUnavailable, "no queue " + name);
   }
   const auto text = [&](const char* attributeName) -> std::string_view {

@@ -361,7 +361,9 @@ void TtyDisplay::placeCursor(std::string& out, const Screen& screen) {
   if (cursorVisible_ == true && cursorShape_ == shape) return;
   if (!caps_.cursorUnderline.empty()) {
     if (cursorVisible_ != true) out += caps_.cursorShow;
-    out += shape == CursorShape::underline ? caps_.cursorUnderline : caps_.cursorBlock;
+    // civis and cnorm leave the shape as it was; those shapes are steady, like cnorm's cursor.
+    if (cursorShape_ != shape)
+      out += shape == CursorShape::underline ? caps_.cursorUnderline : caps_.cursorBlock;
   } else if (shape == CursorShape::halfBlock && !caps_.cursorShowTall.empty()) {
     out += caps_.cursorShowTall;
   } else {

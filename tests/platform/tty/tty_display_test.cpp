@@ -312,6 +312,13 @@ TEST(TtyDisplay, CursorIsHiddenOrShapedOnItsCell) {
   t.present();
   EXPECT_FALSE(t.view.cursorVisible());
   EXPECT_EQ(t.present(), 0u);
+
+  // Shown again in the shape it had: cnorm alone.
+  t.screen.setCursorShape(CursorShape::halfBlock);
+  t.present();
+  EXPECT_EQ(t.sink.bytes, xterm().cursorShow);
+  EXPECT_TRUE(t.view.cursorVisible());
+  EXPECT_EQ(t.view.cursorShape(), ViewCursorShape::block);
 }
 
 TEST(TtyDisplay, RingsEachPendingBellOnce) {
