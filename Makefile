@@ -62,7 +62,7 @@ bench: test-deps
 	@for b in build-bench/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
 fuzz:
-	@scripts/deps.sh clang libclang-rt-14-dev
+	@scripts/deps.sh clang libclang-rt-14-dev libvterm-dev
 	@CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -DKUNNAT_TESTS=OFF -DKUNNAT_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 	@# The targets run side by side; any finding fails the run.

@@ -132,6 +132,13 @@ std::string difference(const Shown& want, const Shown& got) {
   return {};
 }
 
+// A step that cannot be measured at all: the run ends with it.
+struct BenchFailure {
+  std::string why;
+};
+
+[[noreturn]] void fail(const std::string& why) { throw BenchFailure{why}; }
+
 // ---- running the two programs
 
 struct Setup {
@@ -259,7 +266,7 @@ double timeToMenu(bool reference, const Setup& setup, const Shown& menu, std::st
 // child waits for a byte on it before its exec.
 pid_t startBatch(bool reference, const Setup& setup, int go = -1) {
   int keys[2];
-  if (::pipe(keys) != 0) std::exit(2);
+  if (::pipe(keys) != 0) fail("no pipe");
   [[maybe_unused]] ssize_t written = ::write(keys[1], "5", 1);
   ::close(keys[1]);
   const pid_t child = ::fork();
@@ -289,9 +296,8 @@ pid_t startBatch(bool reference, const Setup& setup, int go = -1) {
 
 void expectSuccess(int status, bool reference) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::printf("FAIL: %s in batch mode ended with status %d\n", reference ? "reference" : "kunnat",
-                status);
-    std::exit(1);
+    fail(std::string(reference ? "reference" : "kunnat") + " in batch mode ended with status " +
+         std::to_string(status));
   }
 }
 
@@ -309,7 +315,7 @@ double batchTaskClock(bool reference, const Setup& setup) {
 // Instructions of one batch run, user and kernel, from its exec on; -1 without a counter.
 double batchInstructions(bool reference, const Setup& setup) {
   int go[2];
-  if (::pipe(go) != 0) std::exit(2);
+  if (::pipe(go) != 0) fail("no pipe");
   const pid_t child = startBatch(reference, setup, go[0]);
   ::close(go[0]);
   perf_event_attr attr{};
@@ -347,7 +353,7 @@ double readerSeconds(const fs::path& path) {
   std::size_t items = 0;
   while (kunnat::terminal::readItem(file)) ++items;
   kunnat::terminal::closeTextFile(file);
-  if (items == 0) std::exit(2);
+  if (items == 0) fail("the reader read no item");
   return std::chrono::duration<double>(Clock::now() - started).count();
 }
 
@@ -362,7 +368,7 @@ double wcSeconds(const fs::path& path) {
   }
   int status = 0;
   ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::exit(2);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail("wc -l failed");
   return std::chrono::duration<double>(Clock::now() - started).count();
 }
 
@@ -412,27 +418,8 @@ void writeScreens(const fs::path& path, const std::vector<Shown>& screens) {
   }
 }
 
-[[noreturn]] void fail(const std::string& why) {
-  std::printf("FAIL: %s\n", why.c_str());
-  std::exit(1);
-}
-
-}  // namespace
-
-int main() {
-  Setup setup;
-  setup.folder = fs::temp_directory_path() / ("kunnat-bench-" + std::to_string(::getpid()));
-  fs::remove_all(setup.folder);
-  fs::copy(KUNNAT_EXAMPLES, setup.folder);
-  setup.screensFile = setup.folder / "screens.bin";
-  setup.menuFile = setup.folder / "menu.bin";
-  setup.printerFile = setup.folder / "printer.prn";
-  std::ofstream(setup.printerFile).close();
-  struct Cleanup {
-    fs::path folder;
-    ~Cleanup() { fs::remove_all(folder); }
-  } cleanup{setup.folder};
-
+// Measures and prints the table; true when every aim is met.
+bool measure(const Setup& setup) {
   // kunnat's screens, step by step; the reference is then given them to draw.
   std::vector<Shown> screens;
   const SessionRun recording = runSession(false, setup, nullptr, &screens);
@@ -595,9 +582,27 @@ int main() {
                 row.theirs.c_str(), ratio, aim);
     allMet = allMet && row.met();
   }
-  if (!allMet) {
-    std::printf("FAIL: a ratio misses its aim\n");
-    return 1;
+  return allMet;
+}
+
+}  // namespace
+
+int main() {
+  Setup setup;
+  setup.folder = fs::temp_directory_path() / ("kunnat-bench-" + std::to_string(::getpid()));
+  fs::remove_all(setup.folder);
+  fs::copy(KUNNAT_EXAMPLES, setup.folder);
+  setup.screensFile = setup.folder / "screens.bin";
+  setup.menuFile = setup.folder / "menu.bin";
+  setup.printerFile = setup.folder / "printer.prn";
+  std::ofstream(setup.printerFile).close();
+  bool met = false;
+  try {
+    met = measure(setup);
+    if (!met) std::printf("FAIL: a ratio misses its aim\n");
+  } catch (const BenchFailure& failure) {
+    std::printf("FAIL: %s\n", failure.why.c_str());
   }
-  return 0;
+  fs::remove_all(setup.folder);
+  return met ? 0 : 1;
 }

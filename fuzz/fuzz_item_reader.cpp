@@ -1,8 +1,10 @@
 // The item reader over arbitrary file bytes. Besides what the sanitizers catch, the items must not
 // depend on where the blocks break: the same bytes handed out one at a time and in whole blocks
-// give the same items, and the end, once met, stays.
+// give the same items, and the end, once met, stays. NULs vanish wherever they stand, so the
+// bytes with a run of NULs put in at a point of the input's choosing give the same items too.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,5 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (total > size) std::abort();
   if (readAll(bytes, 1) != whole) std::abort();
   if (size > 0 && readAll(bytes, 1 + data[0] % 97) != whole) std::abort();
+  if (size > 1) {
+    std::string withNuls(bytes);
+    withNuls.insert(data[1] % size, std::string(1 + data[0] * 37u, '\0'));
+    if (readAll(withNuls, 1 + data[1] % 61) != whole) std::abort();
+  }
   return 0;
 }

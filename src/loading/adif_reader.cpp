@@ -4,7 +4,9 @@
 #include "loading/adif_reader.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "terminal/files/failure.hpp"
@@ -23,33 +25,26 @@ bool isBlank(std::uint8_t byte) {
   return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
 }
 
-struct NamedField {
-  std::string_view name;
-  AdifField field;
-};
-
-constexpr NamedField layoutFields[] = {
-    {"QSO_DATE", AdifField::qsoDate}, {"TIME_ON", AdifField::timeOn},
-    {"CALL", AdifField::call},        {"RST_SENT", AdifField::rstSent},
-    {"RST_RCVD", AdifField::rstRcvd}, {"FREQ", AdifField::freq},
-    {"BAND", AdifField::band},        {"MODE", AdifField::mode},
-    {"SUBMODE", AdifField::submode},  {"NOTES", AdifField::notes},
-    {"COMMENT", AdifField::comment},
-};
-static_assert(std::size(layoutFields) + 1 == adifFieldCount);
-constexpr std::size_t shortestName = 4;  // CALL, FREQ, BAND, MODE
-constexpr std::size_t longestName = 8;   // QSO_DATE, RST_SENT, RST_RCVD
-
-// The digits of a field's length, saturating: a huge length only means the data runs to the end.
-bool parseLength(std::string_view digits, std::uint64_t& length) {
-  if (digits.empty()) return false;
-  length = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return false;
-    const auto digit = static_cast<std::uint64_t>(c - '0');
-    length = length > (UINT64_MAX - digit) / 10 ? UINT64_MAX : length * 10 + digit;
+// The first "<" or ">" in bytes from position from, or last when none comes before it. Eight
+// bytes at a time: a tag is mostly too short for memchr to pay and long enough for a byte loop to
+// cost.
+std::size_t findAngle(std::string_view bytes, std::size_t from, std::size_t last) {
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  constexpr std::uint64_t highs = 0x8080808080808080u;
+  std::size_t i = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= last; i += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes.data() + i, 8);
+      const std::uint64_t lt = word ^ (ones * '<');
+      const std::uint64_t gt = word ^ (ones * '>');
+      // A zero byte of lt or gt is a match; the lowest byte flagged is always a true one.
+      const std::uint64_t found = ((lt - ones) & ~lt & highs) | ((gt - ones) & ~gt & highs);
+      if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found) / 8);
+    }
   }
-  return true;
+  while (i < last && bytes[i] != '<' && bytes[i] != '>') ++i;
+  return i;
 }
 
 // Field names are compared without regard to letter case; upperName is in capitals.
@@ -57,6 +52,49 @@ bool sameName(std::string_view name, std::string_view upperName) {
   if (name.size() != upperName.size()) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
     if (upper(name[i]) != upperName[i]) return false;
+  }
+  return true;
+}
+
+// The fields the old layout uses, told apart by length and first letter before a full compare.
+std::optional<AdifField> layoutField(std::string_view name) {
+  if (name.size() < 4 || name.size() > 8) return std::nullopt;
+  const auto is = [&](std::string_view known, AdifField field) -> std::optional<AdifField> {
+    if (sameName(name, known)) return field;
+    return std::nullopt;
+  };
+  const char first = upper(name[0]);
+  switch (name.size()) {
+    case 4:
+      if (first == 'C') return is("CALL", AdifField::call);
+      if (first == 'F') return is("FREQ", AdifField::freq);
+      if (first == 'B') return is("BAND", AdifField::band);
+      if (first == 'M') return is("MODE", AdifField::mode);
+      break;
+    case 5:
+      if (first == 'N') return is("NOTES", AdifField::notes);
+      break;
+    case 7:
+      if (first == 'T') return is("TIME_ON", AdifField::timeOn);
+      if (first == 'S') return is("SUBMODE", AdifField::submode);
+      if (first == 'C') return is("COMMENT", AdifField::comment);
+      break;
+    case 8:
+      if (first == 'Q') return is("QSO_DATE", AdifField::qsoDate);
+      if (upper(name[7]) == 'T') return is("RST_SENT", AdifField::rstSent);
+      return is("RST_RCVD", AdifField::rstRcvd);
+  }
+  return std::nullopt;
+}
+
+// The digits of a field's length, saturating: a huge length only means the data runs to the end.
+bool parseLength(std::string_view digits, std::uint64_t& length) {
+  if (digits.empty()) return false;
+  length = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return false;
+    length =
+        length > UINT64_MAX / 16 ? UINT64_MAX : length * 10 + static_cast<std::uint64_t>(c - '0');
   }
   return true;
 }
@@ -102,7 +140,11 @@ bool isAdifLog(terminal::ByteSource& source) {
     while (i < count) {
       if (matched == 0) {
         const void* found = std::memchr(block.data() + i, '<', count - i);
-        if (!found) break;
+        if (!found) {
+          // A hole of a sparse file holds no '<' either: it is skipped, not read.
+          if (block[count - 1] == 0) source.skipHole();
+          break;
+        }
         i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - block.data()) + 1;
         matched = 1;
         continue;
@@ -154,32 +196,37 @@ void AdifReader::finish() {
 }
 
 std::size_t AdifReader::readBetween(std::string_view bytes) {
-  // Fields are mostly a blank or a line end apart: a look at the next few bytes saves a memchr.
-  std::size_t open = 0;
-  while (open < bytes.size() && open < 4 && bytes[open] != '<') ++open;
-  if (open == bytes.size()) return open;
-  if (bytes[open] != '<') {
-    const void* found = std::memchr(bytes.data() + open, '<', bytes.size() - open);
-    if (!found) return bytes.size();
-    open = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
-  }
-  // A tag that is whole in this piece is read in place; any other goes through tag_.
-  const std::size_t last = std::min(bytes.size(), open + 1 + tagLimit);
-  for (std::size_t i = open + 1; i < last; ++i) {
-    if (bytes[i] == '<') return i;
-    if (bytes[i] == '>') {
-      endTag(bytes.substr(open + 1, i - open - 1));
-      return i + 1;
+  std::size_t at = 0;
+  // Field after field while each is whole in this piece; what runs past it goes through tag_ or
+  // value_.
+  while (state_ == State::between) {
+    // Fields are mostly a blank or a line end apart: a look at the next bytes saves a memchr.
+    std::size_t open = at;
+    while (open < bytes.size() && open < at + 4 && bytes[open] != '<') ++open;
+    if (open == bytes.size()) return open;
+    if (bytes[open] != '<') {
+      const void* found = std::memchr(bytes.data() + open, '<', bytes.size() - open);
+      if (!found) return bytes.size();
+      open = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
     }
+    const std::size_t last = std::min(bytes.size(), open + 1 + tagLimit);
+    const std::size_t close = findAngle(bytes, open + 1, last);
+    if (close == last) {
+      state_ = State::tag;
+      tag_.clear();
+      return open + 1;
+    }
+    at = close;
+    if (bytes[close] == '<') continue;  // a tag without its ">"
+    endTag(bytes.substr(open + 1, close - open - 1));
+    ++at;
+    if (state_ == State::data) at += readData(bytes.substr(at));
   }
-  state_ = State::tag;
-  tag_.clear();
-  return open + 1;
+  return at;
 }
 
 std::size_t AdifReader::readTag(std::string_view bytes) {
-  std::size_t stop = 0;
-  while (stop < bytes.size() && bytes[stop] != '<' && bytes[stop] != '>') ++stop;
+  const std::size_t stop = findAngle(bytes, 0, bytes.size());
   tag_.append(bytes.data(), stop);
   if (tag_.size() > tagLimit) {
     state_ = State::between;
@@ -232,13 +279,8 @@ void AdifReader::route(std::string_view name) {
   if (!numberField_.empty() && sameName(name, numberField_)) {
     targets_[n++] = static_cast<int>(AdifField::number);
   }
-  if (name.size() < shortestName || name.size() > longestName) return;
-  const char first = upper(name[0]);
-  for (const NamedField& known : layoutFields) {
-    if (known.name[0] == first && sameName(name, known.name)) {
-      targets_[n] = static_cast<int>(known.field);
-      return;
-    }
+  if (const std::optional<AdifField> field = layoutField(name)) {
+    targets_[n] = static_cast<int>(*field);
   }
 }
 

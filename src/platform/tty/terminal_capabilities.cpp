@@ -130,6 +130,7 @@ TerminalCapabilities fromLoadedEntry(std::string_view term) {
 
 const std::string& TerminalCapabilities::cursorAddress(int row, int column) const {
   assert(row >= 1 && row <= screenRows && column >= 1 && column <= screenColumns);
+  if (cursorAddresses_.empty()) cursorAddresses_.resize(screenRows * screenColumns);
   std::string& move = cursorAddresses_[(row - 1) * screenColumns + (column - 1)];
   if (move.empty()) move = expand(cursorAddressPattern, row - 1, column - 1);
   return move;
@@ -137,6 +138,7 @@ const std::string& TerminalCapabilities::cursorAddress(int row, int column) cons
 
 const std::string& TerminalCapabilities::columnAddress(int column) const {
   assert(column >= 1 && column <= screenColumns);
+  if (columnAddresses_.empty()) columnAddresses_.resize(screenColumns);
   std::string& move = columnAddresses_[column - 1];
   if (move.empty()) move = expand(columnAddressPattern, column - 1);
   return move;
@@ -144,6 +146,7 @@ const std::string& TerminalCapabilities::columnAddress(int column) const {
 
 const std::string& TerminalCapabilities::rightMove(int count) const {
   assert(count >= 1 && count < screenColumns);
+  if (rightMoves_.empty()) rightMoves_.resize(screenColumns);
   std::string& move = rightMoves_[count];
   if (move.empty()) move = expand(rightMovePattern, count);
   return move;

@@ -88,11 +88,11 @@ struct TerminalCapabilities {
   static TerminalCapabilities ansiDefaults(std::string terminalName);
 
  private:
-  // Each move as expanded at its first use; an empty slot is not expanded yet.
-  mutable std::vector<std::string> cursorAddresses_ =
-      std::vector<std::string>(screenRows * screenColumns);
-  mutable std::vector<std::string> columnAddresses_ = std::vector<std::string>(screenColumns);
-  mutable std::vector<std::string> rightMoves_ = std::vector<std::string>(screenColumns);
+  // Each move as expanded at its first use; an empty slot is not expanded yet. Sized at the first
+  // move, since a run without a terminal needs none.
+  mutable std::vector<std::string> cursorAddresses_;
+  mutable std::vector<std::string> columnAddresses_;
+  mutable std::vector<std::string> rightMoves_;
 };
 
 // Reads the terminfo entry of the terminal type term (the value of TERM). Falls back to the ANSI

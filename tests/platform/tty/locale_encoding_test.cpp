@@ -54,7 +54,7 @@ TEST(LocaleEncoding, GlyphsFollowTheLocale) {
 bool isC1(unsigned char byte) { return byte >= 0x80 && byte <= 0x9F; }
 
 // In an 8-bit locale a terminal may take 0x80-0x9F as CSI, OSC, ST and the like: every glyph
-// whose locale byte falls there is sent as its stand-in, and nothing the presenter sends for a
+// whose locale byte falls there is sent as its stand-in, and nothing the display sends for a
 // screen of all 256 glyphs holds such a byte.
 TEST(LocaleEncoding, NoC1ControlByteInAnEightBitLocale) {
   support::TempTree locales;

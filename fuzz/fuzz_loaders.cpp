@@ -1,0 +1,92 @@
+// The district's two loads over arbitrary files: the municipality file and the log. Besides what
+// the sanitizers catch, the tables must not depend on where the reads break; the log table holds
+// only records of the chosen district, at most 1000 of them from an old log; no item is longer
+// than the item limit; and both files are closed when the loads are done.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "loading/loaders.hpp"
+#include "loading/program_state.hpp"
+#include "support/fakes.hpp"
+#include "terminal/files/text_file.hpp"
+
+namespace {
+
+using kunnat::loading::ProgramState;
+using kunnat::terminal::ByteSource;
+using kunnat::terminal::MemoryByteSource;
+using kunnat::terminal::Text;
+
+// Hands the files out `chunk` bytes a read, and counts what is still open.
+class ChunkedFiles : public kunnat::terminal::DataFiles {
+ public:
+  ChunkedFiles(std::string municipalities, std::string log, std::size_t chunk)
+      : municipalities_(std::move(municipalities)), log_(std::move(log)), chunk_(chunk) {}
+  std::unique_ptr<ByteSource> open(std::string_view path) override {
+    if (path.starts_with("OHC")) return counted(municipalities_);
+    if (path == "loki.txt") return counted(log_);
+    throw kunnat::terminal::Failure(kunnat::terminal::ErrorNumber::fileNotFound);
+  }
+  int open_ = 0;
+
+ private:
+  class Counted : public MemoryByteSource {
+   public:
+    Counted(std::string_view bytes, std::size_t chunk, int& open)
+        : MemoryByteSource(bytes, chunk), open_(open) {
+      ++open_;
+    }
+    ~Counted() override { --open_; }
+
+   private:
+    int& open_;
+  };
+  std::unique_ptr<ByteSource> counted(const std::string& bytes) {
+    return std::make_unique<Counted>(bytes, chunk_, open_);
+  }
+  std::string municipalities_;
+  std::string log_;
+  std::size_t chunk_;
+};
+
+ProgramState load(const Text& digit, const std::string& municipalities, const std::string& log,
+                  std::size_t chunk) {
+  kunnat::support::FakeConsole fake;
+  ChunkedFiles files(municipalities, log, chunk);
+  kunnat::terminal::Console console{fake.screen, fake.display, fake.keys, fake.clock, files};
+  fake.keys.type(digit);
+  ProgramState state;
+  state.logPath = "loki.txt";
+  if (!kunnat::loading::loadForReport(console, state)) state.keptCount = -1;
+  if (files.open_ != 0) std::abort();
+  return state;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  const Text digit(1, static_cast<char>('0' + input.ConsumeIntegralInRange(0, 9)));
+  const std::size_t chunk = input.ConsumeIntegralInRange<std::size_t>(1, 97);
+  const std::string municipalities = input.ConsumeRandomLengthString(size);
+  const std::string log = input.ConsumeRemainingBytesAsString();
+
+  const ProgramState whole = load(digit, municipalities, log, kunnat::terminal::textFileBlockSize);
+  const ProgramState split = load(digit, municipalities, log, chunk);
+  if (whole.keptCount != split.keptCount || whole.municipalities != split.municipalities) {
+    std::abort();
+  }
+  for (const Text& entry : whole.municipalities) {
+    if (entry.size() > kunnat::terminal::itemByteLimit) std::abort();
+  }
+  if (whole.keptCount < 0) return 0;  // no municipality file: the load stopped there
+  for (int i = 0; i < whole.keptCount; ++i) {
+    const Text& record = whole.logRecords[static_cast<std::size_t>(i)];
+    if (record != split.logRecords[static_cast<std::size_t>(i)]) std::abort();
+    if (record.size() < 36 || record.substr(35, 1) != digit) std::abort();
+  }
+  return 0;
+}
