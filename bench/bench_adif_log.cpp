@@ -205,7 +205,7 @@ int main() {
   for (const Row& row : rows) {
     const bool ratio = row.theirs != "-";
     std::printf("| %s | %s | %s | %s | %s %s%s |\n", row.figure.c_str(), row.ours.c_str(),
-                row.theirs.c_str(), ratio ? format("%.2fx", row.value).c_str() : "-",
+                row.theirs.c_str(), ratio ? format("%.3fx", row.value).c_str() : "-",
                 row.atLeast ? ">=" : "<=", format(ratio ? "%.2fx" : "%.0f", row.aim).c_str(),
                 row.met() ? "" : " MISSED");
     allMet = allMet && row.met();

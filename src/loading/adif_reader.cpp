@@ -140,7 +140,11 @@ bool isAdifLog(terminal::ByteSource& source) {
     while (i < count) {
       if (matched == 0) {
         const void* found = std::memchr(block.data() + i, '<', count - i);
-        if (!found) break;
+        if (!found) {
+          // A hole of a sparse file holds no '<' either: it is skipped, not read.
+          if (block[count - 1] == 0) source.skipHole();
+          break;
+        }
         i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - block.data()) + 1;
         matched = 1;
         continue;

@@ -36,7 +36,7 @@ enum class AdifField : std::uint8_t {
   comment,
   number,  // the field that KUNNAT_ADIF_FIELD names, when it is set
 };
-constexpr std::size_t adifFieldCount = 12;
+constexpr std::size_t adifFieldCount = static_cast<std::size_t>(AdifField::number) + 1;
 
 // A field the record does not hold is empty.
 struct AdifRecord {

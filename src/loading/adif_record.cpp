@@ -2,6 +2,7 @@
 // they knew; the later bands get theirs in the same three characters.
 #include "loading/adif_record.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 

@@ -191,6 +191,13 @@ class FileByteSource : public ByteSource {
     }
   }
 
+  void skipHole() override {
+    const off_t here = ::lseek(fd_, 0, SEEK_CUR);
+    if (here < 0) return;
+    // ENXIO: no data after here, the rest of the file is hole. Other failures leave the offset.
+    if (::lseek(fd_, here, SEEK_DATA) < 0 && errno == ENXIO) ::lseek(fd_, 0, SEEK_END);
+  }
+
  private:
   int fd_;
 };

@@ -255,6 +255,8 @@ class TextFile::Reader {
 
   bool refill() {
     if (file_.ended_) return false;
+    // In a run of NULs the file system may know where the run ends: a hole is never read at all.
+    if (file_.filled_ > 0 && file_.block_[file_.filled_ - 1] == nul) file_.source_->skipHole();
     file_.position_ = 0;
     file_.filled_ = 0;
     const std::size_t count = file_.source_->read(file_.block_.get(), textFileBlockSize);

@@ -21,6 +21,9 @@ class ByteSource {
   virtual ~ByteSource() = default;
   // Up to size bytes into buffer; 0 at the end. Failure 70 or 75 when the read is refused.
   virtual std::size_t read(std::uint8_t* buffer, std::size_t size) = 0;
+  // Where the read position stands in a hole of a sparse file, moves to the hole's end: bytes that
+  // would all read as NUL, for a reader that drops NULs anyway. Elsewhere it does nothing.
+  virtual void skipHole() {}
 };
 
 // The bytes are fetched this many at a time; a give-back never reaches outside the block in hand.

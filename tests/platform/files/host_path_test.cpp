@@ -1,5 +1,6 @@
 #include "platform/files/host_path.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -115,6 +116,24 @@ TEST_F(HostPathTest, FailuresOfTheLookup) {
       EXPECT_EQ(open(typed, drive), failure(ErrorNumber::pathNotFound)) << folder << " " << typed;
     }
   }
+}
+
+// The holes of a sparse file are skipped, not read; what stands around them still joins up, as
+// the NULs between vanish.
+TEST_F(HostPathTest, HolesOfASparseFileAreNulsThatVanish) {
+  const std::string path = tree.write("sparse.txt", "ab").string();
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  for (const off_t at : {off_t{256} << 20, off_t{512} << 20}) {
+    ASSERT_EQ(::pwrite(fd, "cd", 2, at), 2);
+  }
+  ASSERT_EQ(::pwrite(fd, "\r\nef", 4, (off_t{768} << 20) + 7), 4);
+  ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0);
+  ::close(fd);
+  TextFile file(openHostFile(path, none));
+  EXPECT_EQ(readItem(file), "abcdcd");
+  EXPECT_EQ(readItem(file), "ef");
+  EXPECT_EQ(readItem(file), std::nullopt);
 }
 
 TEST_F(HostPathTest, SocketIsNoFile) {
