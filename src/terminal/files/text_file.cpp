@@ -221,6 +221,34 @@ class TextFile::Reader {
     return item;
   }
 
+  // The usual item, whole in the block: it starts with neither a tab nor a quote and ends at a
+  // comma, or at a CR with its LF or another ordinary byte after it. It is cut out of the block at
+  // once, as the general rules below would make it; anything else gives std::nullopt and leaves
+  // the position where it was.
+  std::optional<Text> readPlainLine(int first) {
+    if (first == tab || unquotedStops.stops[static_cast<std::uint8_t>(first)]) return std::nullopt;
+    const std::uint8_t* const block = file_.block_.get();
+    const std::size_t start = file_.position_ - 1;
+    const std::size_t stop = unquotedStops.find(block, start, file_.filled_);
+    if (stop == file_.filled_ || stop - start > itemByteLimit) return std::nullopt;
+    std::size_t next = stop + 1;
+    if (block[stop] == carriageReturn) {
+      if (next == file_.filled_) return std::nullopt;
+      const std::uint8_t after = block[next];
+      if (after == lineFeed) {
+        ++next;
+      } else if (after == nul || after == ctrlZ) {
+        return std::nullopt;
+      }
+    } else if (block[stop] != comma) {
+      return std::nullopt;
+    }
+    std::size_t end = stop;
+    while (end > start && block[end - 1] == space) --end;
+    file_.position_ = next;
+    return Text(reinterpret_cast<const char*>(block + start), end - start);
+  }
+
   Text readUnquoted(int c) {
     UnquotedItem item;
     // A carriage return straight after a dropped line feed is no line end: it goes the same way.
@@ -290,6 +318,7 @@ std::optional<Text> readItem(TextFile& file) {
   while (c == space) c = reader.next();
   if (c == endOfFile) return std::nullopt;
   if (c == quote) return reader.readQuoted();
+  if (std::optional<Text> line = reader.readPlainLine(c)) return line;
   return reader.readUnquoted(c);
 }
 
