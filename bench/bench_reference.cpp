@@ -22,6 +22,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "e2e/pty_harness.hpp"
@@ -340,20 +341,36 @@ double batchInstructions(bool reference, const Setup& setup) {
 
 // ---- the item reader against wc -l
 
+constexpr const char* readItemsOption = "--read-items";
+
 fs::path writeLog(const fs::path& folder) {
   const fs::path path = folder / "big.log";
   kunnat::bench::writeGeneratedLog(path);
   return path;
 }
 
-double readerSeconds(const fs::path& path) {
-  const auto started = Clock::now();
+// Reads every item of the file; the exit status says whether there were any.
+int readItems(const char* path) {
   kunnat::terminal::HostFiles files(nullptr);
-  kunnat::terminal::TextFile file = kunnat::terminal::openTextFile(files, path.string());
+  kunnat::terminal::TextFile file = kunnat::terminal::openTextFile(files, path);
   std::size_t items = 0;
   while (kunnat::terminal::readItem(file)) ++items;
   kunnat::terminal::closeTextFile(file);
-  if (items == 0) fail("the reader read no item");
+  return items > 0 ? 0 : 1;
+}
+
+// In a fresh process of its own (this program again), as wc runs: how fast the reader goes can
+// differ from one process to the next, with where its memory happens to lie.
+double readerSeconds(const fs::path& path) {
+  const auto started = Clock::now();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::execl("/proc/self/exe", "bench_reference", readItemsOption, path.c_str(), nullptr);
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail("the reader read no item");
   return std::chrono::duration<double>(Clock::now() - started).count();
 }
 
@@ -470,7 +487,11 @@ bool measure(const Setup& setup) {
   const double logMegabytes = static_cast<double>(fs::file_size(log)) / 1e6;
   std::vector<double> reader;
   std::vector<double> wc;
-  for (int r = 0; r < 5; ++r) {
+  // One untimed read of each first: the file was just written and may still be going to disk.
+  ::sync();
+  readerSeconds(log);
+  wcSeconds(log);
+  for (int r = 0; r < 9; ++r) {
     reader.push_back(readerSeconds(log));
     wc.push_back(wcSeconds(log));
   }
@@ -561,7 +582,7 @@ bool measure(const Setup& setup) {
   {
     const double ours = logMegabytes / median(reader);
     const double theirs = logMegabytes / median(wc);
-    rows.push_back({"item reader, 100 MB log (median of 5)", format("%.0f MB/s", ours),
+    rows.push_back({"item reader, 100 MB log (median of 9)", format("%.0f MB/s", ours),
                     format("wc -l %.0f MB/s", theirs), ours / theirs, 0.2, true});
   }
 
@@ -587,7 +608,8 @@ bool measure(const Setup& setup) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == readItemsOption) return readItems(argv[2]);
   Setup setup;
   setup.folder = fs::temp_directory_path() / ("kunnat-bench-" + std::to_string(::getpid()));
   fs::remove_all(setup.folder);

@@ -92,11 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> typedNames = namesOf(rest);
   if (!resolved.starts_with(start)) std::abort();
   const std::vector<std::string> found = namesOf(std::string_view(resolved).substr(start.size()));
-  if (found.size() != typedNames.size() && !(typedNames.empty() && found == std::vector<std::string>{"."})) {
+  if (found.size() != typedNames.size() &&
+      !(typedNames.empty() && found == std::vector<std::string>{"."})) {
     std::abort();
   }
   for (std::size_t i = 0; i < typedNames.size(); ++i) {
-    if (found[i] != typedNames[i] && !kunnat::terminal::sameNameIgnoringCase(typedNames[i], found[i])) {
+    if (found[i] != typedNames[i] &&
+        !kunnat::terminal::sameNameIgnoringCase(typedNames[i], found[i])) {
       std::abort();
     }
   }

@@ -47,7 +47,8 @@ void check(const Screen& screen, const kunnat::support::VtermView& view, const s
       if (look.foreground.index != ansiOf[foreground & 7] + (foreground & 8)) {
         fail("foreground", row, column);
       }
-      if (look.background.index != ansiOf[(cell.attribute >> 4) & 7]) fail("background", row, column);
+      if (look.background.index != ansiOf[(cell.attribute >> 4) & 7])
+        fail("background", row, column);
       if (look.blink != ((cell.attribute & 0x80) != 0)) fail("blink", row, column);
     }
   }

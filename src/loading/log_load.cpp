@@ -12,6 +12,9 @@ namespace {
 constexpr int itemsExamined = 1000;
 // Character 36 of a record is the call district digit of its municipality number.
 constexpr int districtCharacter = 36;
+// The reports read characters 1 to 38 of a record; a kept record is cut to a screen line, so 1000
+// records of a file of huge lines hold a few dozen kilobytes, not 1000 items at the item limit.
+constexpr int keptRecordLength = 80;
 
 bool belongsToDistrict(const Text& record, const Text& districtDigit) {
   return terminal::textLength(record) >= districtCharacter &&
@@ -30,6 +33,8 @@ void loadLog(terminal::Console& console, ProgramState& state) {
   int itemsRead = 0;
   const ItemsEnd end = readItems(console, state.logPath, [&](Text&& item) {
     if (belongsToDistrict(item, state.districtDigit) && state.keptCount < logSlots) {
+      if (terminal::textLength(item) > keptRecordLength)
+        item = terminal::left(item, keptRecordLength);
       state.logRecords[static_cast<std::size_t>(state.keptCount++)] = std::move(item);
     }
     return ++itemsRead < itemsExamined;

@@ -106,6 +106,16 @@ TEST_F(LogLoadTest, AnAdifLogIsReadWholeAndEveryRecordOfTheDistrictKept) {
   EXPECT_EQ(state.keptCount, 1000);
 }
 
+// Only characters 1 to 38 are ever read; a kept record is cut to 80, so that a log of huge
+// lines does not hold 1000 of them whole.
+TEST_F(LogLoadTest, AKeptRecordIsCutToAScreenLine) {
+  const Text huge = record(1, "601 " + Text(70000, 'x'));
+  load(huge + "\r\n" + record(2, "602") + "\r\n");
+  ASSERT_EQ(state.keptCount, 2);
+  EXPECT_EQ(kept(1), huge.substr(0, 80));
+  EXPECT_EQ(kept(2), record(2, "602"));
+}
+
 TEST_F(LogLoadTest, EmptyLogKeepsNothing) {
   state.keptCount = 7;
   load("");

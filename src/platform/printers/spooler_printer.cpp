@@ -259,7 +259,8 @@ class SpoolerPort final : public PrinterPort {
   [[noreturn]] void cancel(SpoolerConnection& connection, int jobId, const std::string& step,
                             bool endDocument = false) {
     const std::string job = "job " + std::to_string(jobId);
-    if (connection.timedOut()) failCall(*cups_, connection, ErrorNumber::deviceIoError, job + ": " + step);
+    if (connection.timedOut())
+      failCall(*cups_, connection, ErrorNumber::deviceIoError, job + ": " + step);
     PrinterFailure failure(ErrorNumber::deviceIoError, job + ": " + lastReason(*cups_, step));
     if (endDocument) cups_->cupsFinishDocument(connection.call(), queue_.c_str());
     cups_->cupsCancelJob2(connection.call(), queue_.c_str(), jobId, 0);
@@ -328,7 +329,8 @@ std::unique_ptr<PrinterPort> SpoolerPrinterBackend::open() {
   std::optional<PdfSheet> sheet;
   if (pdf) {
     if (!renderer_) renderer_ = PdfRenderer::load();
-    sheet.emplace(renderer_, PdfDocumentInfo{format_.paper.value_or(queue.paper), {}, format_.creator});
+    sheet.emplace(renderer_,
+                  PdfDocumentInfo{format_.paper.value_or(queue.paper), {}, format_.creator});
   }
   return std::make_unique<SpoolerPort>(cups_, queue.name, settleTime_, timeout_, std::move(sheet));
 }

@@ -112,10 +112,9 @@ void restoreState(TtySession::State& state) noexcept {
   errno = savedErrno;
 }
 
-void onEndingSignal(int signal) {
-  if (TtySession::State* state = activeSession.load()) restoreState(*state);
-  // The signal stays blocked while this handler runs; raised again under the default action, it
-  // ends the process once the handler returns, so the exit status names it. abort() included.
+// The signal stays blocked while a handler runs; raised again under the default action, it ends
+// the process once the handler returns, so the exit status names it. abort() included.
+void endByDefault(int signal) {
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
@@ -123,12 +122,21 @@ void onEndingSignal(int signal) {
   ::raise(signal);
 }
 
+void onEndingSignal(int signal) {
+  if (TtySession::State* state = activeSession.load()) restoreState(*state);
+  endByDefault(signal);
+}
+
 void onFaultSignal(int signal, siginfo_t* info, void*) {
   if (TtySession::State* state = activeSession.load()) restoreState(*state);
-  ::sigaction(signal, &previousActions[signal], nullptr);
+  // One sent with kill(2) is no fault to report: it ends the process like any other.
+  if (info == nullptr || info->si_code <= 0) {
+    endByDefault(signal);
+    return;
+  }
   // A real fault happens again when the instruction is retried, now under the previous action
-  // (a sanitizer's report, a core dump). One sent with kill(2) must be sent again.
-  if (info != nullptr && info->si_code <= 0) ::raise(signal);
+  // (a sanitizer's report, a core dump).
+  ::sigaction(signal, &previousActions[signal], nullptr);
 }
 
 // Hands the terminal back while the program is stopped, and takes it again when it goes on: the

@@ -125,7 +125,8 @@ class UnquotedItem {
       }
     }
     if (phase_ == Phase::enclosed) {
-      const auto* close = static_cast<const std::uint8_t*>(std::memchr(bytes + i, quote, count - i));
+      const auto* close =
+          static_cast<const std::uint8_t*>(std::memchr(bytes + i, quote, count - i));
       const std::size_t end = close == nullptr ? count : static_cast<std::size_t>(close - bytes);
       appendWithinLimit(text_, bytes + i, end - i);
       if (close != nullptr) phase_ = Phase::afterEnclosed;

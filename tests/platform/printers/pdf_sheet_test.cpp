@@ -179,6 +179,15 @@ TEST(PdfSheet, OnePageForEachSheetPageWithTheSheetsLines) {
   }
 }
 
+// A full district is three pages and stays a small file: one font subset, text not pictures.
+TEST(PdfSheet, AFullDistrictOfOneHundredAndTwentyStaysSmall) {
+  TempTree tree;
+  PrintedBoth printed;
+  printBoth(printed, tree, numbered(120), "Kes\x84 1991");
+  EXPECT_EQ(pdfText(printed.pdf, Paper::a4).size(), 3u);
+  EXPECT_LT(fs::file_size(printed.pdf), 64u * 1024);
+}
+
 TEST(PdfSheet, TitlesThatWrapStayOnTheFirstPageOnBothPapers) {
   for (const int length : {0, 56, 57, 58, 80}) {
     for (const Paper paper : {Paper::a4, Paper::letter}) {

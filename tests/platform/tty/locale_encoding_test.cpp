@@ -92,7 +92,8 @@ TEST(LocaleEncoding, NoC1ControlByteInAnEightBitLocale) {
     sink.size = TerminalSize{25, 80};
     TtyDisplay display(sink, loadTerminalCapabilities("xterm-256color"), encoder);
     Screen screen;
-    for (int byte = 0; byte < 256; ++byte) screen.writeCell(1 + byte / 80, 1 + byte % 80, static_cast<std::uint8_t>(byte));
+    for (int byte = 0; byte < 256; ++byte)
+      screen.writeCell(1 + byte / 80, 1 + byte % 80, static_cast<std::uint8_t>(byte));
     display.present(screen);
     for (const unsigned char out : sink.bytes) EXPECT_FALSE(isC1(out)) << int(out);
   }
