@@ -153,6 +153,18 @@ for recommends in without with; do
     in_root "$root" dpkg-query -W -f='${Status}' "$p" | grep -q 'install ok installed' ||
       { echo "fresh-root-check: $p, which the package depends on, is not installed" >&2; exit 1; }
   done
+  # The sheet as a PDF needs the recommended libraries; without them it is a printer fault.
+  in_root "$root" sh -c "cd /tmp/k && printf '1loki.txt\\r30Ahvenanmaa\\rK5' |
+    KUNNAT_PRINTER=pdf:/tmp/k/arkki.pdf kunnat" >"$work/pdf.log" 2>&1 || true
+  if [ $recommends = with ]; then
+    head -c 5 "$root/tmp/k/arkki.pdf" 2>/dev/null | grep -q '%PDF-' ||
+      { echo "fresh-root-check: no PDF with the recommended packages" >&2; tail "$work/pdf.log" >&2; exit 1; }
+    echo "fresh-root-check: the sheet as a PDF works with the recommended packages"
+  else
+    [ ! -e "$root/tmp/k/arkki.pdf" ] && grep -q 'Printterivirhe' "$work/pdf.log" ||
+      { echo "fresh-root-check: a PDF without its libraries is no printer fault" >&2; exit 1; }
+    echo "fresh-root-check: without them a PDF is a printer fault: $(grep -a -o 'kunnat: .*' "$work/pdf.log" | head -1)"
+  fi
   in_root "$root" dpkg -L kunnat >"$work/files"
   if [ $recommends = without ]; then
     in_root "$root" apt-get install -y -qq --no-install-recommends man-db >/dev/null 2>&1
