@@ -15,9 +15,6 @@ inline constexpr const char* cupsSoname = "libcups.so.2";
   X(cupsLastError)               \
   X(cupsLastErrorString)         \
   X(ippErrorString)              \
-  X(cupsAddOption)               \
-  X(cupsFreeOptions)             \
-  X(cupsCreateJob)               \
   X(cupsStartDocument)           \
   X(cupsWriteRequestData)        \
   X(cupsFinishDocument)          \
@@ -40,6 +37,8 @@ inline constexpr const char* cupsSoname = "libcups.so.2";
   X(ippGetStatusCode)            \
   X(ippGetBoolean)               \
   X(ippGetString)                \
+  X(ippGetInteger)               \
+  X(cupsUser)                    \
   X(ippDelete)
 
 // The functions, each under its own name and with its prototype from <cups/cups.h>.

@@ -117,10 +117,40 @@ ipp_jstate_t jobState(const CupsLibrary& cups, SpoolerConnection& connection,
   return state;
 }
 
+// A request about the queue `name`, as the spooler on this machine names it.
+ipp_t* queueRequest(const CupsLibrary& cups, ipp_op_t operation, const std::string& name) {
+  char uri[1024];
+  cups.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                        "/printers/%s", name.c_str());
+  ipp_t* request = cups.ippNewRequest(operation);
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  return request;
+}
+
+// The new job's number, or 0 when the spooler refuses it. Not cupsCreateJob, which looks the
+// queue up once more with cupsGetNamedDest (see lookUpQueue).
+int createJob(const CupsLibrary& cups, SpoolerConnection& connection, const std::string& queue) {
+  ipp_t* request = queueRequest(cups, IPP_OP_CREATE_JOB, queue);
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                    cups.cupsUser());
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, jobTitle);
+  // No banner pages: the queue's default ones would put bytes of the spooler's own round the job.
+  static const char* const noBanners[] = {"none", "none"};
+  cups.ippAddStrings(request, IPP_TAG_JOB, IPP_TAG_NAME, "job-sheets", 2, nullptr, noBanners);
+  ipp_t* response = cups.cupsDoRequest(connection.call(), request, "/");
+  int jobId = 0;
+  if (response != nullptr && cups.ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+    ipp_attribute_t* attribute = cups.ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
+    if (attribute != nullptr) jobId = cups.ippGetInteger(attribute, 0);
+  }
+  if (response != nullptr) cups.ippDelete(response);
+  return jobId;
+}
+
 struct SpoolerQueue {
   std::string name;
   bool acceptingJobs = true;
-  bool raw = false;      // no driver: the spooler passes every job on as it is
+  bool raw = false;         // no driver: the spooler passes every job on as it is
   Paper paper = Paper::a4;  // Letter when the queue is set up for Letter
 };
 
@@ -137,11 +167,7 @@ SpoolerQueue lookUpQueue(const CupsLibrary& cups, SpoolerConnection& connection,
     }
     name = defaultQueue;
   }
-  char uri[1024];
-  cups.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
-                        "/printers/%s", name.c_str());
-  ipp_t* request = cups.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ipp_t* request = queueRequest(cups, IPP_OP_GET_PRINTER_ATTRIBUTES, name);
   static const char* const wantedAttributes[] = {"printer-name", "printer-is-accepting-jobs",
                                                  "printer-make-and-model", "media-default"};
   cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
@@ -218,12 +244,7 @@ class SpoolerPort final : public PrinterPort {
     }
     if (job_.empty()) return;
     SpoolerConnection connection(cups_, timeout_, "queue " + queue_);
-    // No banner pages: the queue's default ones would put bytes of the spooler's own round the job.
-    cups_option_t* options = nullptr;
-    const int optionCount = cups_->cupsAddOption("job-sheets", "none,none", 0, &options);
-    const int jobId =
-        cups_->cupsCreateJob(connection.call(), queue_.c_str(), jobTitle, optionCount, options);
-    cups_->cupsFreeOptions(optionCount, options);
+    const int jobId = createJob(*cups_, connection, queue_);
     if (jobId == 0) failCall(*cups_, connection, ErrorNumber::deviceUnavailable, "create job");
     submit(connection, jobId);
     watch(connection, jobId);
