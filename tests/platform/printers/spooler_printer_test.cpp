@@ -112,11 +112,13 @@ TEST(SpoolerPrinter, QueueThatRejectsJobsIsDeviceUnavailable) {
 }
 
 // A spooler on 127.0.0.1 that takes every connection and then either never answers, or passes
-// the talk on to the real spooler at 127.0.0.1:631 with each answer held back a while.
+// the talk on to the real spooler at 127.0.0.1:631 with each answer held back a while, and falls
+// silent after `requests` requests where that is given.
 class StandInSpooler {
  public:
-  explicit StandInSpooler(std::optional<std::chrono::milliseconds> relayDelay)
-      : relayDelay_(relayDelay) {
+  explicit StandInSpooler(std::optional<std::chrono::milliseconds> relayDelay,
+                          std::optional<int> requests = std::nullopt)
+      : relayDelay_(relayDelay), requestsLeft_(requests.value_or(-1)) {
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -160,6 +162,12 @@ class StandInSpooler {
         char buffer[65536];
         const ssize_t count = read(fds[i].fd, buffer, sizeof buffer);
         if (count <= 0) continue;
+        if (fromClient &&
+            std::string_view(buffer, static_cast<std::size_t>(count)).starts_with("POST ")) {
+          if (requestsLeft_ == 0) silent_ = true;
+          if (requestsLeft_ > 0) --requestsLeft_;
+        }
+        if (silent_) continue;
         if (!fromClient) std::this_thread::sleep_for(*relayDelay_);
         [[maybe_unused]] const ssize_t written =
             write(fromClient ? spooler : client, buffer, static_cast<std::size_t>(count));
@@ -180,6 +188,8 @@ class StandInSpooler {
   }
 
   std::optional<std::chrono::milliseconds> relayDelay_;
+  int requestsLeft_;  // -1: no end
+  bool silent_ = false;
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
@@ -203,6 +213,20 @@ TEST(SpoolerPrinter, SpoolerThatNeverAnswersIsDeviceTimeout) {
   std::string reason;
   EXPECT_EQ(printThroughServer(silent.server(), backend, &reason), ErrorNumber::deviceTimeout);
   EXPECT_NE(reason.find("no answer"), std::string::npos) << reason;
+}
+
+// The spooler answers the queue look-up, then stops answering at the job's creation, its
+// document, or its status: each of those calls has the timeout too.
+TEST(SpoolerPrinter, SpoolerThatStopsAnsweringMidJobIsDeviceTimeout) {
+  const char* queue = std::getenv("KUNNAT_SPOOLER_QUEUE");
+  if (!queue) GTEST_SKIP() << "KUNNAT_SPOOLER_QUEUE unset";
+  for (const int answered : {1, 2, 3}) {
+    StandInSpooler stalling(0ms, answered);
+    SpoolerPrinterBackend backend(queue, 5s, 1s);
+    std::string reason;
+    EXPECT_EQ(printThroughServer(stalling.server(), backend, &reason), ErrorNumber::deviceTimeout)
+        << answered << " requests answered: " << reason;
+  }
 }
 
 TEST(SpoolerPrinter, SlowSpoolerWithinTheTimeoutPrints) {
