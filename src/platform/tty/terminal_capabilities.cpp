@@ -86,6 +86,7 @@ TerminalCapabilities fromLoadedEntry(std::string_view term) {
   caps.keypadOn = stringCapability("smkx");
   caps.keypadOff = stringCapability("rmkx");
   caps.bellSound = stringCapability("bel");
+  caps.cursorHome = stringCapability("home");
   caps.carriageReturn = stringCapability("cr");
   caps.cursorDown = stringCapability("cud1");
   caps.cursorLeft = stringCapability("cub1");
@@ -172,6 +173,7 @@ TerminalCapabilities TerminalCapabilities::ansiDefaults(std::string terminalName
   caps.alternateScreenOn = "\x1b[?1049h";
   caps.alternateScreenOff = "\x1b[?1049l";
   caps.bellSound = "\a";
+  caps.cursorHome = "\x1b[H";
   caps.carriageReturn = "\r";
   caps.cursorDown = "\x1b[B";
   caps.cursorLeft = "\b";

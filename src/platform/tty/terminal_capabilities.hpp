@@ -62,8 +62,9 @@ struct TerminalCapabilities {
   std::string cursorAddressPattern;
   std::string columnAddressPattern;
   std::string rightMovePattern;
-  // Shorter moves: to column 1 (cr), one row down (cud1) and one column left (cub1). Any may be
-  // empty.
+  // Shorter moves: to the top left cell (home), to column 1 (cr), one row down (cud1) and one
+  // column left (cub1). Any may be empty.
+  std::string cursorHome;
   std::string carriageReturn;
   std::string cursorDown;
   std::string cursorLeft;

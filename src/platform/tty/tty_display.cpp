@@ -1,9 +1,10 @@
 // The diff loop over the 2,000 cells. It sends: sgr0 and the colour, blink and bold strings on an
-// attribute change, cup to reach a changed cell (or hpa, cuf, cr, cud1, cub1, or the unchanged
-// cells between, when that is shorter), rep for a run of one character, el and ed for blank row
-// ends and a blank rest of the screen, clear on a full repaint or where clearing and drawing anew
-// is shorter than the change, bel, civis/cnorm/cvvis and the cursor shape strings. Nothing else: no
-// scrolling regions, no insert or delete line; the screen model already scrolled.
+// attribute change (joined into one sequence where they are renditions), cup to reach a changed
+// cell (or home, hpa, cuf, cr, cud1, cub1, or the unchanged cells between, when that is shorter),
+// rep for a run of one character, el and ed for blank row ends and a blank rest of the screen,
+// clear (or home and ed) on a full repaint, that or ed from the first changed cell where it and
+// drawing anew is shorter than the change, bel, civis/cnorm/cvvis and the cursor shape strings.
+// Nothing else: no scrolling regions, no insert or delete line; the screen model already scrolled.
 #include "platform/tty/tty_display.hpp"
 
 #include <algorithm>
@@ -19,15 +20,36 @@ constexpr std::string_view noticeLines[] = {
     "tarvitaan v\x84hint\x84\x84n 80 x 25 merkki\x84.",
 };
 
-std::uint8_t commonestAttribute(const Screen& screen) {
+// The commonest attribute of the cells from index on (counted row by row from 0).
+std::uint8_t commonestAttribute(const Screen& screen, int from = 0) {
   std::array<int, 256> counts{};
-  for (int row = 1; row <= screenRows; ++row) {
-    for (int column = 1; column <= screenColumns; ++column)
-      ++counts[screen.cell(row, column).attribute];
-  }
+  for (int index = from; index < screenRows * screenColumns; ++index)
+    ++counts[screen.cell(index / screenColumns + 1, index % screenColumns + 1).attribute];
   return static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
 }
 
+// A select graphic rendition sequence: CSI, digits and semicolons only, m.
+bool isRendition(std::string_view text) {
+  return text.size() >= 3 && text.substr(0, 2) == "\x1b[" && text.back() == 'm' &&
+         text.substr(2, text.size() - 3).find_first_not_of("0123456789;") == std::string_view::npos;
+}
+
+// Appends a rendition string, joined with one that ends out after position from into a single
+// sequence ("CSI 90 m" and "CSI 47 m" go as "CSI 90;47 m"), as ECMA-48 allows; an empty
+// parameter list stands for 0 there.
+void appendRendition(std::string& out, std::size_t from, std::string_view piece) {
+  const std::size_t start = out.rfind("\x1b[");
+  if (!isRendition(piece) || start == std::string::npos || start < from ||
+      !isRendition(std::string_view(out).substr(start))) {
+    out += piece;
+    return;
+  }
+  if (out.size() - start == 3) out.insert(out.size() - 1, "0");
+  out.back() = ';';
+  const std::string_view parameters = piece.substr(2, piece.size() - 3);
+  out += parameters.empty() ? std::string_view("0") : parameters;
+  out += 'm';
+}
 }  // namespace
 
 TtyDisplay::TtyDisplay(ByteSink& sink, TerminalCapabilities capabilities, GlyphEncoder glyphs,
@@ -95,7 +117,13 @@ void TtyDisplay::startFullRepaint(std::string& out, const Screen& screen) {
   const std::uint8_t attribute = commonestAttribute(screen);
   if (fullRepaint_) terminalAttribute_.reset();
   setAttribute(out, attribute);
-  out += caps_.clearAll;
+  // home and ed do what clear does, and may be shorter.
+  const std::string homeAndErase =
+      caps_.cursorHome.empty() || caps_.clearToScreenEnd.empty()
+          ? std::string()
+          : caps_.cursorHome + caps_.clearToScreenEnd;
+  out += !homeAndErase.empty() && homeAndErase.size() < caps_.clearAll.size() ? homeAndErase
+                                                                              : caps_.clearAll;
   if (caps_.clearKeepsBackground) {
     shown_.fill(Cell{' ', attribute});
     unknown_.reset();
@@ -114,23 +142,54 @@ void TtyDisplay::drawChanges(std::string& out, const Screen& screen) {
     return;
   }
   const Shown before = saveShown();
-  std::string changes;
-  drawCells(changes, screen);
+  int firstChange = 0;
+  while (firstChange < cellCount &&
+         !unknownOrChanged(screen, firstChange / screenColumns + 1, firstChange % screenColumns + 1))
+    ++firstChange;
+  std::string best;
+  drawCells(best, screen);
   // Below this a clear and the redraw of what is not blank cannot come out shorter.
   constexpr std::size_t worthTryingClear = 32;
-  if (changes.size() > worthTryingClear) {
-    const Shown afterChanges = saveShown();
-    restoreShown(before);
-    std::string cleared;
-    startFullRepaint(cleared, screen);
-    drawCells(cleared, screen);
-    if (cleared.size() < changes.size()) {
-      out += cleared;
-      return;
-    }
-    restoreShown(afterChanges);
+  if (best.size() <= worthTryingClear) {
+    out += best;
+    return;
   }
-  out += changes;
+  Shown bestShown = saveShown();
+  // Another start before the same cell loop; taken where the whole comes out shorter.
+  auto tryStart = [&](auto start) {
+    restoreShown(before);
+    std::string candidate;
+    start(candidate);
+    drawCells(candidate, screen);
+    if (candidate.size() < best.size()) {
+      best = std::move(candidate);
+      bestShown = saveShown();
+    }
+  };
+  tryStart([&](std::string& candidate) { startFullRepaint(candidate, screen); });
+  if (caps_.clearKeepsBackground && !caps_.clearToScreenEnd.empty()) {
+    // ed from the first cell that changes keeps what stays the same before it.
+    if (firstChange > 0 && firstChange < cellCount)
+      tryStart([&](std::string& candidate) { eraseFrom(candidate, screen, firstChange); });
+  }
+  restoreShown(bestShown);
+  out += best;
+}
+
+bool TtyDisplay::unknownOrChanged(const Screen& screen, int row, int column) const {
+  const int index = (row - 1) * screenColumns + (column - 1);
+  return unknown_[index] || !(shown_[index] == screen.cell(row, column));
+}
+
+void TtyDisplay::eraseFrom(std::string& out, const Screen& screen, int from) {
+  const std::uint8_t attribute = commonestAttribute(screen, from);
+  moveTo(out, from / screenColumns + 1, from % screenColumns + 1);
+  setAttribute(out, attribute);
+  out += caps_.clearToScreenEnd;
+  for (int index = from; index < cellCount; ++index) {
+    shown_[index] = Cell{' ', attribute};
+    unknown_[index] = false;
+  }
 }
 
 TtyDisplay::Shown TtyDisplay::saveShown() const {
@@ -225,6 +284,9 @@ int TtyDisplay::repeatCell(std::string& out, const Screen& screen, int row, int 
     // Up to the last of them that the terminal does not show yet.
     const int first = (row - 1) * screenColumns + (column - 1);
     while (count > 1 && !unknown_[first + count - 1] && shown_[first + count - 1] == cell) --count;
+    // Some terminals (libvterm among them) take a rep that ends one short of the last column as
+    // reaching the edge, and wrap the next character.
+    if (count > 1 && column + count - 1 == screenColumns - 1) --count;
   }
   if (count > 1) {
     std::string repeated = caps_.repeat(glyph[0], count);
@@ -262,7 +324,9 @@ void TtyDisplay::moveTo(std::string& out, int row, int column) {
   // The cheapest of: cup; on the same row, rewriting the unchanged cells up to the target, hpa
   // or cuf; a few rows down, cr and cud1 and then the same choice from column 1. This keeps a page
   // of changed words with unchanged blanks between them near one byte per changed cell.
-  std::string best = caps_.cursorAddress(row, column);
+  std::string best =
+      row == 1 && column == 1 && !caps_.cursorHome.empty() ? caps_.cursorHome
+                                                           : caps_.cursorAddress(row, column);
   auto consider = [&best](std::string candidate) {
     if (candidate.size() < best.size()) best = std::move(candidate);
   };
@@ -338,13 +402,16 @@ void TtyDisplay::setAttribute(std::string& out, std::uint8_t attribute) {
                (have->reverse && !want.reverse))) {
     have.reset();
   }
+  const std::size_t from = out.size();
   if (!have) out += caps_.attributesOff;
-  if (want.bold && !(have && have->bold)) out += caps_.boldOn;
-  if (want.blink && !(have && have->blink)) out += caps_.blinkOn;
-  if (want.reverse && !(have && have->reverse)) out += caps_.reverseOn;
+  if (want.bold && !(have && have->bold)) appendRendition(out, from, caps_.boldOn);
+  if (want.blink && !(have && have->blink)) appendRendition(out, from, caps_.blinkOn);
+  if (want.reverse && !(have && have->reverse)) appendRendition(out, from, caps_.reverseOn);
   if (!caps_.pcForeground[0].empty()) {
-    if (!have || have->foreground != want.foreground) out += caps_.pcForeground[want.foreground];
-    if (!have || have->background != want.background) out += caps_.pcBackground[want.background];
+    if (!have || have->foreground != want.foreground)
+      appendRendition(out, from, caps_.pcForeground[want.foreground]);
+    if (!have || have->background != want.background)
+      appendRendition(out, from, caps_.pcBackground[want.background]);
   }
   terminalAttribute_ = attribute;
 }

@@ -59,8 +59,11 @@ class TtyDisplay : public Display {
   void drawNotice(std::string& out);
   void startFullRepaint(std::string& out, const Screen& screen);
   void drawCells(std::string& out, const Screen& screen);
-  // The cells as drawCells sends them, or after a clear where that comes out shorter.
+  // The cells as drawCells sends them, or after a clear or an ed where that comes out shorter.
   void drawChanges(std::string& out, const Screen& screen);
+  bool unknownOrChanged(const Screen& screen, int row, int column) const;
+  // Blanks the screen with ed from a cell on (counted from 0), in the commonest attribute there.
+  void eraseFrom(std::string& out, const Screen& screen, int from);
   // Blanks the rest of the screen with ed from a cell on, where all of it is to show blank;
   // true if it did.
   bool clearRestOfScreen(std::string& out, const Cell& blank, int row, int column);

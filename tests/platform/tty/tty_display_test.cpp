@@ -168,19 +168,56 @@ TEST(TtyDisplay, BlankEndOfTheScreenGoesWithOneErase) {
   EXPECT_EQ(t.present(), 0u);
 }
 
-TEST(TtyDisplay, ScreenMostlyReplacedIsClearedFirstWhereThatIsShorter) {
+TEST(TtyDisplay, ScreenMostlyReplacedIsErasedFirstWhereThatIsShorter) {
+  {
+    Presented t;
+    for (int row = 1; row <= 24; ++row) printText(t.screen, "Selvomakarti ( RAVIK ) ***", true);
+    t.present();
+    t.screen.clearScreen();
+    t.screen.moveCursor(10, 5);
+    printText(t.screen, "Lognorm fileen nimi", false);
+    const std::size_t sent = t.present();
+    // home and ed: a clear one byte shorter.
+    EXPECT_EQ(t.sink.bytes.find("\x1b[H\x1b[J"), 0u);
+    EXPECT_LE(sent, 40u);
+    EXPECT_EQ(t.view.rowText(1), "");
+    EXPECT_EQ(t.view.rowText(10), "    Lognorm fileen nimi");
+    EXPECT_EQ(t.present(), 0u);
+  }
+  {
+    // What stays the same before the first change is not sent again.
+    Presented t;
+    printText(t.screen, "***   Selvomakarti     ( RAVIK ) ***", true);
+    for (int row = 2; row <= 20; ++row) printText(t.screen, "1 = Polku lognorm tiedostolle", true);
+    t.present();
+    t.screen.clearScreen();
+    printText(t.screen, "***   Selvomakarti         ( RAVIK ) ***", true);
+    t.screen.moveCursor(5, 7);
+    printText(t.screen, "Jos k\x84yt\x84t SULMA:n LOGNORM lokiohjelmaa", false);
+    const std::size_t sent = t.present();
+    EXPECT_EQ(t.sink.bytes.find("\x1b[1;24H\x1b[J"), 0u);
+    EXPECT_EQ(t.sink.bytes.find("Selvomakarti"), std::string::npos);
+    EXPECT_LE(sent, 80u);
+    EXPECT_EQ(t.view.rowText(1), "***   Selvomakarti         ( RAVIK ) ***");
+    EXPECT_EQ(t.view.rowText(2), "");
+    EXPECT_EQ(t.present(), 0u);
+  }
+}
+
+TEST(TtyDisplay, ForegroundAndBackgroundChangeAsOneSequence) {
   Presented t;
-  for (int row = 1; row <= 24; ++row) printText(t.screen, "Selvomakarti ( RAVIK ) ***", true);
+  t.screen.setColour(7, 0);
+  printText(t.screen, "menu ", false);
+  t.screen.setColour(8, 7);
+  printText(t.screen, "path", false);
+  t.screen.setColour(7, 0);
+  printText(t.screen, " menu", false);
   t.present();
-  t.screen.clearScreen();
-  t.screen.moveCursor(10, 5);
-  printText(t.screen, "Lognorm fileen nimi", false);
-  const std::size_t sent = t.present();
-  EXPECT_EQ(t.sink.bytes.find(xterm().clearAll), 0u);
-  EXPECT_LE(sent, 40u);
-  EXPECT_EQ(t.view.rowText(1), "");
-  EXPECT_EQ(t.view.rowText(10), "    Lognorm fileen nimi");
-  EXPECT_EQ(t.present(), 0u);
+  EXPECT_NE(t.sink.bytes.find("\x1b[0;37;40m"), std::string::npos);
+  EXPECT_NE(t.sink.bytes.find("menu \x1b[90;47mpath"), std::string::npos);
+  EXPECT_NE(t.sink.bytes.find("\x1b[37;40mmenu"), std::string::npos);
+  EXPECT_EQ(t.view.lookAt(1, 6).background.index, 7);
+  EXPECT_EQ(t.view.lookAt(1, 10).background.index, 0);
 }
 
 TEST(TtyDisplay, BackspaceInAnEntryIsBackBlankBack) {
