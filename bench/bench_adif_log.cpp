@@ -103,7 +103,7 @@ struct Load {
 };
 
 Load loadDistrict(const fs::path& path) {
-  terminal::HostFiles files(nullptr);
+  platform::HostFiles files(nullptr);
   terminal::Screen screen;
   NoDisplay display;
   NoKeys keys;

@@ -30,7 +30,7 @@ int main() {
   const auto size = static_cast<double>(std::filesystem::file_size(path));
 
   const auto start = std::chrono::steady_clock::now();
-  kunnat::terminal::HostFiles files(nullptr);
+  kunnat::platform::HostFiles files(nullptr);
   kunnat::terminal::TextFile file = kunnat::terminal::openTextFile(files, path.string());
   std::size_t items = 0;
   std::size_t characters = 0;

@@ -41,9 +41,9 @@ class SystemClock : public terminal::Clock {
 // The real terminal renderer writing to a string, with what each present sent and when.
 class MeasuredDisplay : public terminal::Display {
  public:
-  explicit MeasuredDisplay(const terminal::TerminalCapabilities& capabilities)
+  explicit MeasuredDisplay(const platform::TerminalCapabilities& capabilities)
       : tty_(sink_, capabilities, terminal::GlyphEncoder::utf8()) {
-    sink_.size = terminal::TerminalSize{terminal::screenRows, terminal::screenColumns};
+    sink_.size = platform::TerminalSize{terminal::screenRows, terminal::screenColumns};
   }
   void present(terminal::Screen& screen) override {
     const std::size_t before = sink_.bytes.size();
@@ -57,8 +57,8 @@ class MeasuredDisplay : public terminal::Display {
   std::vector<SteadyClock::time_point> presentedAt;
 
  private:
-  terminal::StringSink sink_;
-  terminal::TtyDisplay tty_;
+  platform::StringSink sink_;
+  platform::TtyDisplay tty_;
 };
 
 // 120 municipalities and 1000 records of the district, most municipalities with several matches to
@@ -95,14 +95,14 @@ struct Measurement {
 // Runs the listing the given number of times on a fresh screen and terminal each time, with the
 // district key "6" and every later key answered at once.
 template <class Listing>
-Measurement measure(int runs, const terminal::TerminalCapabilities& capabilities, Listing listing) {
+Measurement measure(int runs, const platform::TerminalCapabilities& capabilities, Listing listing) {
   Measurement m;
   for (int run = 0; run < runs; ++run) {
     terminal::Screen screen;
     MeasuredDisplay display(capabilities);
     DigitKeys keys;
     SystemClock clock;
-    terminal::HostFiles files(nullptr);
+    platform::HostFiles files(nullptr);
     terminal::Console console{screen, display, keys, clock, files};
     const auto start = SteadyClock::now();
     listing(console);
@@ -134,7 +134,7 @@ int main() {
   const auto municipalities = municipalityLines();
   const auto records = logLines();
   constexpr int runs = 200;
-  const auto capabilities = terminal::loadTerminalCapabilities("xterm-256color");
+  const auto capabilities = platform::loadTerminalCapabilities("xterm-256color");
   std::printf("terminal: %s%s\n", capabilities.terminalName.c_str(),
               capabilities.fromTerminfo ? "" : " (no terminfo entry: ANSI defaults)");
 

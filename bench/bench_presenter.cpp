@@ -17,6 +17,11 @@
 namespace {
 
 using namespace kunnat::terminal;
+using kunnat::platform::loadTerminalCapabilities;
+using kunnat::platform::StringSink;
+using kunnat::platform::TerminalCapabilities;
+using kunnat::platform::TerminalSize;
+using kunnat::platform::TtyDisplay;
 
 void drawMenu(Screen& screen) {
   screen.setColour(7, 8);

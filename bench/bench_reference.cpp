@@ -351,7 +351,7 @@ fs::path writeLog(const fs::path& folder) {
 
 // Reads every item of the file; the exit status says whether there were any.
 int readItems(const char* path) {
-  kunnat::terminal::HostFiles files(nullptr);
+  kunnat::platform::HostFiles files(nullptr);
   kunnat::terminal::TextFile file = kunnat::terminal::openTextFile(files, path);
   std::size_t items = 0;
   while (kunnat::terminal::readItem(file)) ++items;

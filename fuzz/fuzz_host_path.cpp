@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   std::string resolved;
   try {
-    resolved = kunnat::terminal::resolveHostPath(typed, environment);
+    resolved = kunnat::platform::resolveHostPath(typed, environment);
   } catch (const kunnat::terminal::Failure& failure) {
     if (!documented(failure.number())) std::abort();
     return 0;
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (std::size_t i = 0; i < typedNames.size(); ++i) {
     if (found[i] != typedNames[i] &&
-        !kunnat::terminal::sameNameIgnoringCase(typedNames[i], found[i])) {
+        !kunnat::platform::sameNameIgnoringCase(typedNames[i], found[i])) {
       std::abort();
     }
   }

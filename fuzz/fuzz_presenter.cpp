@@ -20,6 +20,12 @@
 namespace {
 
 using namespace kunnat::terminal;
+using kunnat::platform::loadTerminalCapabilities;
+using kunnat::platform::StringSink;
+using kunnat::platform::TerminalCapabilities;
+using kunnat::platform::TerminalSize;
+using kunnat::platform::TerminalTakeover;
+using kunnat::platform::TtyDisplay;
 
 // The PC colour numbers in the terminal's palette: blue and red, cyan and brown swap places.
 constexpr std::array<int, 8> ansiOf{0, 4, 2, 6, 1, 5, 3, 7};

@@ -28,8 +28,8 @@ Run runOnce(const std::string& keys, const std::string& municipalities, const st
             std::optional<terminal::ErrorNumber> openFailure,
             std::optional<terminal::ErrorNumber> sendFailure, std::size_t failAfter) {
   terminal::Screen screen;
-  terminal::StringSink sink;
-  terminal::FrameDisplay display(sink);
+  platform::StringSink sink;
+  platform::FrameDisplay display(sink);
   support::ScriptedKeys keySource("", false);
   keySource.typeBytes(keys);
   keySource.endInputAfterScript();

@@ -28,7 +28,15 @@
 #include "terminal/files/failure.hpp"
 #include "terminal/keyboard/key_decoder.hpp"
 
-using namespace kunnat::terminal;
+using namespace kunnat::platform;
+using kunnat::terminal::Console;
+using kunnat::terminal::Display;
+using kunnat::terminal::Failure;
+using kunnat::terminal::KeyDecoderOptions;
+using kunnat::terminal::KeySource;
+using kunnat::terminal::Printer;
+using kunnat::terminal::ProgramExit;
+using kunnat::terminal::Screen;
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 
 // Looks up a setting such as KUNNAT_DRIVE_C; nullptr when unset.
 using Environment = std::function<const char*(const char*)>;
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

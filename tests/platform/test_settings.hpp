@@ -9,7 +9,7 @@
 
 namespace kunnat::support {
 
-inline terminal::Environment settings(std::map<std::string, std::string> values) {
+inline platform::Environment settings(std::map<std::string, std::string> values) {
   auto shared = std::make_shared<const std::map<std::string, std::string>>(std::move(values));
   return [shared](const char* name) -> const char* {
     const auto found = shared->find(name);

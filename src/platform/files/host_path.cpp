@@ -17,7 +17,11 @@
 
 #include "terminal/files/failure.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::ByteSource;
+using terminal::ErrorNumber;
+using terminal::Failure;
 
 namespace {
 
@@ -289,4 +293,4 @@ std::unique_ptr<ByteSource> HostFiles::open(std::string_view path) {
   return openHostFile(path, environment_);
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

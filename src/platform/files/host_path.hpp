@@ -12,7 +12,7 @@
 #include "platform/environment.hpp"
 #include "terminal/console.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 
 // The host path of the file a typed path names. Failure 52 for an empty path, 64 for a device
 // name or a name no file can have, 76 when a drive is not set up or a folder along the way is
@@ -22,7 +22,8 @@ std::string resolveHostPath(std::string_view typed, const Environment& environme
 // The bytes of the regular file a typed path names, read straight from the file system. The
 // failures of resolveHostPath, and 75 for a folder, a FIFO, a socket or a device, 70 when the
 // file may not be read.
-std::unique_ptr<ByteSource> openHostFile(std::string_view typed, const Environment& environment);
+std::unique_ptr<terminal::ByteSource> openHostFile(std::string_view typed,
+                                                   const Environment& environment);
 
 // True when two file names are the same but for letter case, a typed name in code page 437 and
 // a name on disk in UTF-8 or in code page 437 ("J\x84rvi" and "J\xc3\x84RVI").
@@ -30,13 +31,13 @@ bool sameNameIgnoringCase(std::string_view typed, std::string_view onDisk);
 
 // The console's data files on this host: openHostFile with the drive settings of the environment
 // it was built with.
-class HostFiles : public DataFiles {
+class HostFiles : public terminal::DataFiles {
  public:
   explicit HostFiles(Environment environment) : environment_(std::move(environment)) {}
-  std::unique_ptr<ByteSource> open(std::string_view path) override;
+  std::unique_ptr<terminal::ByteSource> open(std::string_view path) override;
 
  private:
   Environment environment_;
 };
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

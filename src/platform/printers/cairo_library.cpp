@@ -6,7 +6,11 @@
 
 #include "terminal/output/printer.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::ErrorNumber;
+using terminal::PrinterFailure;
+
 namespace {
 
 [[noreturn]] void missing(std::string what) {
@@ -77,4 +81,4 @@ std::shared_ptr<const CairoLibrary> loadCairoLibrary(const CairoSonames& sonames
   return library;
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

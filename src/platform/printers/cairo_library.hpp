@@ -12,7 +12,7 @@
 
 #include "platform/printers/pdf_render.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 
 struct CairoLibrary {
   decltype(&cairo_pdf_surface_create_for_stream) pdfSurfaceCreateForStream;
@@ -51,4 +51,4 @@ struct CairoLibrary {
 // the function that is missing.
 std::shared_ptr<const CairoLibrary> loadCairoLibrary(const CairoSonames& sonames);
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

@@ -6,7 +6,11 @@
 
 #include "platform/printers/spooler_printer.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::ErrorNumber;
+using terminal::PrinterFailure;
+
 namespace {
 
 [[noreturn]] void missing(const char* soname, std::string what) {
@@ -33,4 +37,4 @@ std::shared_ptr<const CupsLibrary> loadCupsLibrary(const char* soname) {
   return library;
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 
 inline constexpr const char* cupsSoname = "libcups.so.2";
 
@@ -52,4 +52,4 @@ struct CupsLibrary {
 // Throws PrinterFailure (deviceUnavailable) naming the library when it or a function is missing.
 std::shared_ptr<const CupsLibrary> loadCupsLibrary(const char* soname = cupsSoname);
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

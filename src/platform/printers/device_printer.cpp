@@ -21,7 +21,12 @@
 
 #include "platform/printers/parallel_status.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::ErrorNumber;
+using terminal::PrinterFailure;
+using terminal::PrinterPort;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -237,4 +242,4 @@ std::unique_ptr<PrinterPort> DevicePrinterBackend::open() {
   return std::make_unique<DevicePort>(descriptor, timeout_, std::move(probe));
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cmath>
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 namespace {
 
 constexpr std::uint8_t carriageReturn = 0x0D;
@@ -83,4 +83,4 @@ void PaperPages::print(std::uint8_t byte) {
   ++column_;
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

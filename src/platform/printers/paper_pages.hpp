@@ -9,7 +9,7 @@
 
 #include "terminal/files/text.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 
 enum class Paper { a4, letter };
 
@@ -46,7 +46,7 @@ struct Overstrike {
 // One printed line: code page 437 bytes from column 1, a blank where nothing was printed, up to
 // the last column that was.
 struct PaperLine {
-  Text text;
+  terminal::Text text;
   std::vector<Overstrike> overstrikes;
 
   bool operator==(const PaperLine&) const = default;
@@ -78,4 +78,4 @@ class PaperPages {
   int column_ = 0;
 };
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

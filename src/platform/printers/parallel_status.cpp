@@ -2,7 +2,9 @@
 
 #include <cerrno>
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::ErrorNumber;
 
 std::optional<ErrorNumber> parallelStatusFault(std::uint8_t status) {
   if (status & parallel_status::paperOut) return ErrorNumber::outOfPaper;
@@ -30,4 +32,4 @@ ErrorNumber deviceWriteError(int error, std::optional<std::uint8_t> status) {
   }
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

@@ -14,7 +14,13 @@
 
 #include "platform/printers/parallel_status.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::ErrorNumber;
+using terminal::PrinterFailure;
+using terminal::PrinterPort;
+using terminal::Text;
+
 namespace {
 
 constexpr std::string_view pdfMagic = "%PDF-";
@@ -174,4 +180,4 @@ std::unique_ptr<PrinterPort> PdfFilePrinterBackend::open() {
   return std::make_unique<PdfFilePort>(path_, PdfSheet(renderer_, info_), write_);
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

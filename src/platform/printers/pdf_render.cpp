@@ -6,7 +6,13 @@
 #include "terminal/files/cp437.hpp"
 #include "terminal/output/printer.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::appendUtf8;
+using terminal::cp437Glyph;
+using terminal::ErrorNumber;
+using terminal::PrinterFailure;
+
 namespace {
 
 // DejaVu Sans Mono (fonts-dejavu-core) has every glyph of code page 437; fontconfig may offer
@@ -130,4 +136,4 @@ std::string PdfRenderer::render(const std::vector<PaperPage>& pages,
   return pdf;
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

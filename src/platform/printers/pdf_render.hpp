@@ -12,7 +12,7 @@
 // As cairo.h declares it; the cairo headers stay inside the files that call cairo.
 typedef struct _cairo_font_face cairo_font_face_t;
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 
 struct CairoLibrary;
 
@@ -24,7 +24,7 @@ struct CairoSonames {
 
 struct PdfDocumentInfo {
   Paper paper = Paper::a4;
-  Text title;            // code page 437; the document's title
+  terminal::Text title;  // code page 437; the document's title
   std::string creator;   // the program and its version
 };
 
@@ -59,7 +59,7 @@ class PdfSheet {
 
   void put(std::uint8_t byte) { pages_.put(byte); }
   void paperChanged() { pages_.paperChanged(); }
-  void setTitle(const Text& title) { info_.title = title; }
+  void setTitle(const terminal::Text& title) { info_.title = title; }
   std::string render() const { return renderer_->render(pages_.pages(), info_); }
 
  private:
@@ -68,4 +68,4 @@ class PdfSheet {
   PaperPages pages_;
 };
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

@@ -10,7 +10,10 @@
 #include "platform/printers/pdf_file_printer.hpp"
 #include "platform/printers/spooler_printer.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::PrinterBackend;
+
 namespace {
 
 constexpr std::string_view queuePrefix = "queue:";
@@ -104,4 +107,4 @@ std::unique_ptr<PrinterBackend> printerBackendFromSettings(const Environment& en
   return printerBackendFor(printerSettingFrom(environment), creator);
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

@@ -15,7 +15,7 @@
 #include "platform/printers/spooler_printer.hpp"
 #include "terminal/output/printer.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 
 struct PrinterSetting {
   enum class Kind { device, queue, pdfFile };
@@ -41,9 +41,9 @@ PrinterSetting printerSettingFrom(const Environment& environment);
 std::string printerName(const PrinterSetting& setting);
 
 // `creator` names the program and its version inside a PDF.
-std::unique_ptr<PrinterBackend> printerBackendFor(const PrinterSetting& setting,
-                                                  const std::string& creator = "kunnat");
-std::unique_ptr<PrinterBackend> printerBackendFromSettings(const Environment& environment,
-                                                           const std::string& creator = "kunnat");
+std::unique_ptr<terminal::PrinterBackend> printerBackendFor(const PrinterSetting& setting,
+                                                            const std::string& creator = "kunnat");
+std::unique_ptr<terminal::PrinterBackend> printerBackendFromSettings(
+    const Environment& environment, const std::string& creator = "kunnat");
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

@@ -2,7 +2,15 @@
 
 #include <utility>
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::errorMessage;
+using terminal::Failure;
+using terminal::PrinterBackend;
+using terminal::PrinterFailure;
+using terminal::PrinterPort;
+using terminal::Text;
+
 namespace {
 
 class LoggedPort final : public PrinterPort {
@@ -63,4 +71,4 @@ void PrinterFaultLog::record(const Failure& failure) {
   faults_.push_back("printer " + printer_ + ": " + reason);
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

@@ -9,23 +9,23 @@
 
 #include "terminal/output/printer.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 
-class PrinterFaultLog : public PrinterBackend {
+class PrinterFaultLog : public terminal::PrinterBackend {
  public:
   // `printer` is the printer as the user named it.
-  PrinterFaultLog(std::unique_ptr<PrinterBackend> backend, std::string printer);
+  PrinterFaultLog(std::unique_ptr<terminal::PrinterBackend> backend, std::string printer);
 
-  std::unique_ptr<PrinterPort> open() override;
+  std::unique_ptr<terminal::PrinterPort> open() override;
 
   // One line a fault, in the order they came: "printer NAME: REASON".
   const std::vector<std::string>& faults() const { return faults_; }
-  void record(const Failure& failure);
+  void record(const terminal::Failure& failure);
 
  private:
-  std::unique_ptr<PrinterBackend> backend_;
+  std::unique_ptr<terminal::PrinterBackend> backend_;
   std::string printer_;
   std::vector<std::string> faults_;
 };
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

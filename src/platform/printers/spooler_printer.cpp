@@ -11,7 +11,13 @@
 
 #include "platform/printers/cups_library.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::ErrorNumber;
+using terminal::PrinterFailure;
+using terminal::PrinterPort;
+using terminal::Text;
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -356,4 +362,4 @@ std::unique_ptr<PrinterPort> SpoolerPrinterBackend::open() {
   return std::make_unique<SpoolerPort>(cups_, queue.name, settleTime_, timeout_, std::move(sheet));
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

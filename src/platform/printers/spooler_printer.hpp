@@ -14,7 +14,7 @@
 #include "platform/printers/pdf_render.hpp"
 #include "terminal/output/printer.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 
 // What a queue is sent: the PDF unless the queue has no driver, or as forced.
 enum class QueueFormat { byQueue, raw, pdf };
@@ -28,7 +28,7 @@ struct SpoolerFormat {
 
 struct CupsLibrary;
 
-class SpoolerPrinterBackend : public PrinterBackend {
+class SpoolerPrinterBackend : public terminal::PrinterBackend {
  public:
   // An empty queue name means the user's default queue. After submitting, the job is watched
   // for up to `settleTime`: ended in error, it fails the close; still waiting, it counts as taken.
@@ -45,7 +45,7 @@ class SpoolerPrinterBackend : public PrinterBackend {
   // refuses jobs, or a PDF is due and cannot be made on this machine; 24 when the spooler does not
   // answer in time. libcups is loaded here, at the first open, and cairo at the first open that
   // makes a PDF.
-  std::unique_ptr<PrinterPort> open() override;
+  std::unique_ptr<terminal::PrinterPort> open() override;
 
   const std::string& queue() const { return queue_; }
   const SpoolerFormat& format() const { return format_; }
@@ -59,4 +59,4 @@ class SpoolerPrinterBackend : public PrinterBackend {
   std::shared_ptr<const PdfRenderer> renderer_;
 };
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

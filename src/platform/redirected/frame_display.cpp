@@ -4,7 +4,13 @@
 
 #include "terminal/files/cp437.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::appendUtf8;
+using terminal::cp437Glyph;
+using terminal::Screen;
+using terminal::screenColumns;
+using terminal::screenRows;
 
 std::string FrameDisplay::frameOf(const Screen& screen) {
   std::string frame;
@@ -30,4 +36,4 @@ void FrameDisplay::present(Screen& screen) {
   lastFrame_ = std::move(frame);
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

@@ -10,21 +10,21 @@
 #include "terminal/console.hpp"
 #include "terminal/output/screen.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 
-class FrameDisplay : public Display {
+class FrameDisplay : public terminal::Display {
  public:
   explicit FrameDisplay(ByteSink& sink) : sink_(sink) {}
 
-  void present(Screen& screen) override;
+  void present(terminal::Screen& screen) override;
   bool interactive() const override { return false; }
 
   // The frame text of a screen as present writes it.
-  static std::string frameOf(const Screen& screen);
+  static std::string frameOf(const terminal::Screen& screen);
 
  private:
   ByteSink& sink_;
   std::string lastFrame_;
 };
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

@@ -6,7 +6,10 @@
 
 #include <cerrno>
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::Text;
+
 namespace {
 
 constexpr std::size_t readBlock = 4096;
@@ -60,4 +63,4 @@ bool PipeKeySource::fill(bool block) {
   return true;
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

@@ -6,15 +6,15 @@
 
 #include "terminal/console.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 
-class PipeKeySource : public KeySource {
+class PipeKeySource : public terminal::KeySource {
  public:
   // fd is not owned; it is read in blocks.
   explicit PipeKeySource(int fd);
 
   // Without block it never waits: a pipe is polled, a regular file is always ready.
-  std::optional<Text> next(bool block) override;
+  std::optional<terminal::Text> next(bool block) override;
   // Drops the bytes read and not yet taken, and those readable without waiting (for a file,
   // the rest of it).
   void discardWaiting() override;
@@ -31,4 +31,4 @@ class PipeKeySource : public KeySource {
   std::size_t taken_ = 0;
 };
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

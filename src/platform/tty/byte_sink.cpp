@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 
 void FdSink::write(std::string_view bytes) {
   while (!bytes.empty() && !failed_) {
@@ -32,4 +32,4 @@ std::optional<TerminalSize> FdSink::terminalSize() const {
   return TerminalSize{size.ws_row, size.ws_col};
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

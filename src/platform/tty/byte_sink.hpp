@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 
 struct TerminalSize {
   int rows = 0;
@@ -44,4 +44,4 @@ class StringSink : public ByteSink {
   std::optional<TerminalSize> size;
 };
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

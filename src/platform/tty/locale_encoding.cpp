@@ -7,7 +7,10 @@
 #include <string>
 #include <string_view>
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::GlyphEncoder;
+using terminal::KeyDecoderOptions;
 
 namespace {
 
@@ -44,4 +47,4 @@ GlyphEncoder glyphEncoderForLocale() {
   });
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

@@ -6,14 +6,14 @@
 #include "terminal/files/cp437.hpp"
 #include "terminal/keyboard/key_decoder.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 
 // Sets options.utf8 and options.singleByteCharacters from the current LC_CTYPE. A byte that the
 // locale cannot read alone is taken as Latin-1.
-void useLocaleEncoding(KeyDecoderOptions& options);
+void useLocaleEncoding(terminal::KeyDecoderOptions& options);
 
 // UTF-8 when the locale is, otherwise the locale's own multibyte form where it has the glyph,
 // else a plain ASCII stand-in.
-GlyphEncoder glyphEncoderForLocale();
+terminal::GlyphEncoder glyphEncoderForLocale();
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

@@ -5,9 +5,9 @@
 
 #include "terminal/console.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 
-class SystemClock : public Clock {
+class SystemClock : public terminal::Clock {
  public:
   std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::now(); }
   void sleepFor(std::chrono::milliseconds duration) override {
@@ -15,4 +15,4 @@ class SystemClock : public Clock {
   }
 };
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

@@ -14,7 +14,12 @@
 #include <term.h>
 // clang-format on
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::screenColumns;
+using terminal::screenRows;
+using terminal::terminfoKeyNames;
+
 namespace {
 
 // PC colour numbers in ANSI order: PC blue is ANSI 4, PC red is ANSI 1, PC brown is ANSI yellow.
@@ -204,4 +209,4 @@ TerminalCapabilities loadTerminalCapabilities(std::string_view term) {
   return caps;
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

@@ -14,7 +14,7 @@
 #include "terminal/keyboard/key_decoder.hpp"
 #include "terminal/output/screen.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 
 struct TerminalCapabilities {
   std::string terminalName;
@@ -73,7 +73,7 @@ struct TerminalCapabilities {
 
   // The key strings of the entry that the key decoder knows (terminfoKeyNames), for its options.
   // Keys the entry lacks are left out.
-  std::vector<TerminfoKey> keyStrings;
+  std::vector<terminal::TerminfoKey> keyStrings;
 
   // The string that puts the cursor on a cell of the 25x80 area, both counted from 1.
   const std::string& cursorAddress(int row, int column) const;
@@ -100,4 +100,4 @@ struct TerminalCapabilities {
 // defaults when term is empty, unknown, or an entry that cannot address the cursor.
 TerminalCapabilities loadTerminalCapabilities(std::string_view term);
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

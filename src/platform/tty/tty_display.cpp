@@ -10,7 +10,15 @@
 #include <algorithm>
 #include <string_view>
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::Cell;
+using terminal::CursorShape;
+using terminal::GlyphEncoder;
+using terminal::Screen;
+using terminal::screenColumns;
+using terminal::screenRows;
+
 namespace {
 
 constexpr std::uint8_t noticeAttribute = 0x07;
@@ -440,4 +448,4 @@ void TtyDisplay::placeCursor(std::string& out, const Screen& screen) {
   cursorShape_ = shape;
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

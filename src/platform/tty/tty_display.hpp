@@ -13,7 +13,7 @@
 #include "terminal/files/cp437.hpp"
 #include "terminal/output/screen.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 
 // What the session did to the terminal before the display's first present.
 struct TerminalTakeover {
@@ -23,28 +23,28 @@ struct TerminalTakeover {
   bool rawOutput = false;
 };
 
-class TtyDisplay : public Display {
+class TtyDisplay : public terminal::Display {
  public:
   // The sink is the terminal (an FdSink on standard output in the program); its size decides
   // between the screen and the too-small notice. The glyphs come from the locale's encoder.
-  TtyDisplay(ByteSink& sink, TerminalCapabilities capabilities, GlyphEncoder glyphs,
+  TtyDisplay(ByteSink& sink, TerminalCapabilities capabilities, terminal::GlyphEncoder glyphs,
              TerminalTakeover takeover = {});
 
-  void present(Screen& screen) override;
+  void present(terminal::Screen& screen) override;
   bool interactive() const override { return true; }
 
   // After a resize or a continue: reads the terminal size again and shows the screen in full at
   // once, since the terminal may have lost or moved what it showed.
-  void repaint(Screen& screen) override;
+  void repaint(terminal::Screen& screen) override;
   // The last present before the session gives the terminal back. Nothing is sent on a terminal
   // with an alternate screen: leaving it discards whatever the screen would show.
-  void finish(Screen& screen);
+  void finish(terminal::Screen& screen);
 
   // At most this many bells per present: more would sound as one anyway.
   static constexpr int maxBellsPerPresent = 8;
 
  private:
-  static constexpr int cellCount = screenRows * screenColumns;
+  static constexpr int cellCount = terminal::screenRows * terminal::screenColumns;
   // How an attribute byte is drawn on this terminal.
   struct Look {
     int foreground = 0;
@@ -57,45 +57,46 @@ class TtyDisplay : public Display {
 
   bool fits() const;
   void drawNotice(std::string& out);
-  void startFullRepaint(std::string& out, const Screen& screen);
-  void drawCells(std::string& out, const Screen& screen);
+  void startFullRepaint(std::string& out, const terminal::Screen& screen);
+  void drawCells(std::string& out, const terminal::Screen& screen);
   // The cells as drawCells sends them, or after a clear or an ed where that comes out shorter.
-  void drawChanges(std::string& out, const Screen& screen);
-  bool unknownOrChanged(const Screen& screen, int row, int column) const;
+  void drawChanges(std::string& out, const terminal::Screen& screen);
+  bool unknownOrChanged(const terminal::Screen& screen, int row, int column) const;
   // Blanks the screen with ed from a cell on (counted from 0), in the commonest attribute there.
-  void eraseFrom(std::string& out, const Screen& screen, int from);
+  void eraseFrom(std::string& out, const terminal::Screen& screen, int from);
   // Blanks the rest of the screen with ed from a cell on, where all of it is to show blank;
   // true if it did.
-  bool clearRestOfScreen(std::string& out, const Cell& blank, int row, int column);
+  bool clearRestOfScreen(std::string& out, const terminal::Cell& blank, int row, int column);
   // Blanks the rest of the row with el when it is all blank from column on; true if it did.
-  bool clearRestOfRow(std::string& out, const Screen& screen, int row, int column);
+  bool clearRestOfRow(std::string& out, const terminal::Screen& screen, int row, int column);
   // Sends the cell, and with rep the same cells after it on the row where that is shorter;
   // the number of cells sent.
-  int repeatCell(std::string& out, const Screen& screen, int row, int column, bool skipLastCell);
+  int repeatCell(std::string& out, const terminal::Screen& screen, int row, int column,
+                 bool skipLastCell);
   void moveTo(std::string& out, int row, int column);
   void setAttribute(std::string& out, std::uint8_t attribute);
   // What the terminal shows, kept aside while another way of drawing the same change is tried.
   struct Shown {
-    std::array<Cell, screenRows * screenColumns> cells;
-    std::bitset<screenRows * screenColumns> unknown;
+    std::array<terminal::Cell, terminal::screenRows * terminal::screenColumns> cells;
+    std::bitset<terminal::screenRows * terminal::screenColumns> unknown;
     std::optional<std::uint8_t> attribute;
     int cursorRow;
     int cursorColumn;
   };
   Shown saveShown() const;
   void restoreShown(const Shown& shown);
-  void placeCursor(std::string& out, const Screen& screen);
+  void placeCursor(std::string& out, const terminal::Screen& screen);
   // The glyphs of the cells from one column up to another on a row, when sending them again
   // moves the cursor there in fewer than budget bytes.
   std::optional<std::string> resentCells(int row, int from, int to, std::size_t budget) const;
 
   ByteSink& sink_;
   TerminalCapabilities caps_;
-  GlyphEncoder glyphs_;
+  terminal::GlyphEncoder glyphs_;
   TerminalSize size_;
 
   // What the terminal shows now, as far as this display knows.
-  std::array<Cell, cellCount> shown_{};
+  std::array<terminal::Cell, cellCount> shown_{};
   std::bitset<cellCount> unknown_;
   bool rawOutput_;
   bool fullRepaint_ = true;
@@ -105,7 +106,7 @@ class TtyDisplay : public Display {
   int cursorRow_ = 0;
   int cursorColumn_ = 0;
   std::optional<bool> cursorVisible_;
-  std::optional<CursorShape> cursorShape_;
+  std::optional<terminal::CursorShape> cursorShape_;
 };
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

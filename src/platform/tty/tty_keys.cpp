@@ -6,7 +6,13 @@
 
 #include <cerrno>
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::Clock;
+using terminal::KeyDecoder;
+using terminal::KeyDecoderOptions;
+using terminal::Text;
+
 namespace {
 
 constexpr std::size_t readBlock = 4096;
@@ -107,4 +113,4 @@ bool TtyKeySource::waitForInput() {
   return false;
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

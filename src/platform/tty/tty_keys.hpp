@@ -8,9 +8,9 @@
 #include "terminal/console.hpp"
 #include "terminal/keyboard/key_decoder.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 
-class TtyKeySource : public KeySource {
+class TtyKeySource : public terminal::KeySource {
  public:
   // inputFd: the terminal. resizeFd: readable after each SIGWINCH and continue (a self-pipe), or
   // -1; when it becomes readable while next() waits, it is drained and next() gives the empty
@@ -18,11 +18,12 @@ class TtyKeySource : public KeySource {
   // Backspace sends is taken from the terminal's erase character. useKeyboardProtocol, when set,
   // is called with true once the terminal has offered the kitty keyboard protocol, and with false
   // before the program's last key.
-  TtyKeySource(int inputFd, int resizeFd, Clock& clock, KeyDecoderOptions options,
+  TtyKeySource(int inputFd, int resizeFd, terminal::Clock& clock,
+               terminal::KeyDecoderOptions options,
                std::function<void(bool)> useKeyboardProtocol = {});
 
   // Keys typed while nobody asks stay in the terminal's buffer until the next call.
-  std::optional<Text> next(bool block) override;
+  std::optional<terminal::Text> next(bool block) override;
   // Drops the decoded keys and, by tcflush, what the terminal holds unread.
   void discardWaiting() override;
   bool interactive() const override { return true; }
@@ -35,12 +36,12 @@ class TtyKeySource : public KeySource {
 
   int inputFd_;
   int resizeFd_;
-  Clock& clock_;
-  KeyDecoder decoder_;
+  terminal::Clock& clock_;
+  terminal::KeyDecoder decoder_;
   std::function<void(bool)> useKeyboardProtocol_;
   bool keyboardProtocolOn_ = false;
   bool lastKeyAsked_ = false;
   bool ended_ = false;
 };
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

@@ -26,7 +26,7 @@
 #include <exception>
 #include <string_view>
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 
 struct TtySession::State {
   int inputFd = -1;
@@ -341,4 +341,4 @@ void TtySession::useKeyboardProtocol(bool on) {
 
 bool TtySession::keyboardProtocolPushed() const { return state_->keyboardProtocolPushed; }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

@@ -10,7 +10,7 @@
 
 #include "platform/tty/terminal_capabilities.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 
 class TtySession {
  public:
@@ -51,4 +51,4 @@ class TtySession {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

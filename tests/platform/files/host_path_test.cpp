@@ -13,7 +13,15 @@
 #include "support/temp_tree.hpp"
 #include "terminal/files/failure.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::closeTextFile;
+using terminal::ErrorNumber;
+using terminal::Failure;
+using terminal::openTextFile;
+using terminal::readItem;
+using terminal::TextFile;
+
 namespace {
 
 using namespace std::string_literals;
@@ -174,4 +182,4 @@ TEST(SameNameIgnoringCase, FoldsAsciiAndNordicLettersOnly) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

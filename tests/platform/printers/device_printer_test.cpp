@@ -18,7 +18,10 @@
 #include "support/fakes.hpp"
 #include "terminal/files/failure.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::ErrorNumber;
+
 namespace {
 
 using support::failureOf;
@@ -187,4 +190,4 @@ TEST_F(DevicePrinter, PaperRunningOutDuringAStallIsToldBeforeTheTimeout) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

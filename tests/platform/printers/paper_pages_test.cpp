@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 namespace {
 
 // One page's lines as text, overstrikes written after the line as "|column:byte".
@@ -95,4 +95,4 @@ TEST(PaperLayout, TheLongestPageFitsBothPapersWithTwelveMillimetreMargins) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

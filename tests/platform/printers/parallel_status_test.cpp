@@ -5,7 +5,10 @@
 
 #include <cerrno>
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::ErrorNumber;
+
 namespace {
 
 using E = ErrorNumber;
@@ -51,4 +54,4 @@ TEST(ParallelStatus, MapsRefusedWrites) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

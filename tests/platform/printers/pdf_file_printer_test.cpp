@@ -15,7 +15,12 @@
 #include "support/fakes.hpp"
 #include "support/temp_tree.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::ErrorNumber;
+using terminal::PrinterBackend;
+using terminal::PrinterFailure;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -165,4 +170,4 @@ TEST(PdfRenderer, AMissingLibraryIsAPrinterFaultThatNamesIt) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

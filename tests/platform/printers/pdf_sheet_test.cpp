@@ -17,7 +17,7 @@ using terminal::Text;
 namespace {
 
 namespace fs = std::filesystem;
-using terminal::Paper;
+using platform::Paper;
 using Pages = std::vector<std::vector<std::string>>;
 
 // DejaVu Sans Mono at 10 points: 1233/2048 of an em.
@@ -64,7 +64,7 @@ std::vector<std::string> split(const std::string& text, const std::string& separ
 
 // The PDF's text, page by page, every byte in its column.
 Pages pdfText(const fs::path& pdf, Paper paper) {
-  const int margin = terminal::leftMarginColumns(terminal::paperLayout(paper), columnWidth);
+  const int margin = platform::leftMarginColumns(platform::paperLayout(paper), columnWidth);
   std::vector<std::string> pages =
       split(output("pdftotext -layout -fixed " + std::to_string(columnWidth) + " '" +
                    pdf.string() + "' -"),
@@ -159,7 +159,7 @@ void printBoth(PrintedBoth& out, const TempTree& tree, const std::vector<Text>& 
                const Text& title, Paper paper = Paper::a4) {
   printOn(out.raw, title, names);
   out.pdf = tree.root() / "sheet.pdf";
-  terminal::PdfFilePrinterBackend backend(out.pdf.string(), {paper, {}, "kunnat test"});
+  platform::PdfFilePrinterBackend backend(out.pdf.string(), {paper, {}, "kunnat test"});
   printOn(backend, title, names);
   ASSERT_TRUE(fs::exists(out.pdf));
 }

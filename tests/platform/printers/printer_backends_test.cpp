@@ -14,7 +14,11 @@
 #include "support/failure_of.hpp"
 #include "support/fakes.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::ErrorNumber;
+using terminal::PrinterFailure;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -129,4 +133,4 @@ TEST(PrinterSettings, BuildsTheBackendTheSettingNames) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

@@ -20,7 +20,13 @@
 #include "platform/printers/cups_library.hpp"
 #include "platform/printers/printer_backends.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::ErrorNumber;
+using terminal::Failure;
+using terminal::PrinterBackend;
+using terminal::PrinterFailure;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -241,4 +247,4 @@ TEST(SpoolerPrinter, SlowSpoolerWithinTheTimeoutPrints) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

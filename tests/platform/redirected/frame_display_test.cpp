@@ -4,7 +4,11 @@
 
 #include "terminal/output/output_device.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::printText;
+using terminal::Screen;
+
 namespace {
 
 TEST(FrameDisplay, WritesTheScreenTextOnlyWhenItChanged) {
@@ -41,4 +45,4 @@ TEST(FrameDisplay, WritesTheScreenTextOnlyWhenItChanged) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <thread>
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::Text;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -94,4 +97,4 @@ TEST(PipeKeySource, DiscardDropsWhatIsWaiting) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

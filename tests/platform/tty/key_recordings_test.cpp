@@ -15,7 +15,13 @@
 #include "terminal/keyboard/key_table.hpp"
 #include "terminal/keyboard/keys.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::KeyDecoder;
+using terminal::terminfoKeyText;
+using terminal::Text;
+namespace key = terminal::key;
+
 namespace {
 
 using std::chrono::seconds;
@@ -276,4 +282,4 @@ TEST(KeyRecordings, ModifyOtherKeysAnswerIsRemembered) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

@@ -13,7 +13,12 @@
 #include "support/temp_tree.hpp"
 #include "terminal/output/screen.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::GlyphEncoder;
+using terminal::KeyDecoderOptions;
+using terminal::Screen;
+
 namespace {
 
 TEST(LocaleEncoding, TypedCharactersFollowTheLocale) {
@@ -105,4 +110,4 @@ TEST(LocaleEncoding, NoC1ControlByteInAnEightBitLocale) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 namespace {
 
 bool hasKey(const TerminalCapabilities& caps, std::string_view bytes, std::string_view name) {
@@ -51,4 +51,4 @@ TEST(TerminalCapabilities, UnknownOrUselessEntriesFallBackToAnsi) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

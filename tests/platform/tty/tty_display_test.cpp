@@ -6,7 +6,16 @@
 #include "support/vterm_view.hpp"
 #include "terminal/output/output_device.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::Cell;
+using terminal::CursorShape;
+using terminal::GlyphEncoder;
+using terminal::printText;
+using terminal::Screen;
+using terminal::screenColumns;
+using terminal::screenRows;
+
 namespace {
 
 using support::ViewCursorShape;
@@ -402,4 +411,4 @@ TEST(TtyDisplay, ResizeRepaintsEverything) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

@@ -16,7 +16,15 @@
 #include "terminal/keyboard/keyboard.hpp"
 #include "terminal/keyboard/keys.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
+
+using terminal::Console;
+using terminal::Display;
+using terminal::Screen;
+using terminal::Text;
+using terminal::waitKey;
+namespace key = terminal::key;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -168,4 +176,4 @@ TEST_F(TtyKeys, HangUpEndsTheInput) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform

@@ -15,7 +15,7 @@
 
 #include "support/pseudo_terminal.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::platform {
 namespace {
 
 using Pty = support::PseudoTerminal;
@@ -175,4 +175,4 @@ TEST(TtySession, GivenBackOnStdTerminate) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::platform
