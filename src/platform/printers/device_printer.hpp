@@ -29,9 +29,6 @@ class DevicePrinterBackend : public terminal::PrinterBackend {
   // with no reader, no permission, a device with no printer behind it.
   std::unique_ptr<terminal::PrinterPort> open() override;
 
-  const std::string& path() const { return path_; }
-  std::chrono::milliseconds timeout() const { return timeout_; }
-
  private:
   std::string path_;
   std::chrono::milliseconds timeout_;

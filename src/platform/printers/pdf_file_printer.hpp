@@ -28,9 +28,6 @@ class PdfFilePrinterBackend : public terminal::PrinterBackend {
   // the port may fail too: 27 "Out of paper" for a full disk, 68 or 57 for the rest.
   std::unique_ptr<terminal::PrinterPort> open() override;
 
-  const std::string& path() const { return path_; }
-  const PdfDocumentInfo& info() const { return info_; }
-
  private:
   std::string path_;
   PdfDocumentInfo info_;

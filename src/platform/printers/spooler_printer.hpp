@@ -47,9 +47,6 @@ class SpoolerPrinterBackend : public terminal::PrinterBackend {
   // makes a PDF.
   std::unique_ptr<terminal::PrinterPort> open() override;
 
-  const std::string& queue() const { return queue_; }
-  const SpoolerFormat& format() const { return format_; }
-
  private:
   std::string queue_;
   SpoolerFormat format_;

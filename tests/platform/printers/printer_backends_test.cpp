@@ -1,18 +1,24 @@
 // Which printer the settings choose.
 #include "platform/printers/printer_backends.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 
-#include "platform/printers/device_printer.hpp"
-#include "platform/printers/pdf_file_printer.hpp"
 #include "platform/printers/printer_fault_log.hpp"
-#include "platform/printers/spooler_printer.hpp"
 #include "platform/test_settings.hpp"
 #include "support/failure_of.hpp"
 #include "support/fakes.hpp"
+#include "support/temp_tree.hpp"
 
 namespace kunnat::platform {
 
@@ -23,6 +29,16 @@ namespace {
 
 using namespace std::chrono_literals;
 using Kind = PrinterSetting::Kind;
+
+// The printer fault that `step` ends in, if any.
+std::optional<PrinterFailure> printerFault(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const PrinterFailure& failure) {
+    return failure;
+  }
+  return std::nullopt;
+}
 
 TEST(PrinterSettings, ParsesPrinterAndTimeout) {
   struct Case {
@@ -56,6 +72,8 @@ TEST(PrinterSettings, ParsesPrinterAndTimeout) {
   }
 }
 
+// The PDF file is seen in what is written to it. What a queue is sent (KUNNAT_PRINTER_FORMAT)
+// shows only through a spooler: scripts/spooler-test.sh prints through one both ways.
 TEST(PrinterSettings, PdfFileFormatAndPaper) {
   const auto setting = [](std::map<std::string, std::string> values) {
     return printerSettingFrom(support::settings(std::move(values)));
@@ -75,19 +93,20 @@ TEST(PrinterSettings, PdfFileFormatAndPaper) {
     EXPECT_EQ(printerName(setting({{"KUNNAT_PRINTER", name}})), name);
   }
 
-  const auto pdf = printerBackendFromSettings(
-      support::settings({{"KUNNAT_PRINTER", "pdf:a.pdf"}, {"KUNNAT_PAPER", "letter"}}), "kunnat 9");
-  const auto* asPdf = dynamic_cast<const PdfFilePrinterBackend*>(pdf.get());
-  ASSERT_NE(asPdf, nullptr);
-  EXPECT_EQ(asPdf->path(), "a.pdf");
-  EXPECT_EQ(asPdf->info().paper, Paper::letter);
-  EXPECT_EQ(asPdf->info().creator, "kunnat 9");
-
-  const auto queue = printerBackendFromSettings(
-      support::settings({{"KUNNAT_PRINTER", "queue:lab"}, {"KUNNAT_PRINTER_FORMAT", "raw"}}));
-  const auto* asQueue = dynamic_cast<const SpoolerPrinterBackend*>(queue.get());
-  ASSERT_NE(asQueue, nullptr);
-  EXPECT_EQ(asQueue->format().format, QueueFormat::raw);
+  // The file named, on the paper set, naming the program.
+  support::TempTree tree;
+  const std::filesystem::path pdf = tree.root() / "a.pdf";
+  const auto backend = printerBackendFromSettings(
+      support::settings({{"KUNNAT_PRINTER", "pdf:" + pdf.string()}, {"KUNNAT_PAPER", "letter"}}),
+      "kunnat 9");
+  const auto port = backend->open();
+  for (const char c : std::string("1\r\n")) port->send(static_cast<std::uint8_t>(c));
+  port->close();
+  std::ifstream in(pdf, std::ios::binary);
+  const std::string written{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_TRUE(written.starts_with("%PDF-"));
+  EXPECT_NE(written.find("/MediaBox [ 0 0 612 792 ]"), std::string::npos) << "Letter paper";
+  EXPECT_NE(written.find("/Creator (kunnat 9)"), std::string::npos);
 }
 
 // Each fault of the run, with the printer's name and its reason, passed on unchanged.
@@ -117,19 +136,36 @@ TEST(PrinterFaultLog, AMissingDeviceSaysWhy) {
             std::vector<std::string>{"printer /nonexistent/lp0: No such file or directory"});
 }
 
+// A path is a device that takes the bytes and gives up after the timeout set; a queue is asked
+// for by its name (no spooler is needed to see that).
 TEST(PrinterSettings, BuildsTheBackendTheSettingNames) {
+  support::TempTree tree;
+  const std::string fifo = (tree.root() / "lp0").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
   const auto device = printerBackendFromSettings(
-      support::settings({{"KUNNAT_PRINTER", "/dev/usb/lp0"}, {"KUNNAT_PRINTER_TIMEOUT", "2"}}));
-  const auto* asDevice = dynamic_cast<const DevicePrinterBackend*>(device.get());
-  ASSERT_NE(asDevice, nullptr);
-  EXPECT_EQ(asDevice->path(), "/dev/usb/lp0");
-  EXPECT_EQ(asDevice->timeout(), 2s);
+      support::settings({{"KUNNAT_PRINTER", fifo}, {"KUNNAT_PRINTER_TIMEOUT", "0.05"}}));
+  const auto port = device->open();
+  std::size_t sent = 0;
+  const auto stalled = printerFault([&] {
+    for (;; ++sent) port->send('x');
+  });
+  ASSERT_TRUE(stalled.has_value());
+  EXPECT_EQ(stalled->number(), ErrorNumber::deviceTimeout);
+  EXPECT_EQ(stalled->reason(), "the printer took no byte for 50 ms");
+  ASSERT_GT(sent, 0u);
+  std::string taken(sent + 1, '\0');
+  EXPECT_EQ(::read(reader, taken.data(), taken.size()), static_cast<ssize_t>(sent));
+  EXPECT_EQ(taken.substr(0, sent), std::string(sent, 'x'));
+  ::close(reader);
 
-  const auto queue =
-      printerBackendFromSettings(support::settings({{"KUNNAT_PRINTER", "queue:lab"}}));
-  const auto* asQueue = dynamic_cast<const SpoolerPrinterBackend*>(queue.get());
-  ASSERT_NE(asQueue, nullptr);
-  EXPECT_EQ(asQueue->queue(), "lab");
+  const auto queue = printerBackendFromSettings(
+      support::settings({{"KUNNAT_PRINTER", "queue:kunnat-no-such-queue"}}));
+  const auto missing = printerFault([&] { queue->open(); });
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_EQ(missing->number(), ErrorNumber::deviceUnavailable);
+  EXPECT_NE(missing->reason().find("kunnat-no-such-queue"), std::string::npos) << missing->reason();
 }
 
 }  // namespace
