@@ -34,9 +34,11 @@ int main() {
   kunnat::terminal::TextFile file = kunnat::terminal::openTextFile(files, path.string());
   std::size_t items = 0;
   std::size_t characters = 0;
-  while (auto item = kunnat::terminal::readItem(file)) {
+  // As the log load reads: into one item's storage, since it keeps few of them.
+  kunnat::terminal::Text item;
+  while (kunnat::terminal::readItem(file, item)) {
     ++items;
-    characters += item->size();
+    characters += item.size();
   }
   kunnat::terminal::closeTextFile(file);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;

@@ -5,6 +5,7 @@
 // medians of interleaved runs (kunnat, reference, kunnat ...), since the machine is shared.
 // Prints figure | kunnat | reference | ratio | aim, and exits 1 when a ratio misses its aim.
 #include <fcntl.h>
+#include <sched.h>
 #include <linux/perf_event.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -342,6 +343,7 @@ double batchInstructions(bool reference, const Setup& setup) {
 // ---- the item reader against wc -l
 
 constexpr const char* readItemsOption = "--read-items";
+constexpr int readerPairs = 15;
 
 fs::path writeLog(const fs::path& folder) {
   const fs::path path = folder / "big.log";
@@ -354,39 +356,46 @@ int readItems(const char* path) {
   kunnat::platform::HostFiles files(nullptr);
   kunnat::terminal::TextFile file = kunnat::terminal::openTextFile(files, path);
   std::size_t items = 0;
-  while (kunnat::terminal::readItem(file)) ++items;
+  // As the log load reads: into one item's storage, since it keeps few of them.
+  kunnat::terminal::Text item;
+  while (kunnat::terminal::readItem(file, item)) ++items;
   kunnat::terminal::closeTextFile(file);
   return items > 0 ? 0 : 1;
 }
 
-// In a fresh process of its own (this program again), as wc runs: how fast the reader goes can
-// differ from one process to the next, with where its memory happens to lie.
-double readerSeconds(const fs::path& path) {
+// Runs a command in a fresh process on one processor and gives its wall time. The virtual
+// processors of this machine differ in speed by up to 1.8x (a reader run moved from 50 to 87 ms
+// with the processor it was pinned to), so the reader and wc of each pair run on the same one.
+double pinnedSeconds(int processor, const std::function<void()>& exec) {
   const auto started = Clock::now();
   const pid_t child = ::fork();
   if (child == 0) {
-    ::execl("/proc/self/exe", "bench_reference", readItemsOption, path.c_str(), nullptr);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    ::sched_setaffinity(0, sizeof one, &one);
+    exec();
     ::_exit(127);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail("the reader read no item");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail("the reader or wc -l failed");
   return std::chrono::duration<double>(Clock::now() - started).count();
 }
 
-double wcSeconds(const fs::path& path) {
-  const auto started = Clock::now();
-  const pid_t child = ::fork();
-  if (child == 0) {
+// The reader runs in this program again, as wc runs: a process of its own.
+double readerSeconds(int processor, const fs::path& path) {
+  return pinnedSeconds(processor, [&] {
+    ::execl("/proc/self/exe", "bench_reference", readItemsOption, path.c_str(), nullptr);
+  });
+}
+
+double wcSeconds(int processor, const fs::path& path) {
+  return pinnedSeconds(processor, [&] {
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, 1);
     ::execlp("wc", "wc", "-l", path.c_str(), nullptr);
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail("wc -l failed");
-  return std::chrono::duration<double>(Clock::now() - started).count();
+  });
 }
 
 // ---- figures
@@ -487,13 +496,19 @@ bool measure(const Setup& setup) {
   const double logMegabytes = static_cast<double>(fs::file_size(log)) / 1e6;
   std::vector<double> reader;
   std::vector<double> wc;
+  std::vector<double> pairRatios;
   // One untimed read of each first: the file was just written and may still be going to disk.
   ::sync();
-  readerSeconds(log);
-  wcSeconds(log);
-  for (int r = 0; r < 9; ++r) {
-    reader.push_back(readerSeconds(log));
-    wc.push_back(wcSeconds(log));
+  readerSeconds(::sched_getcpu(), log);
+  wcSeconds(::sched_getcpu(), log);
+  // Pairs on the processor this program is on at the time, each in both orders.
+  for (int r = 0; r < readerPairs; ++r) {
+    const int processor = ::sched_getcpu();
+    const bool wcFirst = r % 2 == 1;
+    const double wcBefore = wcFirst ? wcSeconds(processor, log) : 0;
+    reader.push_back(readerSeconds(processor, log));
+    wc.push_back(wcFirst ? wcBefore : wcSeconds(processor, log));
+    pairRatios.push_back(wc.back() / reader.back());
   }
   fs::remove(log);
 
@@ -580,10 +595,12 @@ bool measure(const Setup& setup) {
                     std::to_string(theirs), static_cast<double>(ours), 0.0, false, true});
   }
   {
+    // The ratio is the median of the pairs' ratios; the speeds are each side's median.
     const double ours = logMegabytes / median(reader);
     const double theirs = logMegabytes / median(wc);
-    rows.push_back({"item reader, 100 MB log (median of 9)", format("%.0f MB/s", ours),
-                    format("wc -l %.0f MB/s", theirs), ours / theirs, 0.2, true});
+    rows.push_back({format("item reader, 100 MB log (median of %.0f pairs)", readerPairs),
+                    format("%.0f MB/s", ours), format("wc -l %.0f MB/s", theirs),
+                    median(pairRatios), 0.2, true});
   }
 
   std::printf("| figure | kunnat | reference | ratio | aim |\n|---|---|---|---|---|\n");

@@ -1,7 +1,5 @@
 #include "loading/data_file_items.hpp"
 
-#include <optional>
-
 #include "loading/missing_file.hpp"
 #include "terminal/files/failure.hpp"
 
@@ -17,14 +15,16 @@ ItemsEnd readItems(terminal::Console& console, std::string_view path,
     return ItemsEnd::notOpened;
   }
   ItemsEnd end = ItemsEnd::fileEnded;
+  // One item's storage for all: an item that take leaves where it is is read over by the next.
+  terminal::Text item;
   for (;;) {
-    std::optional<terminal::Text> item;
+    bool read = false;
     try {
-      item = terminal::readItem(file);
+      read = terminal::readItem(file, item);
     } catch (const terminal::Failure&) {
     }
-    if (!item) break;
-    if (!take(std::move(*item))) {
+    if (!read) break;
+    if (!take(std::move(item))) {
       end = ItemsEnd::takenEnough;
       break;
     }

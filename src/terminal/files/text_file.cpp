@@ -1,7 +1,8 @@
 // The item reader. It scans the block in hand sixteen bytes at a time for the few bytes that mean
 // something (NUL, line feed, carriage return, comma, quote, byte 26) and copies the runs between
 // them whole, so a big file costs one virtual read per 64 KiB, a run of NULs is passed over sixteen
-// bytes at a time, and an item costs no allocation beyond its own text.
+// bytes at a time, and an item costs no allocation beyond its own text, none where it is read
+// into the storage of one before it.
 #include "terminal/files/text_file.hpp"
 
 #include <algorithm>
@@ -36,16 +37,17 @@ Lanes lanesAt(const std::uint8_t* bytes) {
   return lanes;
 }
 
-// The first lane that is not zero, or 16 when all are.
-std::size_t firstLane(Lanes lanes) {
-  std::uint64_t halves[2];
-  std::memcpy(halves, &lanes, sizeof halves);
-  const auto within = [](std::uint64_t half) {
-    return static_cast<std::size_t>(std::endian::native == std::endian::little
-                                        ? std::countr_zero(half) / 8
-                                        : std::countl_zero(half) / 8);
-  };
-  return halves[0] != 0 ? within(halves[0]) : halves[1] != 0 ? 8 + within(halves[1]) : 16;
+// A bit for each lane of a comparison's result (each lane all ones or zero) that is set, the
+// first lane in the lowest bit: the one instruction pmovmskb on x86-64.
+unsigned laneMask(Lanes lanes) {
+#if defined(__SSE2__)
+  using Chars = char __attribute__((vector_size(16)));
+  return static_cast<unsigned>(__builtin_ia32_pmovmskb128(reinterpret_cast<Chars>(lanes)));
+#else
+  unsigned mask = 0;
+  for (int lane = 0; lane < 16; ++lane) mask |= (lanes[lane] != 0 ? 1u : 0u) << lane;
+  return mask;
+#endif
 }
 
 // The bytes a run stops at: every one is a control byte but the comma or the quote, so sixteen
@@ -67,15 +69,11 @@ struct StopSet {
   // The first position from `from` to `to` that holds a stop, or `to`.
   std::size_t find(const std::uint8_t* bytes, std::size_t from, std::size_t to) const {
     std::size_t i = from;
-    while (to - i >= sizeof(Lanes)) {
-      const std::size_t lane = firstLane(mayStop(lanesAt(bytes + i)));
-      if (lane == sizeof(Lanes)) {
-        i += sizeof(Lanes);
-        continue;
+    for (; to - i >= sizeof(Lanes); i += sizeof(Lanes)) {
+      for (unsigned mask = laneMask(mayStop(lanesAt(bytes + i))); mask != 0; mask &= mask - 1) {
+        const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
+        if (stops[bytes[at]]) return at;
       }
-      i += lane;
-      if (stops[bytes[i]]) return i;
-      ++i;
     }
     while (i < to && !stops[bytes[i]]) ++i;
     return i;
@@ -88,7 +86,7 @@ constexpr StopSet quotedStops{quote, {}};
 // The first position from `from` to `to` that is not a NUL, or `to`.
 std::size_t skipNuls(const std::uint8_t* bytes, std::size_t from, std::size_t to) {
   std::size_t i = from;
-  while (to - i >= sizeof(Lanes) && firstLane(lanesAt(bytes + i)) == sizeof(Lanes)) {
+  while (to - i >= sizeof(Lanes) && laneMask(static_cast<Lanes>(lanesAt(bytes + i) != 0)) == 0) {
     i += sizeof(Lanes);
   }
   while (i < to && bytes[i] == nul) ++i;
@@ -112,6 +110,8 @@ inline bool appendWithinLimit(Text& item, const std::uint8_t* bytes, std::size_t
 // the first itemByteLimit bytes of the cleaned item are kept.
 class UnquotedItem {
  public:
+  explicit UnquotedItem(Text& text) : text_(text) {}
+
   void add(const std::uint8_t* bytes, std::size_t count) {
     std::size_t i = 0;
     if (phase_ == Phase::leading) {
@@ -140,18 +140,17 @@ class UnquotedItem {
     }
   }
 
-  Text finish() {
+  void finish() {
     if (phase_ == Phase::body && !textGoesOn_) {
       const auto last = text_.find_last_not_of(' ');
       text_.resize(last == Text::npos ? 0 : last + 1);
     }
-    return std::move(text_);
   }
 
  private:
   enum class Phase { leading, body, enclosed, afterEnclosed };
   Phase phase_ = Phase::leading;
-  Text text_;
+  Text& text_;  // empty at the start
   bool textGoesOn_ = false;  // something other than a blank was left out past the limit
 };
 
@@ -205,12 +204,11 @@ class TextFile::Reader {
     if (after != lineFeed && after != endOfFile) giveBack();
   }
 
-  Text readQuoted() {
-    Text item;
+  void readQuoted(Text& item) {
     const int stop = collectUntil(quotedStops, [&](const std::uint8_t* bytes, std::size_t count) {
       appendWithinLimit(item, bytes, count);
     });
-    if (stop == endOfFile) return item;
+    if (stop == endOfFile) return;
     int c = next();
     while (c == space) c = next();
     if (c == carriageReturn) {
@@ -218,39 +216,39 @@ class TextFile::Reader {
     } else if (c != comma && c != endOfFile) {
       giveBack();
     }
-    return item;
   }
 
   // The usual item, whole in the block: it starts with neither a tab nor a quote and ends at a
   // comma, or at a CR with its LF or another ordinary byte after it. It is cut out of the block at
-  // once, as the general rules below would make it; anything else gives std::nullopt and leaves
-  // the position where it was.
-  std::optional<Text> readPlainLine(int first) {
-    if (first == tab || unquotedStops.stops[static_cast<std::uint8_t>(first)]) return std::nullopt;
+  // once, as the general rules below would make it; anything else gives false and leaves the
+  // position where it was.
+  bool readPlainLine(int first, Text& item) {
+    if (first == tab || unquotedStops.stops[static_cast<std::uint8_t>(first)]) return false;
     const std::uint8_t* const block = file_.block_.get();
     const std::size_t start = file_.position_ - 1;
     const std::size_t stop = unquotedStops.find(block, start, file_.filled_);
-    if (stop == file_.filled_ || stop - start > itemByteLimit) return std::nullopt;
+    if (stop == file_.filled_ || stop - start > itemByteLimit) return false;
     std::size_t next = stop + 1;
     if (block[stop] == carriageReturn) {
-      if (next == file_.filled_) return std::nullopt;
+      if (next == file_.filled_) return false;
       const std::uint8_t after = block[next];
       if (after == lineFeed) {
         ++next;
       } else if (after == nul || after == ctrlZ) {
-        return std::nullopt;
+        return false;
       }
     } else if (block[stop] != comma) {
-      return std::nullopt;
+      return false;
     }
     std::size_t end = stop;
     while (end > start && block[end - 1] == space) --end;
     file_.position_ = next;
-    return Text(reinterpret_cast<const char*>(block + start), end - start);
+    item.assign(reinterpret_cast<const char*>(block + start), end - start);
+    return true;
   }
 
-  Text readUnquoted(int c) {
-    UnquotedItem item;
+  void readUnquoted(int c, Text& text) {
+    UnquotedItem item(text);
     // A carriage return straight after a dropped line feed is no line end: it goes the same way.
     bool afterDroppedLineFeed = false;
     for (;;) {
@@ -271,7 +269,7 @@ class TextFile::Reader {
         afterDroppedLineFeed = false;
       });
     }
-    return item.finish();
+    item.finish();
   }
 
  private:
@@ -311,15 +309,25 @@ TextFile openTextFile(DataFiles& files, std::string_view path) {
   return TextFile(files.open(path));
 }
 
-std::optional<Text> readItem(TextFile& file) {
+bool readItem(TextFile& file, Text& item) {
   if (!file.isOpen()) throw Failure(ErrorNumber::badFileNameOrNumber);
+  item.clear();
   TextFile::Reader reader(file);
   int c = reader.next();
   while (c == space) c = reader.next();
-  if (c == endOfFile) return std::nullopt;
-  if (c == quote) return reader.readQuoted();
-  if (std::optional<Text> line = reader.readPlainLine(c)) return line;
-  return reader.readUnquoted(c);
+  if (c == endOfFile) return false;
+  if (c == quote) {
+    reader.readQuoted(item);
+  } else if (!reader.readPlainLine(c, item)) {
+    reader.readUnquoted(c, item);
+  }
+  return true;
+}
+
+std::optional<Text> readItem(TextFile& file) {
+  Text item;
+  if (!readItem(file, item)) return std::nullopt;
+  return item;
 }
 
 void closeTextFile(TextFile& file) {

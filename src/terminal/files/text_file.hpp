@@ -45,7 +45,7 @@ class TextFile {
   bool isOpen() const { return source_ != nullptr; }
 
  private:
-  friend std::optional<Text> readItem(TextFile& file);
+  friend bool readItem(TextFile& file, Text& item);
   friend void closeTextFile(TextFile& file);
   class Reader;
 
@@ -62,6 +62,9 @@ TextFile openTextFile(DataFiles& files, std::string_view path);
 // end of file", 62).
 // Failure 70 or 75 when the file system refuses a read; 52 when the file is not open.
 std::optional<Text> readItem(TextFile& file);
+// The same into item, in the storage it already has where that is big enough: a loop that keeps
+// few of the items costs no allocation for the others. False, with item empty, at the end.
+bool readItem(TextFile& file, Text& item);
 // Releases the file; closing a closed file does nothing.
 void closeTextFile(TextFile& file);
 
