@@ -26,6 +26,23 @@ Items readAll(std::string_view bytes, std::size_t chunk) {
   return items;
 }
 
+// The same through one item's storage, as the loaders read: what it held before, and whether the
+// last item was moved out or left, must not show in the next.
+Items readAllInto(std::string_view bytes, std::size_t chunk) {
+  TextFile file(std::make_unique<MemoryByteSource>(bytes, chunk));
+  Items items;
+  Text item = "left from before, longer than any item of the table";
+  while (readItem(file, item)) {
+    if (items.size() % 2 == 0) {
+      items.push_back(std::move(item));
+    } else {
+      items.push_back(item);
+    }
+  }
+  EXPECT_EQ(item, "");
+  return items;
+}
+
 struct ItemCase {
   const char* name;
   std::string_view bytes;
@@ -71,6 +88,7 @@ TEST(ReadItem, ItemRulesAtEveryBlockBoundary) {
   for (const ItemCase& c : itemCases) {
     for (const std::size_t chunk : {textFileBlockSize, std::size_t{1}, std::size_t{3}}) {
       EXPECT_EQ(readAll(c.bytes, chunk), c.items) << c.name << " (chunk " << chunk << ")";
+      EXPECT_EQ(readAllInto(c.bytes, chunk), c.items) << c.name << " (chunk " << chunk << ")";
     }
   }
 }
