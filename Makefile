@@ -48,6 +48,7 @@ uninstall:
 deb: test-deps
 	@cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUNNAT_TESTS=OFF -DKUNNAT_PACKAGE=ON -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 	@cmake --build build-deb -j $(JOBS)
+	@rm -f build-deb/kunnat_*.deb
 	@cd build-deb && cpack -G DEB >/dev/null
 	@ls build-deb/kunnat_*.deb
 
