@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/ending_signals.hpp"
 #include "platform/printers/parallel_status.hpp"
 
 namespace kunnat::platform {
@@ -83,9 +84,7 @@ void checkFolder(const std::string& folder) {
 class EndingSignalsHeld {
  public:
   EndingSignalsHeld() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+    const sigset_t ending = endingSignalSet();
     pthread_sigmask(SIG_BLOCK, &ending, &previous_);
   }
   EndingSignalsHeld(const EndingSignalsHeld&) = delete;

@@ -26,6 +26,8 @@
 #include <exception>
 #include <string_view>
 
+#include "platform/ending_signals.hpp"
+
 namespace kunnat::platform {
 
 struct TtySession::State {
@@ -53,12 +55,6 @@ namespace {
 
 std::atomic<TtySession::State*> activeSession{nullptr};
 
-// Every catchable signal whose default action ends the process, but for the faults below and the
-// real-time signals (added at run time). SIGPIPE and SIGXFSZ are here too, for a caller that does
-// not ignore them; the program ignores both, so that a printer reports EPIPE or EFBIG instead.
-constexpr int endingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTRAP,   SIGABRT, SIGUSR1,
-                                 SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,   SIGSTKFLT, SIGXCPU,
-                                 SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 // Faults that come back by themselves when the instruction is retried.
 constexpr int faultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 constexpr int stopSignals[] = {SIGTSTP};
