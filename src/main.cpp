@@ -98,6 +98,11 @@ int main(int argc, char** argv) {
   Screen screen;
   Console console{screen, display, *keys, clock, files};
 
+  // The terminal goes back before anything is told on standard error.
+  const auto giveBackTerminal = [&] {
+    if (terminalDisplay) terminalDisplay->finish(screen);
+    session.reset();
+  };
   int status = 0;
   try {
     const char* adifNumberField = environment("KUNNAT_ADIF_FIELD");
@@ -105,10 +110,8 @@ int main(int argc, char** argv) {
   } catch (const ProgramExit& exit) {
     status = exit.status;
   } catch (const Failure& failure) {
-    // Redirected input used up in an entry ends here (no other failure is left unhandled);
-    // it is told after the terminal is back.
-    if (terminalDisplay) terminalDisplay->finish(screen);
-    session.reset();
+    // Redirected input used up in an entry ends here (no other failure is left unhandled).
+    giveBackTerminal();
     tellPrinterFaults(printerBackend);
     std::fprintf(stderr, "kunnat: %s\n", failure.what());
     return 1;
@@ -118,8 +121,7 @@ int main(int argc, char** argv) {
     std::fputs("kunnat: out of memory\n", stderr);
     return 1;
   }
-  if (terminalDisplay) terminalDisplay->finish(screen);
-  session.reset();
+  giveBackTerminal();
   tellPrinterFaults(printerBackend);
   return status;
 }
