@@ -20,7 +20,7 @@
 #include "loading/loaders.hpp"
 #include "platform/environment.hpp"
 #include "platform/files/host_path.hpp"
-#include "terminal/console.hpp"
+#include "runtime/console.hpp"
 
 namespace {
 

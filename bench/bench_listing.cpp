@@ -16,8 +16,8 @@
 #include "platform/tty/terminal_capabilities.hpp"
 #include "platform/tty/tty_display.hpp"
 #include "reports/screen_listing.hpp"
-#include "terminal/console.hpp"
-#include "terminal/output/screen.hpp"
+#include "runtime/console.hpp"
+#include "runtime/output/screen.hpp"
 
 namespace {
 

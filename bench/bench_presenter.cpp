@@ -10,9 +10,9 @@
 #include "platform/tty/byte_sink.hpp"
 #include "platform/tty/terminal_capabilities.hpp"
 #include "platform/tty/tty_display.hpp"
-#include "terminal/files/cp437.hpp"
-#include "terminal/output/output_device.hpp"
-#include "terminal/output/screen.hpp"
+#include "runtime/text/cp437.hpp"
+#include "runtime/output/output_device.hpp"
+#include "runtime/output/screen.hpp"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "e2e/pty_harness.hpp"
 #include "generated_log.hpp"
 #include "platform/files/host_path.hpp"
-#include "terminal/files/text_file.hpp"
+#include "runtime/files/text_file.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "platform/files/host_path.hpp"
 #include "support/temp_tree.hpp"
-#include "terminal/files/failure.hpp"
+#include "runtime/failure.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/files/text_file.hpp"
+#include "runtime/files/text_file.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "terminal/keyboard/key_decoder.hpp"
+#include "runtime/keyboard/key_decoder.hpp"
 
 using kunnat::terminal::isValidKeyText;
 using kunnat::terminal::KeyDecoder;

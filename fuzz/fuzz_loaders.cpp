@@ -11,7 +11,7 @@
 #include "loading/loaders.hpp"
 #include "loading/program_state.hpp"
 #include "support/fakes.hpp"
-#include "terminal/files/text_file.hpp"
+#include "runtime/files/text_file.hpp"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "platform/tty/terminal_capabilities.hpp"
 #include "platform/tty/tty_display.hpp"
 #include "support/vterm_view.hpp"
-#include "terminal/files/cp437.hpp"
-#include "terminal/output/output_device.hpp"
-#include "terminal/output/screen.hpp"
+#include "runtime/text/cp437.hpp"
+#include "runtime/output/output_device.hpp"
+#include "runtime/output/screen.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/redirected/frame_display.hpp"
 #include "platform/tty/byte_sink.hpp"
 #include "support/fakes.hpp"
-#include "terminal/files/failure.hpp"
+#include "runtime/failure.hpp"
 
 namespace {
 

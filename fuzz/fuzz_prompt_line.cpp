@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "support/fakes.hpp"
-#include "terminal/files/failure.hpp"
-#include "terminal/keyboard/keyboard.hpp"
+#include "runtime/failure.hpp"
+#include "runtime/keyboard/keyboard.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #     an angle include must be a C++ standard header (tests of the pure layers may add GoogleTest);
 #   - src/platform/ headers are for src/main.cpp (and its command line), src/platform/ and their
 #     tests alone;
-#   - no upward include between the subsystems: terminal <- loading <- reports <- menu <- main.cpp,
-#     and platform sees terminal only.
+#   - no upward include between the subsystems: runtime <- loading <- reports <- menu <- main.cpp,
+#     and platform sees runtime only.
 # Usage: check-layers.sh [ROOT] (default: the project). Prints each offence and how many there are.
 set -euo pipefail
 root="${1:-$(dirname "$0")/..}"
@@ -14,18 +14,18 @@ cd "$root"
 # The folders each kind of file may include from, by the quoted include's first folder.
 allowed_for() {
   case "$1" in
-    src/terminal/*)  echo "terminal" ;;
-    src/platform/*)  echo "terminal platform" ;;
-    src/loading/*)   echo "terminal loading" ;;
-    src/reports/*)   echo "terminal loading reports" ;;
-    src/menu/*)      echo "terminal loading reports menu" ;;
-    src/main.cpp | src/command_line.*) echo "terminal platform loading reports menu" ;;
-    tests/terminal/*) echo "terminal support" ;;
-    tests/platform/*) echo "terminal platform support" ;;
-    tests/loading/*) echo "terminal loading support" ;;
-    tests/reports/*) echo "terminal loading reports support" ;;
-    tests/menu/*)    echo "terminal loading reports menu support" ;;
-    tests/support/*) echo "terminal support" ;;
+    src/runtime/*)   echo "runtime" ;;
+    src/platform/*)  echo "runtime platform" ;;
+    src/loading/*)   echo "runtime loading" ;;
+    src/reports/*)   echo "runtime loading reports" ;;
+    src/menu/*)      echo "runtime loading reports menu" ;;
+    src/main.cpp | src/command_line.*) echo "runtime platform loading reports menu" ;;
+    tests/runtime/*) echo "runtime support" ;;
+    tests/platform/*) echo "runtime platform support" ;;
+    tests/loading/*) echo "runtime loading support" ;;
+    tests/reports/*) echo "runtime loading reports support" ;;
+    tests/menu/*)    echo "runtime loading reports menu support" ;;
+    tests/support/*) echo "runtime support" ;;
     tests/e2e/*)     echo "support e2e" ;;
     *)               echo "unknown" ;;
   esac
@@ -34,8 +34,8 @@ allowed_for() {
 # Whether angle includes are held to the C++ standard library (GoogleTest too in tests).
 pure_angles() {
   case "$1" in
-    src/terminal/* | src/loading/* | src/reports/* | src/menu/*) echo "std" ;;
-    tests/terminal/* | tests/loading/* | tests/reports/* | tests/menu/*) echo "std+gtest" ;;
+    src/runtime/* | src/loading/* | src/reports/* | src/menu/*) echo "std" ;;
+    tests/runtime/* | tests/loading/* | tests/reports/* | tests/menu/*) echo "std+gtest" ;;
     *) echo "" ;;
   esac
 }

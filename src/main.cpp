@@ -25,8 +25,8 @@
 #include "platform/tty/tty_display.hpp"
 #include "platform/tty/tty_keys.hpp"
 #include "platform/tty/tty_session.hpp"
-#include "terminal/files/failure.hpp"
-#include "terminal/keyboard/key_decoder.hpp"
+#include "runtime/failure.hpp"
+#include "runtime/keyboard/key_decoder.hpp"
 
 using namespace kunnat::platform;
 using kunnat::terminal::Console;

@@ -3,7 +3,7 @@
 #include "loading/adif_reader.hpp"
 #include "loading/adif_record.hpp"
 #include "loading/missing_file.hpp"
-#include "terminal/files/failure.hpp"
+#include "runtime/failure.hpp"
 
 namespace kunnat::loading {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "terminal/files/failure.hpp"
+#include "runtime/failure.hpp"
 
 namespace kunnat::loading {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/files/text_file.hpp"
+#include "runtime/files/text_file.hpp"
 
 namespace kunnat::loading {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "terminal/files/cp437.hpp"
+#include "runtime/text/cp437.hpp"
 
 namespace kunnat::loading {
 

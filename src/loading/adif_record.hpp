@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "loading/adif_reader.hpp"
-#include "terminal/files/text.hpp"
+#include "runtime/text/text.hpp"
 
 namespace kunnat::loading {
 

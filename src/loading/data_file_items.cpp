@@ -1,7 +1,7 @@
 #include "loading/data_file_items.hpp"
 
 #include "loading/missing_file.hpp"
-#include "terminal/files/failure.hpp"
+#include "runtime/failure.hpp"
 
 namespace kunnat::loading {
 

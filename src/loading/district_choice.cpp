@@ -1,7 +1,7 @@
 // The district prompt: only a digit key continues; the digit is not echoed.
 #include "loading/loaders.hpp"
-#include "terminal/keyboard/keyboard.hpp"
-#include "terminal/output/output_device.hpp"
+#include "runtime/keyboard/keyboard.hpp"
+#include "runtime/output/output_device.hpp"
 
 namespace kunnat::loading {
 

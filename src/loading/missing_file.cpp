@@ -1,7 +1,7 @@
 #include "loading/missing_file.hpp"
 
-#include "terminal/keyboard/keyboard.hpp"
-#include "terminal/output/output_device.hpp"
+#include "runtime/keyboard/keyboard.hpp"
+#include "runtime/output/output_device.hpp"
 
 namespace kunnat::loading {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "terminal/console.hpp"
+#include "runtime/console.hpp"
 
 namespace kunnat::loading {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "terminal/files/text.hpp"
+#include "runtime/text/text.hpp"
 
 namespace kunnat::loading {
 

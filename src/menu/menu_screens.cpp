@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "terminal/keyboard/keyboard.hpp"
-#include "terminal/output/output_device.hpp"
+#include "runtime/keyboard/keyboard.hpp"
+#include "runtime/output/output_device.hpp"
 
 namespace kunnat::menu {
 

@@ -4,8 +4,8 @@
 #include "menu/menu_screens.hpp"
 #include "reports/printed_sheet.hpp"
 #include "reports/screen_listing.hpp"
-#include "terminal/files/failure.hpp"
-#include "terminal/keyboard/keyboard.hpp"
+#include "runtime/failure.hpp"
+#include "runtime/keyboard/keyboard.hpp"
 
 namespace kunnat::menu {
 

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "terminal/console.hpp"
-#include "terminal/output/printer.hpp"
+#include "runtime/console.hpp"
+#include "runtime/output/printer.hpp"
 
 namespace kunnat::menu {
 

@@ -6,8 +6,8 @@
 #include "loading/loaders.hpp"
 #include "loading/missing_file.hpp"
 #include "reports/match.hpp"
-#include "terminal/files/failure.hpp"
-#include "terminal/keyboard/keyboard.hpp"
+#include "runtime/failure.hpp"
+#include "runtime/keyboard/keyboard.hpp"
 
 namespace kunnat::reports {
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "loading/program_state.hpp"
-#include "terminal/console.hpp"
-#include "terminal/output/printer.hpp"
+#include "runtime/console.hpp"
+#include "runtime/output/printer.hpp"
 
 namespace kunnat::reports {
 

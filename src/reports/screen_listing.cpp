@@ -5,7 +5,7 @@
 
 #include "loading/loaders.hpp"
 #include "reports/match.hpp"
-#include "terminal/keyboard/keyboard.hpp"
+#include "runtime/keyboard/keyboard.hpp"
 
 namespace kunnat::reports {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "loading/program_state.hpp"
-#include "terminal/console.hpp"
+#include "runtime/console.hpp"
 
 namespace kunnat::reports {
 

@@ -6,7 +6,7 @@
 
 #include "reports/district.hpp"
 #include "support/fakes.hpp"
-#include "terminal/files/failure.hpp"
+#include "runtime/failure.hpp"
 
 namespace kunnat::support {
 namespace {

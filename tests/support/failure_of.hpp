@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "terminal/files/failure.hpp"
+#include "runtime/failure.hpp"
 
 namespace kunnat::support {
 

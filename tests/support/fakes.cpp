@@ -3,7 +3,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "terminal/keyboard/keys.hpp"
+#include "runtime/keyboard/keys.hpp"
 
 namespace kunnat::support {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/console.hpp"
-#include "terminal/files/failure.hpp"
-#include "terminal/output/printer.hpp"
+#include "runtime/console.hpp"
+#include "runtime/failure.hpp"
+#include "runtime/output/printer.hpp"
 
 namespace kunnat::support {
 

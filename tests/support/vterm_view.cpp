@@ -2,7 +2,7 @@
 
 #include <vterm.h>
 
-#include "terminal/files/cp437.hpp"
+#include "runtime/text/cp437.hpp"
 
 namespace kunnat::support {
 namespace {

@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "terminal/files/failure.hpp"
+#include "runtime/failure.hpp"
 
 namespace kunnat::platform {
 

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "platform/environment.hpp"
-#include "terminal/console.hpp"
+#include "runtime/console.hpp"
 
 namespace kunnat::platform {
 

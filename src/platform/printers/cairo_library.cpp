@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "terminal/output/printer.hpp"
+#include "runtime/output/printer.hpp"
 
 namespace kunnat::platform {
 

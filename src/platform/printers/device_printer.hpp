@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "terminal/output/printer.hpp"
+#include "runtime/output/printer.hpp"
 
 namespace kunnat::platform {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "terminal/files/text.hpp"
+#include "runtime/text/text.hpp"
 
 namespace kunnat::platform {
 

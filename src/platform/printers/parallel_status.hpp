@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "terminal/files/failure.hpp"
+#include "runtime/failure.hpp"
 
 namespace kunnat::platform {
 

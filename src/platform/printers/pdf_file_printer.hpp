@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/printers/pdf_render.hpp"
-#include "terminal/output/printer.hpp"
+#include "runtime/output/printer.hpp"
 
 namespace kunnat::platform {
 

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "platform/printers/cairo_library.hpp"
-#include "terminal/files/cp437.hpp"
-#include "terminal/output/printer.hpp"
+#include "runtime/text/cp437.hpp"
+#include "runtime/output/printer.hpp"
 
 namespace kunnat::platform {
 

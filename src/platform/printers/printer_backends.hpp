@@ -13,7 +13,7 @@
 #include "platform/environment.hpp"
 #include "platform/printers/paper_pages.hpp"
 #include "platform/printers/spooler_printer.hpp"
-#include "terminal/output/printer.hpp"
+#include "runtime/output/printer.hpp"
 
 namespace kunnat::platform {
 

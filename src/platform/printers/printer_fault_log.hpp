@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/output/printer.hpp"
+#include "runtime/output/printer.hpp"
 
 namespace kunnat::platform {
 

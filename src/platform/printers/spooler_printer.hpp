@@ -12,7 +12,7 @@
 
 #include "platform/printers/paper_pages.hpp"
 #include "platform/printers/pdf_render.hpp"
-#include "terminal/output/printer.hpp"
+#include "runtime/output/printer.hpp"
 
 namespace kunnat::platform {
 

@@ -2,7 +2,7 @@
 // terminal, and one fixed encoding keeps a script's expected output the same everywhere.
 #include "platform/redirected/frame_display.hpp"
 
-#include "terminal/files/cp437.hpp"
+#include "runtime/text/cp437.hpp"
 
 namespace kunnat::platform {
 

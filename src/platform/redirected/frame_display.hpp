@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/tty/byte_sink.hpp"
-#include "terminal/console.hpp"
-#include "terminal/output/screen.hpp"
+#include "runtime/console.hpp"
+#include "runtime/output/screen.hpp"
 
 namespace kunnat::platform {
 

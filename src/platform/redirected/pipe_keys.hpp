@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "terminal/console.hpp"
+#include "runtime/console.hpp"
 
 namespace kunnat::platform {
 

@@ -3,8 +3,8 @@
 // Reads the process's current LC_CTYPE (the caller has run setlocale); never sets it.
 #pragma once
 
-#include "terminal/files/cp437.hpp"
-#include "terminal/keyboard/key_decoder.hpp"
+#include "runtime/text/cp437.hpp"
+#include "runtime/keyboard/key_decoder.hpp"
 
 namespace kunnat::platform {
 

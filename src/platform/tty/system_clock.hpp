@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "terminal/console.hpp"
+#include "runtime/console.hpp"
 
 namespace kunnat::platform {
 

@@ -6,8 +6,8 @@
 #include <cassert>
 #include <string>
 
-#include "terminal/keyboard/key_decoder.hpp"
-#include "terminal/output/screen.hpp"
+#include "runtime/keyboard/key_decoder.hpp"
+#include "runtime/output/screen.hpp"
 
 // clang-format off
 #include <curses.h>

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "terminal/keyboard/key_decoder.hpp"
-#include "terminal/output/screen.hpp"
+#include "runtime/keyboard/key_decoder.hpp"
+#include "runtime/output/screen.hpp"
 
 namespace kunnat::platform {
 

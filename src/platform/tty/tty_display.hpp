@@ -9,9 +9,9 @@
 
 #include "platform/tty/byte_sink.hpp"
 #include "platform/tty/terminal_capabilities.hpp"
-#include "terminal/console.hpp"
-#include "terminal/files/cp437.hpp"
-#include "terminal/output/screen.hpp"
+#include "runtime/console.hpp"
+#include "runtime/text/cp437.hpp"
+#include "runtime/output/screen.hpp"
 
 namespace kunnat::platform {
 

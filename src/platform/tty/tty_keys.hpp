@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "terminal/console.hpp"
-#include "terminal/keyboard/key_decoder.hpp"
+#include "runtime/console.hpp"
+#include "runtime/keyboard/key_decoder.hpp"
 
 namespace kunnat::platform {
 

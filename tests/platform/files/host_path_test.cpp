@@ -11,7 +11,7 @@
 
 #include "platform/test_settings.hpp"
 #include "support/temp_tree.hpp"
-#include "terminal/files/failure.hpp"
+#include "runtime/failure.hpp"
 
 namespace kunnat::platform {
 

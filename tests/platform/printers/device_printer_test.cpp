@@ -16,7 +16,7 @@
 #include "platform/printers/parallel_status.hpp"
 #include "support/failure_of.hpp"
 #include "support/fakes.hpp"
-#include "terminal/files/failure.hpp"
+#include "runtime/failure.hpp"
 
 namespace kunnat::platform {
 

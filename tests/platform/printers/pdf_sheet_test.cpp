@@ -10,7 +10,7 @@
 #include "platform/printers/pdf_file_printer.hpp"
 #include "support/fakes.hpp"
 #include "support/temp_tree.hpp"
-#include "terminal/files/cp437.hpp"
+#include "runtime/text/cp437.hpp"
 
 namespace kunnat::support {
 using terminal::Text;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "terminal/output/output_device.hpp"
+#include "runtime/output/output_device.hpp"
 
 namespace kunnat::platform {
 

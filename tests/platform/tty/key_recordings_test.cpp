@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/tty/terminal_capabilities.hpp"
-#include "terminal/keyboard/key_decoder.hpp"
-#include "terminal/keyboard/key_table.hpp"
-#include "terminal/keyboard/keys.hpp"
+#include "runtime/keyboard/key_decoder.hpp"
+#include "runtime/keyboard/key_table.hpp"
+#include "runtime/keyboard/keys.hpp"
 
 namespace kunnat::platform {
 

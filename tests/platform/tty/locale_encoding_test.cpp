@@ -11,7 +11,7 @@
 #include "platform/tty/byte_sink.hpp"
 #include "platform/tty/tty_display.hpp"
 #include "support/temp_tree.hpp"
-#include "terminal/output/screen.hpp"
+#include "runtime/output/screen.hpp"
 
 namespace kunnat::platform {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/vterm_view.hpp"
-#include "terminal/output/output_device.hpp"
+#include "runtime/output/output_device.hpp"
 
 namespace kunnat::platform {
 

@@ -13,8 +13,8 @@
 #include "platform/tty/system_clock.hpp"
 #include "support/fakes.hpp"
 #include "support/pseudo_terminal.hpp"
-#include "terminal/keyboard/keyboard.hpp"
-#include "terminal/keyboard/keys.hpp"
+#include "runtime/keyboard/keyboard.hpp"
+#include "runtime/keyboard/keys.hpp"
 
 namespace kunnat::platform {
 

@@ -1,0 +1,20 @@
+#include "runtime/keyboard/keyboard.hpp"
+
+namespace kunnat::terminal {
+
+std::optional<Text> nextKeyWaiting(Console& console) {
+  for (;;) {
+    std::optional<Text> key = console.keys.next(true);
+    if (!key || !key->empty()) return key;
+    console.display.repaint(console.screen);
+  }
+}
+
+Text waitKey(Console& console) {
+  console.display.present(console.screen);
+  std::optional<Text> key = nextKeyWaiting(console);
+  if (!key) throw ProgramExit{0};
+  return *key;
+}
+
+}  // namespace kunnat::terminal

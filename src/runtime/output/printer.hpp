@@ -1,0 +1,83 @@
+// The line printer "LPT1:" as an output device: the printer byte rules and its line position,
+// which belongs to the printer and outlives every channel. How the bytes reach a real printer is
+// a PrinterPort's business.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "runtime/failure.hpp"
+#include "runtime/output/output_device.hpp"
+
+namespace kunnat::terminal {
+
+// A printer failure that also carries the system's or the spooler's own word on it, for the
+// report at the end of the run; the screen shows only the error number's message.
+class PrinterFailure : public Failure {
+ public:
+  PrinterFailure(ErrorNumber number, std::string reason)
+      : Failure(number), reason_(std::move(reason)) {}
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string reason_;
+};
+
+// One open connection to the printer. Every call may throw Failure (24, 25, 27, 57, 68).
+class PrinterPort {
+ public:
+  virtual ~PrinterPort() = default;
+  virtual void send(std::uint8_t byte) = 0;
+  // The user has put in new paper: what follows starts a new page. A raw printer has no use for
+  // it; the paper is changed by hand and nothing is sent.
+  virtual void paperChanged() {}
+  // The title of what is printed, for a port that labels its output.
+  virtual void setTitle(const Text& /*title*/) {}
+  // Finishes the output (a spooler submits its job here); may fail like send.
+  virtual void close() = 0;
+  // Ends output that was cut short by a fault or an exception. Bytes already sent stay sent; a
+  // port that holds its output until the end may drop it instead of finishing half of it.
+  virtual void abandon() { close(); }
+};
+
+class PrinterBackend {
+ public:
+  virtual ~PrinterBackend() = default;
+  // Failure 68 "Device unavailable" when there is no printer device.
+  virtual std::unique_ptr<PrinterPort> open() = 0;
+};
+
+class Printer : public OutputDevice {
+ public:
+  explicit Printer(PrinterBackend& backend) : backend_(backend) {}
+
+  int position() const override { return linePosition_; }
+  int width() const override { return 80; }
+  // Failure 52 while no channel is open.
+  void endLine() override;
+  void putByte(std::uint8_t byte) override;
+
+  // Failure 55 when the channel is in use, 68 when there is no printer device. Sends nothing.
+  void openPrinter(int channel);
+  // Sends nothing; a channel that is not open is passed over. May fail when the port's close fails,
+  // and the channel is closed all the same.
+  void closePrinter(int channel);
+  // As closePrinter, for output cut short: see PrinterPort::abandon.
+  void abandonPrinter(int channel);
+  bool isOpen() const { return port_ != nullptr; }
+
+  // Failure 52 while no channel is open; sends nothing.
+  void paperChanged();
+  void setTitle(const Text& title);
+
+ private:
+  void send(std::uint8_t byte);
+
+  PrinterBackend& backend_;
+  std::unique_ptr<PrinterPort> port_;
+  int channel_ = 0;
+  int linePosition_ = 0;
+};
+
+}  // namespace kunnat::terminal

@@ -1,0 +1,86 @@
+// The 25x80 text screen as plain data: cells of a character byte and an attribute byte, a cursor,
+// the current attribute. Rows 1 to 24 form the text window that scrolls; row 25 never scrolls.
+// Showing it on a real terminal is the display's job, not this class's.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "runtime/output/output_device.hpp"
+
+namespace kunnat::terminal {
+
+constexpr int screenRows = 25;
+constexpr int screenColumns = 80;
+constexpr int windowRows = 24;
+// Column 81 is the full line state: the next printable byte starts a new line first.
+constexpr int fullLineColumn = screenColumns + 1;
+
+struct Cell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = 0x07;
+  bool operator==(const Cell&) const = default;
+};
+
+enum class CursorShape { hidden, underline, halfBlock };
+
+class Screen : public OutputDevice {
+ public:
+  Screen();
+
+  int position() const override { return cursorColumn_ - 1; }
+  int width() const override { return screenColumns; }
+  // Advance a line: column 1 of the next row; at the bottom of the window the window scrolls.
+  void endLine() override;
+  void putByte(std::uint8_t byte) override;
+
+  // Blanks every cell in the current attribute (row 25 gets the key label line while it is shown).
+  void clearScreen();
+  // Failure 5 outside rows 1-25 (row 25 only while the key labels are hidden) and columns 1-80.
+  void moveCursor(int row, int column);
+  // Failure 5 for a foreground above 31 or a background above 15.
+  void setColour(int foreground, int background);
+
+  // Raw writes for the line editor: the glyph of any byte at a cell, no control meaning.
+  void writeCell(int row, int column, std::uint8_t character);
+  // Moves rows 2-24 up one row and blanks row 24 in the current attribute.
+  void scrollWindow();
+
+  const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
+  // The 80 character bytes of a row.
+  Text rowText(int row) const;
+  int cursorRow() const { return cursorRow_; }
+  int cursorColumn() const { return cursorColumn_; }
+  std::uint8_t attribute() const { return attribute_; }
+  int foreground() const { return foreground_; }
+  int background() const { return background_; }
+
+  CursorShape cursorShape() const { return cursorShape_; }
+  void setCursorShape(CursorShape shape) { cursorShape_ = shape; }
+
+  // The bell is rung by the display; the screen only counts the rings not yet sent.
+  void bell() { ++pendingBells_; }
+  int takeBells();
+
+  bool keyLabelsShown() const { return keyLabelsShown_; }
+  // Shows or hides the key label line on row 25 at once, in the current attribute.
+  void setKeyLabelsShown(bool shown);
+
+ private:
+  static int index(int row, int column) { return (row - 1) * screenColumns + (column - 1); }
+  void blankRow(int row);
+  void drawKeyLabels();
+  void advanceLine();
+
+  std::array<Cell, screenRows * screenColumns> cells_{};
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
+  std::uint8_t attribute_ = 0x07;
+  int foreground_ = 7;
+  int background_ = 0;
+  CursorShape cursorShape_ = CursorShape::hidden;
+  int pendingBells_ = 0;
+  bool keyLabelsShown_ = false;
+};
+
+}  // namespace kunnat::terminal

@@ -1,0 +1,4 @@
+#pragma once
+#include <termios.h>
+#include <string>
+#include "runtime/output/screen.hpp"

@@ -1,4 +1,0 @@
-#pragma once
-#include <termios.h>
-#include <string>
-#include "terminal/output/screen.hpp"

@@ -1,0 +1,50 @@
+#include "runtime/text/text.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/failure_of.hpp"
+#include "support/fakes.hpp"
+#include "runtime/failure.hpp"
+
+namespace kunnat::terminal {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(TextFunctions, CutAndClip) {
+  struct Case {
+    Text got;
+    Text expected;
+  };
+  const Case cases[] = {
+      {mid("abcdef", 4), "def"},    {mid("abcdef", 7), ""},
+      {mid("abcdef", 1), "abcdef"}, {mid("abcdef", 2, 10), "bcdef"},
+      {mid("abcdef", 2, 0), ""},    {mid("abcdef", 6, 1), "f"},
+      {mid("abcdef", 9, 2), ""},    {mid("", 1, 3), ""},
+      {left("ab", 3), "ab"},        {left("abc", 0), ""},
+      {left("abc", 2), "ab"},       {mid("a\0b"s, 2, 2), "\0b"s},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
+}
+
+TEST(TextFunctions, LengthAndEquality) {
+  EXPECT_EQ(textLength(""), 0);
+  EXPECT_EQ(textLength("\0\x48"s), 2);  // an extended key text
+  EXPECT_TRUE(textEquals("", ""));
+  EXPECT_TRUE(textEquals("*", "*"));
+  EXPECT_FALSE(textEquals("k", "K"));
+  EXPECT_FALSE(textEquals("abc", "abc "));
+  EXPECT_FALSE(textEquals("", " "));
+  EXPECT_FALSE(textEquals("\x84", "\x8e"));
+}
+
+TEST(TextFunctions, IllegalArgumentsFailWithFive) {
+  const auto number = [](auto&& action) { return support::failureOf(action); };
+  EXPECT_EQ(number([] { mid("abc", 0, 1); }), ErrorNumber::illegalFunctionCall);
+  EXPECT_EQ(number([] { mid("abc", 1, -1); }), ErrorNumber::illegalFunctionCall);
+  EXPECT_EQ(number([] { mid("abc", 0); }), ErrorNumber::illegalFunctionCall);
+  EXPECT_EQ(number([] { left("abc", -1); }), ErrorNumber::illegalFunctionCall);
+}
+
+}  // namespace
+}  // namespace kunnat::terminal
