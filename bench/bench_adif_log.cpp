@@ -31,20 +31,20 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int records = 100000;
 constexpr int runs = 11;
 
-class NoKeys : public terminal::KeySource {
+class NoKeys : public runtime::KeySource {
  public:
-  std::optional<terminal::Text> next(bool) override { return terminal::Text(" "); }
+  std::optional<runtime::Text> next(bool) override { return runtime::Text(" "); }
   void discardWaiting() override {}
   bool interactive() const override { return false; }
 };
 
-class NoDisplay : public terminal::Display {
+class NoDisplay : public runtime::Display {
  public:
-  void present(terminal::Screen&) override {}
+  void present(runtime::Screen&) override {}
   bool interactive() const override { return false; }
 };
 
-class RealClock : public terminal::Clock {
+class RealClock : public runtime::Clock {
  public:
   SteadyClock::time_point now() override { return SteadyClock::now(); }
   void sleepFor(std::chrono::milliseconds) override {}
@@ -104,11 +104,11 @@ struct Load {
 
 Load loadDistrict(const fs::path& path) {
   platform::HostFiles files(nullptr);
-  terminal::Screen screen;
+  runtime::Screen screen;
   NoDisplay display;
   NoKeys keys;
   RealClock clock;
-  terminal::Console console{screen, display, keys, clock, files};
+  runtime::Console console{screen, display, keys, clock, files};
   // A fresh peak for this load alone.
   std::ofstream("/proc/self/clear_refs") << "5";
   const long before = statusKib("VmRSS:");

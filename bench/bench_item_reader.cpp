@@ -31,16 +31,16 @@ int main() {
 
   const auto start = std::chrono::steady_clock::now();
   kunnat::platform::HostFiles files(nullptr);
-  kunnat::terminal::TextFile file = kunnat::terminal::openTextFile(files, path.string());
+  kunnat::runtime::TextFile file = kunnat::runtime::openTextFile(files, path.string());
   std::size_t items = 0;
   std::size_t characters = 0;
   // As the log load reads: into one item's storage, since it keeps few of them.
-  kunnat::terminal::Text item;
-  while (kunnat::terminal::readItem(file, item)) {
+  kunnat::runtime::Text item;
+  while (kunnat::runtime::readItem(file, item)) {
     ++items;
     characters += item.size();
   }
-  kunnat::terminal::closeTextFile(file);
+  kunnat::runtime::closeTextFile(file);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   std::filesystem::remove(path);
 

@@ -25,27 +25,27 @@ using namespace kunnat;
 using SteadyClock = std::chrono::steady_clock;
 
 // Answers every key wait at once; "6" is the district digit and, later, any key.
-class DigitKeys : public terminal::KeySource {
+class DigitKeys : public runtime::KeySource {
  public:
-  std::optional<terminal::Text> next(bool) override { return terminal::Text("6"); }
+  std::optional<runtime::Text> next(bool) override { return runtime::Text("6"); }
   void discardWaiting() override {}
   bool interactive() const override { return true; }
 };
 
-class SystemClock : public terminal::Clock {
+class SystemClock : public runtime::Clock {
  public:
   SteadyClock::time_point now() override { return SteadyClock::now(); }
   void sleepFor(std::chrono::milliseconds duration) override { (void)duration; }
 };
 
 // The real terminal renderer writing to a string, with what each present sent and when.
-class MeasuredDisplay : public terminal::Display {
+class MeasuredDisplay : public runtime::Display {
  public:
   explicit MeasuredDisplay(const platform::TerminalCapabilities& capabilities)
-      : tty_(sink_, capabilities, terminal::GlyphEncoder::utf8()) {
-    sink_.size = platform::TerminalSize{terminal::screenRows, terminal::screenColumns};
+      : tty_(sink_, capabilities, runtime::GlyphEncoder::utf8()) {
+    sink_.size = platform::TerminalSize{runtime::screenRows, runtime::screenColumns};
   }
-  void present(terminal::Screen& screen) override {
+  void present(runtime::Screen& screen) override {
     const std::size_t before = sink_.bytes.size();
     tty_.present(screen);
     presentedAt.push_back(SteadyClock::now());
@@ -98,12 +98,12 @@ template <class Listing>
 Measurement measure(int runs, const platform::TerminalCapabilities& capabilities, Listing listing) {
   Measurement m;
   for (int run = 0; run < runs; ++run) {
-    terminal::Screen screen;
+    runtime::Screen screen;
     MeasuredDisplay display(capabilities);
     DigitKeys keys;
     SystemClock clock;
     platform::HostFiles files(nullptr);
-    terminal::Console console{screen, display, keys, clock, files};
+    runtime::Console console{screen, display, keys, clock, files};
     const auto start = SteadyClock::now();
     listing(console);
     m.millis.push_back(
@@ -145,7 +145,7 @@ int main() {
   loaded.keptCount = static_cast<int>(records.size());
   report("listing from tables in memory, 120 municipalities x 1000 records",
          measure(runs, capabilities,
-                 [&](terminal::Console& console) { reports::showListing(console, loaded); }));
+                 [&](runtime::Console& console) { reports::showListing(console, loaded); }));
 
   // The same through the loads, from files in a temporary folder: what key "2" costs in all.
   char folder[] = "/tmp/kunnat-bench-XXXXXX";
@@ -163,7 +163,7 @@ int main() {
   state.logPath = "loki.txt";
   report("listing with the district choice and both loads from files",
          measure(runs, capabilities,
-                 [&](terminal::Console& console) { reports::runScreenListing(console, state); }));
+                 [&](runtime::Console& console) { reports::runScreenListing(console, state); }));
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(folder);
   return 0;

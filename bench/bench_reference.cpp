@@ -354,12 +354,12 @@ fs::path writeLog(const fs::path& folder) {
 // Reads every item of the file; the exit status says whether there were any.
 int readItems(const char* path) {
   kunnat::platform::HostFiles files(nullptr);
-  kunnat::terminal::TextFile file = kunnat::terminal::openTextFile(files, path);
+  kunnat::runtime::TextFile file = kunnat::runtime::openTextFile(files, path);
   std::size_t items = 0;
   // As the log load reads: into one item's storage, since it keeps few of them.
-  kunnat::terminal::Text item;
-  while (kunnat::terminal::readItem(file, item)) ++items;
-  kunnat::terminal::closeTextFile(file);
+  kunnat::runtime::Text item;
+  while (kunnat::runtime::readItem(file, item)) ++items;
+  kunnat::runtime::closeTextFile(file);
   return items > 0 ? 0 : 1;
 }
 

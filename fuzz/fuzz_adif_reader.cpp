@@ -14,7 +14,7 @@ namespace {
 
 using kunnat::loading::AdifReader;
 using kunnat::loading::AdifRecord;
-using kunnat::terminal::Text;
+using kunnat::runtime::Text;
 
 std::vector<Text> readAll(std::string_view bytes, std::size_t split, std::size_t piece) {
   std::vector<Text> records;
@@ -32,7 +32,7 @@ std::vector<Text> readAll(std::string_view bytes, std::size_t split, std::size_t
 }
 
 bool detect(std::string_view bytes, std::size_t chunk) {
-  kunnat::terminal::MemoryByteSource source(bytes, chunk);
+  kunnat::runtime::MemoryByteSource source(bytes, chunk);
   return kunnat::loading::isAdifLog(source);
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-using kunnat::terminal::ErrorNumber;
+using kunnat::runtime::ErrorNumber;
 
 struct Tree {
   Tree() {
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string resolved;
   try {
     resolved = kunnat::platform::resolveHostPath(typed, environment);
-  } catch (const kunnat::terminal::Failure& failure) {
+  } catch (const kunnat::runtime::Failure& failure) {
     if (!documented(failure.number())) std::abort();
     return 0;
   }

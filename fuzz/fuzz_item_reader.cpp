@@ -12,15 +12,15 @@
 
 namespace {
 
-using kunnat::terminal::MemoryByteSource;
-using kunnat::terminal::Text;
-using kunnat::terminal::TextFile;
+using kunnat::runtime::MemoryByteSource;
+using kunnat::runtime::Text;
+using kunnat::runtime::TextFile;
 
 std::vector<Text> readAll(std::string_view bytes, std::size_t chunk) {
   TextFile file(std::make_unique<MemoryByteSource>(bytes, chunk));
   std::vector<Text> items;
-  while (auto item = kunnat::terminal::readItem(file)) items.push_back(std::move(*item));
-  if (kunnat::terminal::readItem(file)) std::abort();
+  while (auto item = kunnat::runtime::readItem(file)) items.push_back(std::move(*item));
+  if (kunnat::runtime::readItem(file)) std::abort();
   return items;
 }
 
@@ -28,7 +28,7 @@ std::vector<Text> readAll(std::string_view bytes, std::size_t chunk) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::vector<Text> whole = readAll(bytes, kunnat::terminal::textFileBlockSize);
+  const std::vector<Text> whole = readAll(bytes, kunnat::runtime::textFileBlockSize);
   std::size_t total = 0;
   for (const Text& item : whole) total += item.size();
   if (total > size) std::abort();

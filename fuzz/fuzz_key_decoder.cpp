@@ -6,14 +6,14 @@
 
 #include "runtime/keyboard/key_decoder.hpp"
 
-using kunnat::terminal::isValidKeyText;
-using kunnat::terminal::KeyDecoder;
-using kunnat::terminal::KeyDecoderOptions;
+using kunnat::runtime::isValidKeyText;
+using kunnat::runtime::KeyDecoder;
+using kunnat::runtime::KeyDecoderOptions;
 
 namespace {
 
 void takeAll(KeyDecoder& decoder, KeyDecoder::TimePoint now) {
-  while (std::optional<kunnat::terminal::Text> keyText = decoder.take(now)) {
+  while (std::optional<kunnat::runtime::Text> keyText = decoder.take(now)) {
     if (!isValidKeyText(*keyText)) std::abort();
   }
 }

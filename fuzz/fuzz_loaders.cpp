@@ -16,19 +16,19 @@
 namespace {
 
 using kunnat::loading::ProgramState;
-using kunnat::terminal::ByteSource;
-using kunnat::terminal::MemoryByteSource;
-using kunnat::terminal::Text;
+using kunnat::runtime::ByteSource;
+using kunnat::runtime::MemoryByteSource;
+using kunnat::runtime::Text;
 
 // Hands the files out `chunk` bytes a read, and counts what is still open.
-class ChunkedFiles : public kunnat::terminal::DataFiles {
+class ChunkedFiles : public kunnat::runtime::DataFiles {
  public:
   ChunkedFiles(std::string municipalities, std::string log, std::size_t chunk)
       : municipalities_(std::move(municipalities)), log_(std::move(log)), chunk_(chunk) {}
   std::unique_ptr<ByteSource> open(std::string_view path) override {
     if (path.starts_with("OHC")) return counted(municipalities_);
     if (path == "loki.txt") return counted(log_);
-    throw kunnat::terminal::Failure(kunnat::terminal::ErrorNumber::fileNotFound);
+    throw kunnat::runtime::Failure(kunnat::runtime::ErrorNumber::fileNotFound);
   }
   int open_ = 0;
 
@@ -56,7 +56,7 @@ ProgramState load(const Text& digit, const std::string& municipalities, const st
                   std::size_t chunk) {
   kunnat::support::FakeConsole fake;
   ChunkedFiles files(municipalities, log, chunk);
-  kunnat::terminal::Console console{fake.screen, fake.display, fake.keys, fake.clock, files};
+  kunnat::runtime::Console console{fake.screen, fake.display, fake.keys, fake.clock, files};
   fake.keys.type(digit);
   ProgramState state;
   state.logPath = "loki.txt";
@@ -74,13 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string municipalities = input.ConsumeRandomLengthString(size);
   const std::string log = input.ConsumeRemainingBytesAsString();
 
-  const ProgramState whole = load(digit, municipalities, log, kunnat::terminal::textFileBlockSize);
+  const ProgramState whole = load(digit, municipalities, log, kunnat::runtime::textFileBlockSize);
   const ProgramState split = load(digit, municipalities, log, chunk);
   if (whole.keptCount != split.keptCount || whole.municipalities != split.municipalities) {
     std::abort();
   }
   for (const Text& entry : whole.municipalities) {
-    if (entry.size() > kunnat::terminal::itemByteLimit) std::abort();
+    if (entry.size() > kunnat::runtime::itemByteLimit) std::abort();
   }
   if (whole.keptCount < 0) return 0;  // no municipality file: the load stopped there
   for (int i = 0; i < whole.keptCount; ++i) {

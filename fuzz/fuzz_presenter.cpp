@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace kunnat::terminal;
+using namespace kunnat::runtime;
 using kunnat::platform::loadTerminalCapabilities;
 using kunnat::platform::StringSink;
 using kunnat::platform::TerminalCapabilities;

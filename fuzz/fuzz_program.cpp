@@ -25,9 +25,9 @@ struct Run {
 };
 
 Run runOnce(const std::string& keys, const std::string& municipalities, const std::string& log,
-            std::optional<terminal::ErrorNumber> openFailure,
-            std::optional<terminal::ErrorNumber> sendFailure, std::size_t failAfter) {
-  terminal::Screen screen;
+            std::optional<runtime::ErrorNumber> openFailure,
+            std::optional<runtime::ErrorNumber> sendFailure, std::size_t failAfter) {
+  runtime::Screen screen;
   platform::StringSink sink;
   platform::FrameDisplay display(sink);
   support::ScriptedKeys keySource("", false);
@@ -39,18 +39,18 @@ Run runOnce(const std::string& keys, const std::string& municipalities, const st
     files.write(std::string("OHC") + digit + ".DAT", municipalities);
   }
   files.write("loki.txt", log);
-  terminal::Console console{screen, display, keySource, clock, files};
+  runtime::Console console{screen, display, keySource, clock, files};
   support::MemoryPrinterBackend backend;
   backend.openFailure = openFailure;
   backend.sendFailure = sendFailure;
   backend.failAfterBytes = failAfter;
-  terminal::Printer printer(backend);
+  runtime::Printer printer(backend);
   try {
     menu::runProgram(console, printer);
-  } catch (const terminal::ProgramExit&) {
-  } catch (const terminal::Failure& failure) {
+  } catch (const runtime::ProgramExit&) {
+  } catch (const runtime::Failure& failure) {
     // Only the input used up in an entry ends the program with a failure.
-    if (failure.number() != terminal::ErrorNumber::inputPastEndOfFile) std::abort();
+    if (failure.number() != runtime::ErrorNumber::inputPastEndOfFile) std::abort();
   }
   if (files.openCount() != 0) std::abort();
   return {sink.bytes, backend.bytes};
@@ -81,14 +81,14 @@ void checkFrames(const std::string& frames) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  const auto failure = [&]() -> std::optional<terminal::ErrorNumber> {
+  const auto failure = [&]() -> std::optional<runtime::ErrorNumber> {
     switch (input.ConsumeIntegralInRange(0, 3)) {
       case 1:
-        return terminal::ErrorNumber::deviceTimeout;
+        return runtime::ErrorNumber::deviceTimeout;
       case 2:
-        return terminal::ErrorNumber::outOfPaper;
+        return runtime::ErrorNumber::outOfPaper;
       case 3:
-        return terminal::ErrorNumber::deviceUnavailable;
+        return runtime::ErrorNumber::deviceUnavailable;
       default:
         return std::nullopt;
     }

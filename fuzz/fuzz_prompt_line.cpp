@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace kunnat::terminal;
+using namespace kunnat::runtime;
 
 void checkCursor(const Screen& screen) {
   if (screen.cursorRow() < 1 || screen.cursorRow() > screenRows || screen.cursorColumn() < 1 ||

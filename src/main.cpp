@@ -29,14 +29,14 @@
 #include "runtime/keyboard/key_decoder.hpp"
 
 using namespace kunnat::platform;
-using kunnat::terminal::Console;
-using kunnat::terminal::Display;
-using kunnat::terminal::Failure;
-using kunnat::terminal::KeyDecoderOptions;
-using kunnat::terminal::KeySource;
-using kunnat::terminal::Printer;
-using kunnat::terminal::ProgramExit;
-using kunnat::terminal::Screen;
+using kunnat::runtime::Console;
+using kunnat::runtime::Display;
+using kunnat::runtime::Failure;
+using kunnat::runtime::KeyDecoderOptions;
+using kunnat::runtime::KeySource;
+using kunnat::runtime::Printer;
+using kunnat::runtime::ProgramExit;
+using kunnat::runtime::Screen;
 
 namespace {
 

@@ -7,20 +7,20 @@
 
 namespace kunnat::loading {
 
-bool isAdifLogFile(terminal::DataFiles& files, std::string_view path) {
+bool isAdifLogFile(runtime::DataFiles& files, std::string_view path) {
   try {
-    const std::unique_ptr<terminal::ByteSource> bytes = files.open(path);
+    const std::unique_ptr<runtime::ByteSource> bytes = files.open(path);
     return isAdifLog(*bytes);
-  } catch (const terminal::Failure&) {
+  } catch (const runtime::Failure&) {
     return false;
   }
 }
 
-void loadAdifLog(terminal::Console& console, ProgramState& state) {
-  std::unique_ptr<terminal::ByteSource> bytes;
+void loadAdifLog(runtime::Console& console, ProgramState& state) {
+  std::unique_ptr<runtime::ByteSource> bytes;
   try {
     bytes = console.files.open(state.logPath);
-  } catch (const terminal::Failure&) {
+  } catch (const runtime::Failure&) {
     showMissingFile(console, state.logPath);
     restartProgram();
   }
@@ -30,7 +30,7 @@ void loadAdifLog(terminal::Console& console, ProgramState& state) {
         // Only the district's records are built whole; the number field alone tells.
         const Text number = numberText(record, !numberField.empty());
         if (number.empty() ||
-            !terminal::textEquals(terminal::left(number, 1), state.districtDigit)) {
+            !runtime::textEquals(runtime::left(number, 1), state.districtDigit)) {
           return;
         }
         const auto slot = static_cast<std::size_t>(state.keptCount++);

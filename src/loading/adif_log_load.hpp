@@ -11,11 +11,11 @@ namespace kunnat::loading {
 
 // True when the file at path opens and its content is ADIF; false for anything else, a file that
 // cannot be opened included (the old log's load then gives the missing-log message).
-bool isAdifLogFile(terminal::DataFiles& files, std::string_view path);
+bool isAdifLogFile(runtime::DataFiles& files, std::string_view path);
 
 // Fills the log table with the district's records from the ADIF log at logPath, in file order,
 // the municipality number from adifNumberField. A log that cannot be opened gives the missing-log
 // message and the restart.
-void loadAdifLog(terminal::Console& console, ProgramState& state);
+void loadAdifLog(runtime::Console& console, ProgramState& state);
 
 }  // namespace kunnat::loading

@@ -107,7 +107,7 @@ std::string upperName(std::string_view name) {
 
 }  // namespace
 
-bool isAdifLog(terminal::ByteSource& source) {
+bool isAdifLog(runtime::ByteSource& source) {
   static constexpr std::uint8_t byteOrderMark[] = {0xEF, 0xBB, 0xBF};
   std::vector<std::uint8_t> block(blockSize);
   std::uint64_t offset = 0;
@@ -119,7 +119,7 @@ bool isAdifLog(terminal::ByteSource& source) {
     std::size_t count = 0;
     try {
       count = source.read(block.data(), block.size());
-    } catch (const terminal::Failure&) {
+    } catch (const runtime::Failure&) {
       return false;  // the old reader meets the same refusal and ends its load there
     }
     if (count == 0) return false;
@@ -318,13 +318,13 @@ void AdifReader::endRecord() {
   recordHasFields_ = false;
 }
 
-void readAdifLog(terminal::ByteSource& source, AdifReader& reader) {
+void readAdifLog(runtime::ByteSource& source, AdifReader& reader) {
   std::vector<std::uint8_t> block(blockSize);
   for (;;) {
     std::size_t count = 0;
     try {
       count = source.read(block.data(), block.size());
-    } catch (const terminal::Failure&) {
+    } catch (const runtime::Failure&) {
       break;  // a read refused part-way: the records read so far stand
     }
     if (count == 0) break;

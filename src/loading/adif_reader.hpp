@@ -18,7 +18,7 @@ namespace kunnat::loading {
 // True when the bytes are an ADIF log: after an optional UTF-8 byte-order mark and blanks the
 // first character is "<", or "<EOH>" (any letter case) comes before the first "<EOR>". Reads the
 // source until it can tell, at most to its end; a refused read ends the look with false.
-bool isAdifLog(terminal::ByteSource& source);
+bool isAdifLog(runtime::ByteSource& source);
 
 // The fields a record of the old layout is made of, as the file gave their data (bytes; loggers
 // write UTF-8).
@@ -95,6 +95,6 @@ class AdifReader {
 };
 
 // Feeds the whole source to a reader and finishes it. A refused read ends the file there.
-void readAdifLog(terminal::ByteSource& source, AdifReader& reader);
+void readAdifLog(runtime::ByteSource& source, AdifReader& reader);
 
 }  // namespace kunnat::loading

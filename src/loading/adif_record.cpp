@@ -157,7 +157,7 @@ Text cp437FromAdif(std::string_view data) {
     char32_t character = 0;
     const std::size_t length = decodeUtf8(data, character);
     const std::optional<std::uint8_t> glyph =
-        length > 0 ? terminal::cp437FromUnicode(character) : std::nullopt;
+        length > 0 ? runtime::cp437FromUnicode(character) : std::nullopt;
     text.push_back(glyph ? static_cast<char>(*glyph) : '?');
     data.remove_prefix(length > 0 ? length : 1);
   }

@@ -10,7 +10,7 @@
 
 namespace kunnat::loading {
 
-using terminal::Text;
+using runtime::Text;
 
 // ADIF data (UTF-8) as code page 437: a character code page 437 has becomes that byte, any other
 // character and every malformed byte "?", a control byte a blank.

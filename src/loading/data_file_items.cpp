@@ -5,23 +5,23 @@
 
 namespace kunnat::loading {
 
-ItemsEnd readItems(terminal::Console& console, std::string_view path,
-                   const std::function<bool(terminal::Text&&)>& take) {
-  terminal::TextFile file;
+ItemsEnd readItems(runtime::Console& console, std::string_view path,
+                   const std::function<bool(runtime::Text&&)>& take) {
+  runtime::TextFile file;
   try {
-    file = terminal::openTextFile(console.files, path);
-  } catch (const terminal::Failure&) {
+    file = runtime::openTextFile(console.files, path);
+  } catch (const runtime::Failure&) {
     showMissingFile(console, path);
     return ItemsEnd::notOpened;
   }
   ItemsEnd end = ItemsEnd::fileEnded;
   // One item's storage for all: an item that take leaves where it is is read over by the next.
-  terminal::Text item;
+  runtime::Text item;
   for (;;) {
     bool read = false;
     try {
-      read = terminal::readItem(file, item);
-    } catch (const terminal::Failure&) {
+      read = runtime::readItem(file, item);
+    } catch (const runtime::Failure&) {
     }
     if (!read) break;
     if (!take(std::move(item))) {
@@ -29,7 +29,7 @@ ItemsEnd readItems(terminal::Console& console, std::string_view path,
       break;
     }
   }
-  terminal::closeTextFile(file);
+  runtime::closeTextFile(file);
   return end;
 }
 

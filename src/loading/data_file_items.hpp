@@ -17,7 +17,7 @@ enum class ItemsEnd {
 };
 
 // Opens the file that path names and gives its items to take, in order, while take returns true.
-ItemsEnd readItems(terminal::Console& console, std::string_view path,
-                   const std::function<bool(terminal::Text&&)>& take);
+ItemsEnd readItems(runtime::Console& console, std::string_view path,
+                   const std::function<bool(runtime::Text&&)>& take);
 
 }  // namespace kunnat::loading

@@ -5,12 +5,12 @@
 
 namespace kunnat::loading {
 
-void chooseDistrict(terminal::Console& console, ProgramState& state) {
+void chooseDistrict(runtime::Console& console, ProgramState& state) {
   console.screen.clearScreen();
   console.screen.moveCursor(10, 25);
-  terminal::printText(console.screen, "Piirinumero > ", true);
+  runtime::printText(console.screen, "Piirinumero > ", true);
   for (;;) {
-    const Text key = terminal::waitKey(console);
+    const Text key = runtime::waitKey(console);
     if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
       state.districtDigit = key;
       break;

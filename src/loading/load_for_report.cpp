@@ -3,7 +3,7 @@
 
 namespace kunnat::loading {
 
-bool loadForReport(terminal::Console& console, ProgramState& state) {
+bool loadForReport(runtime::Console& console, ProgramState& state) {
   chooseDistrict(console, state);
   if (!loadMunicipalities(console, state)) return false;
   loadLog(console, state);

@@ -8,18 +8,18 @@
 namespace kunnat::loading {
 
 // Shows the district prompt and waits for a digit key; sets districtDigit.
-void chooseDistrict(terminal::Console& console, ProgramState& state);
+void chooseDistrict(runtime::Console& console, ProgramState& state);
 
 // Fills the municipality table from "OHC<digit>.DAT" in the current directory. A file that cannot
 // be opened shows the missing-file message, waits for a key and gives false; the log path stays.
-bool loadMunicipalities(terminal::Console& console, ProgramState& state);
+bool loadMunicipalities(runtime::Console& console, ProgramState& state);
 
 // Fills the log table with the district's records among the first 1000 items of the log file.
 // A log that cannot be opened shows the missing-log message, waits for a key and restarts the
 // program (RestartRequested); it does not return then.
-void loadLog(terminal::Console& console, ProgramState& state);
+void loadLog(runtime::Console& console, ProgramState& state);
 
 // All three in order; false when the report must not go on.
-bool loadForReport(terminal::Console& console, ProgramState& state);
+bool loadForReport(runtime::Console& console, ProgramState& state);
 
 }  // namespace kunnat::loading

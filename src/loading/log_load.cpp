@@ -17,13 +17,13 @@ constexpr int districtCharacter = 36;
 constexpr int keptRecordLength = 80;
 
 bool belongsToDistrict(const Text& record, const Text& districtDigit) {
-  return terminal::textLength(record) >= districtCharacter &&
-         terminal::textEquals(terminal::mid(record, districtCharacter, 1), districtDigit);
+  return runtime::textLength(record) >= districtCharacter &&
+         runtime::textEquals(runtime::mid(record, districtCharacter, 1), districtDigit);
 }
 
 }  // namespace
 
-void loadLog(terminal::Console& console, ProgramState& state) {
+void loadLog(runtime::Console& console, ProgramState& state) {
   console.screen.clearScreen();
   state.keptCount = 0;
   if (isAdifLogFile(console.files, state.logPath)) {
@@ -33,8 +33,8 @@ void loadLog(terminal::Console& console, ProgramState& state) {
   int itemsRead = 0;
   const ItemsEnd end = readItems(console, state.logPath, [&](Text&& item) {
     if (belongsToDistrict(item, state.districtDigit) && state.keptCount < logSlots) {
-      if (terminal::textLength(item) > keptRecordLength)
-        item = terminal::left(item, keptRecordLength);
+      if (runtime::textLength(item) > keptRecordLength)
+        item = runtime::left(item, keptRecordLength);
       state.logRecords[static_cast<std::size_t>(state.keptCount++)] = std::move(item);
     }
     return ++itemsRead < itemsExamined;

@@ -12,9 +12,9 @@ namespace kunnat::loading {
 // Clears the screen, names the file on row 10 from column 28 ("Tiedostoa '...' Ei l\x94ydy",
 // wrapped by the fit rule when the name is long), shows "<< Enter >>" on row 20 and waits for any
 // key.
-void showMissingFile(terminal::Console& console, std::string_view name);
+void showMissingFile(runtime::Console& console, std::string_view name);
 
 // Shows "<< Enter >>" on row 20 from column 35 and waits for any key.
-void waitAtEnterNotice(terminal::Console& console);
+void waitAtEnterNotice(runtime::Console& console);
 
 }  // namespace kunnat::loading

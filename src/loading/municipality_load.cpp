@@ -5,13 +5,13 @@
 
 namespace kunnat::loading {
 
-bool loadMunicipalities(terminal::Console& console, ProgramState& state) {
+bool loadMunicipalities(runtime::Console& console, ProgramState& state) {
   const Text name = "OHC" + state.districtDigit + ".DAT";
   std::size_t slot = 0;
   const ItemsEnd end = readItems(console, name, [&](Text&& item) {
     Text& entry = state.municipalities[slot++];
     entry = std::move(item);
-    return !terminal::textEquals(entry, terminator) && slot < state.municipalities.size();
+    return !runtime::textEquals(entry, terminator) && slot < state.municipalities.size();
   });
   if (end == ItemsEnd::notOpened) return false;
   // The file ended before its terminator: end the table here all the same.

@@ -9,7 +9,7 @@
 
 namespace kunnat::loading {
 
-using terminal::Text;
+using runtime::Text;
 
 constexpr int municipalitySlots = 120;
 constexpr int logSlots = 1000;

@@ -7,7 +7,7 @@
 
 namespace kunnat::menu {
 
-using terminal::printText;
+using runtime::printText;
 
 namespace {
 
@@ -52,7 +52,7 @@ constexpr std::string_view pathPrompt = "Lognorm fileen nimi (muista polku)";
 
 }  // namespace
 
-void drawMainMenu(terminal::Screen& screen, const loading::ProgramState& state) {
+void drawMainMenu(runtime::Screen& screen, const loading::ProgramState& state) {
   screen.clearScreen();
   printText(screen, menuBanner, true);
   printText(screen, menuRule, true);
@@ -69,14 +69,14 @@ void drawMainMenu(terminal::Screen& screen, const loading::ProgramState& state) 
   printText(screen, versionLine, true);
 }
 
-void runPathEntry(terminal::Console& console, loading::ProgramState& state) {
+void runPathEntry(runtime::Console& console, loading::ProgramState& state) {
   console.screen.clearScreen();
   console.screen.moveCursor(10, 5);
-  state.logPath = terminal::promptLine(console, pathPrompt);
+  state.logPath = runtime::promptLine(console, pathPrompt);
 }
 
-void runHelpScreen(terminal::Console& console) {
-  terminal::Screen& screen = console.screen;
+void runHelpScreen(runtime::Console& console) {
+  runtime::Screen& screen = console.screen;
   screen.clearScreen();
   printText(screen, helpBanner, true);
   printText(screen, helpRule, true);
@@ -84,7 +84,7 @@ void runHelpScreen(terminal::Console& console) {
   for (const auto line : helpLines) printText(screen, line, true);
   screen.moveCursor(18, 25);
   printText(screen, signOff, true);
-  terminal::waitKey(console);
+  runtime::waitKey(console);
 }
 
 }  // namespace kunnat::menu

@@ -12,10 +12,10 @@ constexpr int textBackground = 8;
 constexpr int pathForeground = 8;
 constexpr int pathBackground = 7;
 
-void drawMainMenu(terminal::Screen& screen, const loading::ProgramState& state);
+void drawMainMenu(runtime::Screen& screen, const loading::ProgramState& state);
 // Command 1: the typed text item replaces the log path, also when it is empty.
-void runPathEntry(terminal::Console& console, loading::ProgramState& state);
+void runPathEntry(runtime::Console& console, loading::ProgramState& state);
 // Command 4: the help screen until any key.
-void runHelpScreen(terminal::Console& console);
+void runHelpScreen(runtime::Console& console);
 
 }  // namespace kunnat::menu

@@ -12,12 +12,12 @@ namespace kunnat::menu {
 namespace {
 
 // The start sequence and the menu loop; returns at command 5.
-void runMenu(terminal::Console& console, terminal::Printer& printer, loading::ProgramState& state) {
+void runMenu(runtime::Console& console, runtime::Printer& printer, loading::ProgramState& state) {
   console.screen.setColour(textForeground, textBackground);
   for (;;) {
     drawMainMenu(console.screen, state);
     for (bool redraw = false; !redraw;) {
-      const terminal::Text key = terminal::waitKey(console);
+      const runtime::Text key = runtime::waitKey(console);
       redraw = true;
       if (key == "1") {
         runPathEntry(console, state);
@@ -39,7 +39,7 @@ void runMenu(terminal::Console& console, terminal::Printer& printer, loading::Pr
 
 }  // namespace
 
-void runProgram(terminal::Console& console, terminal::Printer& printer,
+void runProgram(runtime::Console& console, runtime::Printer& printer,
                 std::string_view adifNumberField) {
   for (;;) {
     loading::ProgramState state;
@@ -51,7 +51,7 @@ void runProgram(terminal::Console& console, terminal::Printer& printer,
       // Files close as their owners unwind; the printer is the one channel left to close.
       try {
         printer.closePrinter(reports::sheetChannel);
-      } catch (const terminal::Failure&) {
+      } catch (const runtime::Failure&) {
       }
     }
   }

@@ -10,7 +10,7 @@ namespace kunnat::menu {
 
 // Runs the start sequence and the menu loop until command 5, restarting after a missing log.
 // adifNumberField is the ADIF field of the municipality number (empty: NOTES or COMMENT).
-void runProgram(terminal::Console& console, terminal::Printer& printer,
+void runProgram(runtime::Console& console, runtime::Printer& printer,
                 std::string_view adifNumberField = {});
 
 }  // namespace kunnat::menu

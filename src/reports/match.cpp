@@ -2,16 +2,16 @@
 
 namespace kunnat::reports {
 
-using terminal::left;
-using terminal::mid;
-using terminal::textEquals;
+using runtime::left;
+using runtime::mid;
+using runtime::textEquals;
 
-bool matches(const terminal::Text& record, const terminal::Text& entry) {
+bool matches(const runtime::Text& record, const runtime::Text& entry) {
   return textEquals(mid(record, 36, 3), left(entry, 3));
 }
 
-const terminal::Text* lastMatch(const loading::ProgramState& state, const terminal::Text& entry) {
-  const terminal::Text* found = nullptr;
+const runtime::Text* lastMatch(const loading::ProgramState& state, const runtime::Text& entry) {
+  const runtime::Text* found = nullptr;
   for (int slot = 0; slot < state.keptCount; ++slot) {
     if (matches(state.logRecords[slot], entry)) found = &state.logRecords[slot];
   }

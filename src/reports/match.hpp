@@ -6,9 +6,9 @@
 
 namespace kunnat::reports {
 
-bool matches(const terminal::Text& record, const terminal::Text& entry);
+bool matches(const runtime::Text& record, const runtime::Text& entry);
 
 // The last of slots 1 to keptCount that matches the entry, or nullptr when none does.
-const terminal::Text* lastMatch(const loading::ProgramState& state, const terminal::Text& entry);
+const runtime::Text* lastMatch(const loading::ProgramState& state, const runtime::Text& entry);
 
 }  // namespace kunnat::reports

@@ -11,13 +11,13 @@
 
 namespace kunnat::reports {
 
-using terminal::left;
-using terminal::mid;
-using terminal::Printer;
-using terminal::printText;
-using terminal::Screen;
-using terminal::tabTo;
-using terminal::Text;
+using runtime::left;
+using runtime::mid;
+using runtime::Printer;
+using runtime::printText;
+using runtime::Screen;
+using runtime::tabTo;
+using runtime::Text;
 
 namespace {
 
@@ -48,7 +48,7 @@ class ChannelGuard {
     if (!printer_.isOpen()) return;
     try {
       printer_.abandonPrinter(sheetChannel);
-    } catch (const terminal::Failure&) {
+    } catch (const runtime::Failure&) {
     }
   }
 
@@ -65,18 +65,18 @@ void showPrompt(Screen& screen, const char* prompt) {
 bool isK(const Text& key) { return key == "K" || key == "k"; }
 
 // True for K or k, false for 0; every other key is ignored.
-bool readyToPrint(terminal::Console& console) {
+bool readyToPrint(runtime::Console& console) {
   showPrompt(console.screen, readyPrompt);
   for (;;) {
-    const Text key = terminal::waitKey(console);
+    const Text key = runtime::waitKey(console);
     if (isK(key)) return true;
     if (key == "0") return false;
   }
 }
 
-void waitForNewPaper(terminal::Console& console) {
+void waitForNewPaper(runtime::Console& console) {
   showPrompt(console.screen, newPaperPrompt);
-  while (!isK(terminal::waitKey(console))) {
+  while (!isK(runtime::waitKey(console))) {
   }
   console.screen.clearScreen();
 }
@@ -111,7 +111,7 @@ void printMunicipalityLine(Printer& printer, const Text& record, const Text& ent
   printText(printer, mid(entry, 4, 12), true);
 }
 
-void printPages(terminal::Console& console, Printer& printer, const loading::ProgramState& state,
+void printPages(runtime::Console& console, Printer& printer, const loading::ProgramState& state,
                 const Text& title) {
   printPageHead(printer, title);
   int lineCounter = 0;
@@ -124,32 +124,32 @@ void printPages(terminal::Console& console, Printer& printer, const loading::Pro
       printPageHead(printer, title);
       lineCounter = 1;
     }
-    if (terminal::textEquals(entry, loading::terminator)) break;
+    if (runtime::textEquals(entry, loading::terminator)) break;
     const Text* record = lastMatch(state, entry);
     printMunicipalityLine(printer, record ? *record : notWorked, entry);
   }
 }
 
-void showPrinterFault(terminal::Console& console, const terminal::Failure& failure) {
+void showPrinterFault(runtime::Console& console, const runtime::Failure& failure) {
   Screen& screen = console.screen;
   screen.clearScreen();
   screen.moveCursor(promptRow, promptColumn);
   printText(screen, faultLabel, false);
-  printText(screen, terminal::errorMessage(failure.number()), true);
+  printText(screen, runtime::errorMessage(failure.number()), true);
   loading::waitAtEnterNotice(console);
 }
 
 }  // namespace
 
-void runPrintedSheet(terminal::Console& console, Printer& printer, loading::ProgramState& state) {
+void runPrintedSheet(runtime::Console& console, Printer& printer, loading::ProgramState& state) {
   console.screen.clearScreen();
   if (!loading::loadForReport(console, state)) return;
   console.screen.moveCursor(promptRow, promptColumn);
-  const Text title = terminal::promptLine(console, titlePrompt);
+  const Text title = runtime::promptLine(console, titlePrompt);
   printSheet(console, printer, state, title);
 }
 
-void printSheet(terminal::Console& console, Printer& printer, const loading::ProgramState& state,
+void printSheet(runtime::Console& console, Printer& printer, const loading::ProgramState& state,
                 const Text& title) {
   if (!readyToPrint(console)) return;
   console.screen.clearScreen();
@@ -161,7 +161,7 @@ void printSheet(terminal::Console& console, Printer& printer, const loading::Pro
     printer.setTitle(title);
     printPages(console, printer, state, title);
     printer.closePrinter(sheetChannel);
-  } catch (const terminal::Failure& failure) {
+  } catch (const runtime::Failure& failure) {
     showPrinterFault(console, failure);
   }
 }

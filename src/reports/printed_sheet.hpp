@@ -12,13 +12,13 @@ constexpr int sheetChannel = 1;
 
 // Loads the district's tables, asks for the title and the ready key, prints the sheet. A printer
 // fault is shown on the screen; the printer is closed and the menu comes back in every case.
-void runPrintedSheet(terminal::Console& console, terminal::Printer& printer,
+void runPrintedSheet(runtime::Console& console, runtime::Printer& printer,
                      loading::ProgramState& state);
 
 // The sheet from tables already loaded and a title already typed: the ready prompt ("0" prints
 // nothing), the pages with their new-paper pauses, and a printer fault's message. The printer
 // channel is closed on every way out, exceptions included.
-void printSheet(terminal::Console& console, terminal::Printer& printer,
-                const loading::ProgramState& state, const terminal::Text& title);
+void printSheet(runtime::Console& console, runtime::Printer& printer,
+                const loading::ProgramState& state, const runtime::Text& title);
 
 }  // namespace kunnat::reports

@@ -9,13 +9,13 @@
 
 namespace kunnat::reports {
 
-using terminal::left;
-using terminal::mid;
-using terminal::printNumber;
-using terminal::printText;
-using terminal::Screen;
-using terminal::tabTo;
-using terminal::Text;
+using runtime::left;
+using runtime::mid;
+using runtime::printNumber;
+using runtime::printText;
+using runtime::Screen;
+using runtime::tabTo;
+using runtime::Text;
 
 namespace {
 
@@ -33,12 +33,12 @@ constexpr const char* rule = "--------------------------------------------------
 constexpr const char* totalLabel = "Workittuja kuntia yht. ";
 constexpr const char* totalTail = " kpl              >>>> Enter <<<<";
 
-void pagePause(terminal::Console& console) {
+void pagePause(runtime::Console& console) {
   Screen& screen = console.screen;
   // The pause lines follow wherever the last row left the cursor, as the rows drew it.
   for (int i = 0; i < 3; ++i) printText(screen, "", true);
   printText(screen, continues, true);
-  terminal::waitKey(console);
+  runtime::waitKey(console);
   screen.clearScreen();
 }
 
@@ -56,7 +56,7 @@ void drawMatch(Screen& screen, int row, const Text& record) {
   printText(screen, mid(record, 31, 3), true);
 }
 
-void summary(terminal::Console& console, int worked) {
+void summary(runtime::Console& console, int worked) {
   Screen& screen = console.screen;
   printText(screen, "", true);
   printText(screen, rule, true);
@@ -64,23 +64,23 @@ void summary(terminal::Console& console, int worked) {
   printText(screen, totalLabel, false);
   printNumber(screen, static_cast<float>(worked));
   printText(screen, totalTail, true);
-  terminal::waitKey(console);
+  runtime::waitKey(console);
 }
 
 }  // namespace
 
-void runScreenListing(terminal::Console& console, loading::ProgramState& state) {
+void runScreenListing(runtime::Console& console, loading::ProgramState& state) {
   if (!loading::loadForReport(console, state)) return;
   showListing(console, state);
 }
 
-void showListing(terminal::Console& console, const loading::ProgramState& state) {
+void showListing(runtime::Console& console, const loading::ProgramState& state) {
   Screen& screen = console.screen;
   screen.clearScreen();
   int row = 0;
   int worked = 0;
   for (const Text& entry : state.municipalities) {
-    if (terminal::textEquals(entry, loading::terminator)) break;
+    if (runtime::textEquals(entry, loading::terminator)) break;
     if (++row > rowsPerPage) {
       pagePause(console);
       row = 1;

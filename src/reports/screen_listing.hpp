@@ -7,9 +7,9 @@
 namespace kunnat::reports {
 
 // Loads the district's tables, then shows the listing; returns to the menu after the last key.
-void runScreenListing(terminal::Console& console, loading::ProgramState& state);
+void runScreenListing(runtime::Console& console, loading::ProgramState& state);
 
 // The listing itself, from tables already loaded.
-void showListing(terminal::Console& console, const loading::ProgramState& state);
+void showListing(runtime::Console& console, const loading::ProgramState& state);
 
 }  // namespace kunnat::reports

@@ -12,7 +12,7 @@
 #include "runtime/files/text_file.hpp"
 #include "runtime/output/screen.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 // Keystrokes as key texts: one byte, or the byte 0 and an extended code. Keys the system drops
 // (unknown combinations, the byte 253 from a keyboard) never come out of a key source.
@@ -75,4 +75,4 @@ struct ProgramExit {
   int status = 0;
 };
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 std::string_view errorMessage(ErrorNumber number) {
   switch (number) {
@@ -41,4 +41,4 @@ std::string_view errorMessage(ErrorNumber number) {
 Failure::Failure(ErrorNumber number)
     : std::runtime_error(std::string(errorMessage(number))), number_(number) {}
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

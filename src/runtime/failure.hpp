@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 enum class ErrorNumber : int {
   illegalFunctionCall = 5,
@@ -37,4 +37,4 @@ class Failure : public std::runtime_error {
   ErrorNumber number_;
 };
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

@@ -9,7 +9,7 @@
 namespace kunnat::loading {
 namespace {
 
-using terminal::MemoryByteSource;
+using runtime::MemoryByteSource;
 using namespace std::string_literals;
 
 // Every record of an ADIF file in the old layout, the file handed over piece bytes at a time.

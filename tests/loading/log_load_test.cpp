@@ -89,7 +89,7 @@ TEST_F(LogLoadTest, AnAdifLogIsReadWholeAndEveryRecordOfTheDistrictKept) {
   ASSERT_EQ(state.keptCount, 2000);
   EXPECT_EQ(kept(1), "120392" + Text("0000") + "OH6A1      " + "       14SSB  601 Kaskinen");
   EXPECT_EQ(kept(2000).substr(10, 10), "OH6A2999  ");
-  EXPECT_EQ(terminal::mid(kept(2000), 36, 3), "601");
+  EXPECT_EQ(runtime::mid(kept(2000), 36, 3), "601");
 
   // The number from another field; the old log's limits stay as they were.
   Text other;

@@ -14,13 +14,13 @@ class ProgramTest : public ::testing::Test {
  protected:
   support::FakeConsole fake;
   support::MemoryPrinterBackend printerBackend;
-  terminal::Printer printer{printerBackend};
+  runtime::Printer printer{printerBackend};
 
   void run(std::string_view keys) {
     fake.keys.type(keys);
     runProgram(fake.console, printer);
   }
-  const std::vector<terminal::Text>& frame(std::size_t i) const {
+  const std::vector<runtime::Text>& frame(std::size_t i) const {
     return fake.display.frames.at(i);
   }
   static std::string trimmed(std::string row) { return support::withoutTrailingBlanks(row); }

@@ -10,7 +10,7 @@
 
 namespace kunnat::support {
 
-using terminal::Text;
+using runtime::Text;
 
 // One log record: date, time, call, report sent and received, band, mode, municipality number,
 // each padded to its field, with the unread columns 21 and 35 blank.

@@ -11,7 +11,7 @@
 namespace kunnat::support {
 namespace {
 
-using terminal::ErrorNumber;
+using runtime::ErrorNumber;
 
 const Text crlf = "\r\n";
 const Text header = "    Date      Time  Call            Snt   Rcd   MHz   Mode  OHC";
@@ -34,7 +34,7 @@ using support::rowOfFrame;
 struct Sheet {
   FakeConsole fake;
   MemoryPrinterBackend backend;
-  terminal::Printer printer{backend};
+  runtime::Printer printer{backend};
 
   void print(const loading::ProgramState& state, std::string_view keys,
              const Text& title = "Kunnat") {
@@ -172,13 +172,13 @@ TEST(PrintedSheet, ZeroAtTheReadyPromptPrintsNothing) {
 }
 
 // A port whose final close fails, as a spooler that rejects the job does.
-class RejectingBackend : public terminal::PrinterBackend {
+class RejectingBackend : public runtime::PrinterBackend {
  public:
-  std::unique_ptr<terminal::PrinterPort> open() override {
-    struct Port : terminal::PrinterPort {
+  std::unique_ptr<runtime::PrinterPort> open() override {
+    struct Port : runtime::PrinterPort {
       explicit Port(std::string& bytes) : bytes(bytes) {}
       void send(std::uint8_t byte) override { bytes.push_back(static_cast<char>(byte)); }
-      void close() override { throw terminal::Failure(ErrorNumber::deviceIoError); }
+      void close() override { throw runtime::Failure(ErrorNumber::deviceIoError); }
       std::string& bytes;
     };
     return std::make_unique<Port>(bytes);
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PrintedSheet, AFailingCloseIsAFaultTooAfterEveryByteIsSent) {
   FakeConsole fake;
   RejectingBackend backend;
-  terminal::Printer printer{backend};
+  runtime::Printer printer{backend};
   fake.keys.type("K<Enter>");
   reports::printSheet(fake.console, printer, district({}, {}), "Kunnat");
   EXPECT_FALSE(printer.isOpen());
@@ -257,7 +257,7 @@ TEST(PrintedSheet, ASheetAfterAFaultGoesOnFromWhereThePrinterStopped) {
 TEST(PrintedSheet, AnExceptionThroughThePauseLeavesThePrinterClosed) {
   FakeConsole fake;
   MemoryPrinterBackend backend;
-  terminal::Printer printer{backend};
+  runtime::Printer printer{backend};
   fake.keys.type("K");
   EXPECT_THROW(
       reports::printSheet(fake.console, printer, district(numberedEntries(55), {}), "Kunnat"),

@@ -45,7 +45,7 @@ TEST_F(ReportCommands, ListingLoadsTheChosenDistrictAndItsRecordsOnly) {
 
 TEST_F(ReportCommands, SheetAsksForTheTitleAtRowTenThenPrints) {
   MemoryPrinterBackend backend;
-  terminal::Printer printer{backend};
+  runtime::Printer printer{backend};
   fake.keys.type("6Kes\x84 90<Enter>K");
   reports::runPrintedSheet(fake.console, printer, state);
   EXPECT_EQ(fake.keys.waiting(), 0u);
@@ -66,7 +66,7 @@ TEST_F(ReportCommands, SheetAsksForTheTitleAtRowTenThenPrints) {
 
 TEST_F(ReportCommands, AMissingLogAbandonsTheSheetBeforeThePrinterIsOpened) {
   MemoryPrinterBackend backend;
-  terminal::Printer printer{backend};
+  runtime::Printer printer{backend};
   state.logPath = "poissa.txt";
   fake.keys.type("6<Enter>");
   EXPECT_THROW(reports::runPrintedSheet(fake.console, printer, state), loading::RestartRequested);

@@ -9,14 +9,14 @@ namespace kunnat::support {
 
 // The error number an action fails with; a test failure when it does not fail at all.
 template <class Action>
-terminal::ErrorNumber failureOf(Action&& action) {
+runtime::ErrorNumber failureOf(Action&& action) {
   try {
     action();
-  } catch (const terminal::Failure& failure) {
+  } catch (const runtime::Failure& failure) {
     return failure.number();
   }
   ADD_FAILURE() << "the action did not fail";
-  return terminal::ErrorNumber{};
+  return runtime::ErrorNumber{};
 }
 
 }  // namespace kunnat::support

@@ -7,8 +7,8 @@
 
 namespace kunnat::support {
 
-namespace key = terminal::key;
-namespace code = terminal::key::code;
+namespace key = runtime::key;
+namespace code = runtime::key::code;
 
 namespace {
 
@@ -104,21 +104,21 @@ std::optional<Text> ScriptedKeys::next(bool block) {
   return k;
 }
 
-void RecordingDisplay::present(terminal::Screen& screen) {
+void RecordingDisplay::present(runtime::Screen& screen) {
   std::vector<Text> rows;
-  for (int r = 1; r <= terminal::screenRows; ++r) rows.push_back(screen.rowText(r));
+  for (int r = 1; r <= runtime::screenRows; ++r) rows.push_back(screen.rowText(r));
   frames.push_back(std::move(rows));
   bells += screen.takeBells();
 }
 
 namespace {
 
-class MemoryPort : public terminal::PrinterPort {
+class MemoryPort : public runtime::PrinterPort {
  public:
   explicit MemoryPort(MemoryPrinterBackend& backend) : backend_(backend) {}
   void send(std::uint8_t byte) override {
     if (backend_.sendFailure && backend_.bytes.size() >= backend_.failAfterBytes) {
-      throw terminal::Failure(*backend_.sendFailure);
+      throw runtime::Failure(*backend_.sendFailure);
     }
     backend_.bytes.push_back(static_cast<char>(byte));
   }
@@ -132,15 +132,15 @@ class MemoryPort : public terminal::PrinterPort {
 
 }  // namespace
 
-std::unique_ptr<terminal::PrinterPort> MemoryPrinterBackend::open() {
-  if (openFailure) throw terminal::Failure(*openFailure);
+std::unique_ptr<runtime::PrinterPort> MemoryPrinterBackend::open() {
+  if (openFailure) throw runtime::Failure(*openFailure);
   ++opens;
   return std::make_unique<MemoryPort>(*this);
 }
 
 namespace {
 
-class MemoryFile : public terminal::ByteSource {
+class MemoryFile : public runtime::ByteSource {
  public:
   MemoryFile(std::string_view bytes, std::shared_ptr<int> openCount)
       : bytes_(bytes), openCount_(std::move(openCount)) {
@@ -154,7 +154,7 @@ class MemoryFile : public terminal::ByteSource {
   }
 
  private:
-  terminal::MemoryByteSource bytes_;
+  runtime::MemoryByteSource bytes_;
   std::shared_ptr<int> openCount_;
 };
 
@@ -169,10 +169,10 @@ void MemoryFiles::remove(std::string_view name) {
   if (const auto found = files_.find(name); found != files_.end()) files_.erase(found);
 }
 
-std::unique_ptr<terminal::ByteSource> MemoryFiles::open(std::string_view path) {
-  if (path.empty()) throw terminal::Failure(terminal::ErrorNumber::badFileNameOrNumber);
+std::unique_ptr<runtime::ByteSource> MemoryFiles::open(std::string_view path) {
+  if (path.empty()) throw runtime::Failure(runtime::ErrorNumber::badFileNameOrNumber);
   const auto found = files_.find(path);
-  if (found == files_.end()) throw terminal::Failure(terminal::ErrorNumber::fileNotFound);
+  if (found == files_.end()) throw runtime::Failure(runtime::ErrorNumber::fileNotFound);
   return std::make_unique<MemoryFile>(found->second, openCount_);
 }
 
@@ -181,7 +181,7 @@ std::string withoutTrailingBlanks(std::string text) {
   return text;
 }
 
-std::string rowOf(const terminal::Screen& screen, int row) {
+std::string rowOf(const runtime::Screen& screen, int row) {
   return withoutTrailingBlanks(screen.rowText(row));
 }
 

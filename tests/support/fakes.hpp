@@ -17,7 +17,7 @@
 
 namespace kunnat::support {
 
-using terminal::Text;
+using runtime::Text;
 
 // Parses a readable key script into key texts: plain characters stand for themselves, and names
 // in angle brackets for the other keys: <Enter> <Esc> <Bs> <Tab> <Del> <Ins> <Home> <End> <Left>
@@ -25,7 +25,7 @@ using terminal::Text;
 // <Ctrl-A>..<Ctrl-Z> <Alt-A>..<Alt-Z> <Shift-Tab> <Lt> (a literal "<") <xHH> (one byte).
 std::vector<Text> keyScript(std::string_view script);
 
-class ScriptedKeys : public terminal::KeySource {
+class ScriptedKeys : public runtime::KeySource {
  public:
   explicit ScriptedKeys(std::string_view script = "", bool interactive = true);
   void type(std::string_view script);
@@ -47,16 +47,16 @@ class ScriptedKeys : public terminal::KeySource {
 // Thrown by ScriptedKeys when a test's script runs out while the program still waits for a key.
 struct ScriptExhausted {};
 
-class RecordingDisplay : public terminal::Display {
+class RecordingDisplay : public runtime::Display {
  public:
-  void present(terminal::Screen& screen) override;
+  void present(runtime::Screen& screen) override;
   bool interactive() const override { return true; }
   // Every frame presented, as 25 rows of 80 characters each.
   std::vector<std::vector<Text>> frames;
   int bells = 0;
 };
 
-class FakeClock : public terminal::Clock {
+class FakeClock : public runtime::Clock {
  public:
   std::chrono::steady_clock::time_point now() override { return now_; }
   void sleepFor(std::chrono::milliseconds duration) override { now_ += duration; }
@@ -67,12 +67,12 @@ class FakeClock : public terminal::Clock {
 
 // Data files by exact name; any other name is not found (53), an empty one is refused (52).
 // Counts the files still open, so a test can see that a load closes what it opened.
-class MemoryFiles : public terminal::DataFiles {
+class MemoryFiles : public runtime::DataFiles {
  public:
   // Returns the name, to be used as the path that opens it.
   std::string write(std::string_view name, std::string_view bytes);
   void remove(std::string_view name);
-  std::unique_ptr<terminal::ByteSource> open(std::string_view path) override;
+  std::unique_ptr<runtime::ByteSource> open(std::string_view path) override;
   int openCount() const { return *openCount_; }
 
  private:
@@ -81,33 +81,33 @@ class MemoryFiles : public terminal::DataFiles {
 };
 
 // Records every byte sent; can be made to fail to open, or to fail at a given byte.
-class MemoryPrinterBackend : public terminal::PrinterBackend {
+class MemoryPrinterBackend : public runtime::PrinterBackend {
  public:
-  std::unique_ptr<terminal::PrinterPort> open() override;
+  std::unique_ptr<runtime::PrinterPort> open() override;
   std::string bytes;
   int opens = 0;
   int closes = 0;
   // Where the paper was changed: the number of bytes sent before each change.
   std::vector<std::size_t> paperChanges;
   std::optional<Text> title;
-  std::optional<terminal::ErrorNumber> openFailure;
-  std::optional<terminal::ErrorNumber> sendFailure;
+  std::optional<runtime::ErrorNumber> openFailure;
+  std::optional<runtime::ErrorNumber> sendFailure;
   std::size_t failAfterBytes = 0;
 };
 
 // A console over the fakes, for tests that drive whole screens.
 struct FakeConsole {
-  terminal::Screen screen;
+  runtime::Screen screen;
   RecordingDisplay display;
   ScriptedKeys keys;
   FakeClock clock;
   MemoryFiles files;
-  terminal::Console console{screen, display, keys, clock, files};
+  runtime::Console console{screen, display, keys, clock, files};
 };
 
 std::string withoutTrailingBlanks(std::string text);
 // The text of a screen row with trailing blanks removed.
-std::string rowOf(const terminal::Screen& screen, int row);
+std::string rowOf(const runtime::Screen& screen, int row);
 // The same for a row (from 1) of a frame that RecordingDisplay kept.
 std::string rowOfFrame(const std::vector<Text>& frame, int row);
 

@@ -99,7 +99,7 @@ std::string VtermView::rowText(int row) const {
   vterm_get_size(vterm_, &rows, &columns);
   std::string text;
   for (int column = 1; column <= columns; ++column)
-    terminal::appendUtf8(text, glyphAt(row, column));
+    runtime::appendUtf8(text, glyphAt(row, column));
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }

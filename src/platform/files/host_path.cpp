@@ -19,9 +19,9 @@
 
 namespace kunnat::platform {
 
-using terminal::ByteSource;
-using terminal::ErrorNumber;
-using terminal::Failure;
+using runtime::ByteSource;
+using runtime::ErrorNumber;
+using runtime::Failure;
 
 namespace {
 

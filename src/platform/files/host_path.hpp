@@ -22,7 +22,7 @@ std::string resolveHostPath(std::string_view typed, const Environment& environme
 // The bytes of the regular file a typed path names, read straight from the file system. The
 // failures of resolveHostPath, and 75 for a folder, a FIFO, a socket or a device, 70 when the
 // file may not be read.
-std::unique_ptr<terminal::ByteSource> openHostFile(std::string_view typed,
+std::unique_ptr<runtime::ByteSource> openHostFile(std::string_view typed,
                                                    const Environment& environment);
 
 // True when two file names are the same but for letter case, a typed name in code page 437 and
@@ -31,10 +31,10 @@ bool sameNameIgnoringCase(std::string_view typed, std::string_view onDisk);
 
 // The console's data files on this host: openHostFile with the drive settings of the environment
 // it was built with.
-class HostFiles : public terminal::DataFiles {
+class HostFiles : public runtime::DataFiles {
  public:
   explicit HostFiles(Environment environment) : environment_(std::move(environment)) {}
-  std::unique_ptr<terminal::ByteSource> open(std::string_view path) override;
+  std::unique_ptr<runtime::ByteSource> open(std::string_view path) override;
 
  private:
   Environment environment_;

@@ -8,8 +8,8 @@
 
 namespace kunnat::platform {
 
-using terminal::ErrorNumber;
-using terminal::PrinterFailure;
+using runtime::ErrorNumber;
+using runtime::PrinterFailure;
 
 namespace {
 

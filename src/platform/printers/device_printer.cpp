@@ -23,9 +23,9 @@
 
 namespace kunnat::platform {
 
-using terminal::ErrorNumber;
-using terminal::PrinterFailure;
-using terminal::PrinterPort;
+using runtime::ErrorNumber;
+using runtime::PrinterFailure;
+using runtime::PrinterPort;
 
 namespace {
 

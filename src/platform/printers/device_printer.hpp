@@ -17,7 +17,7 @@ namespace kunnat::platform {
 // The status byte of the printer behind an open descriptor, or std::nullopt when it has none.
 using StatusProbe = std::function<std::optional<std::uint8_t>(int descriptor)>;
 
-class DevicePrinterBackend : public terminal::PrinterBackend {
+class DevicePrinterBackend : public runtime::PrinterBackend {
  public:
   // A parallel or USB printer is found by its device number and asked for its status before the
   // first byte and whenever it stops taking bytes; anything else has no status.
@@ -27,7 +27,7 @@ class DevicePrinterBackend : public terminal::PrinterBackend {
 
   // Failure 68 when the path cannot be opened for writing as it is: missing, a folder, a FIFO
   // with no reader, no permission, a device with no printer behind it.
-  std::unique_ptr<terminal::PrinterPort> open() override;
+  std::unique_ptr<runtime::PrinterPort> open() override;
 
  private:
   std::string path_;

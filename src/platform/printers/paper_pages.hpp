@@ -46,7 +46,7 @@ struct Overstrike {
 // One printed line: code page 437 bytes from column 1, a blank where nothing was printed, up to
 // the last column that was.
 struct PaperLine {
-  terminal::Text text;
+  runtime::Text text;
   std::vector<Overstrike> overstrikes;
 
   bool operator==(const PaperLine&) const = default;

@@ -4,7 +4,7 @@
 
 namespace kunnat::platform {
 
-using terminal::ErrorNumber;
+using runtime::ErrorNumber;
 
 std::optional<ErrorNumber> parallelStatusFault(std::uint8_t status) {
   if (status & parallel_status::paperOut) return ErrorNumber::outOfPaper;

@@ -20,11 +20,11 @@ constexpr std::uint8_t noError = 0x08;
 // The fault the status shows, or std::nullopt while the printer can take bytes (busy is no fault:
 // it only means wait). Paper out comes first: most printers also drop "selected" and raise the
 // error line when the paper ends, and the paper is what the user has to see to.
-std::optional<terminal::ErrorNumber> parallelStatusFault(std::uint8_t status);
+std::optional<runtime::ErrorNumber> parallelStatusFault(std::uint8_t status);
 
 // The error number of a write or close that failed with the errno value `error`, given the
 // printer's status when the device has one. A printer driver says EIO for off line and for a
 // fault alike; the status tells them apart.
-terminal::ErrorNumber deviceWriteError(int error, std::optional<std::uint8_t> status);
+runtime::ErrorNumber deviceWriteError(int error, std::optional<std::uint8_t> status);
 
 }  // namespace kunnat::platform

@@ -17,10 +17,10 @@
 
 namespace kunnat::platform {
 
-using terminal::ErrorNumber;
-using terminal::PrinterFailure;
-using terminal::PrinterPort;
-using terminal::Text;
+using runtime::ErrorNumber;
+using runtime::PrinterFailure;
+using runtime::PrinterPort;
+using runtime::Text;
 
 namespace {
 

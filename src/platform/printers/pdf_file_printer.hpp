@@ -19,14 +19,14 @@ namespace kunnat::platform {
 // How the bytes of the PDF reach the file; write(2) unless a test stands in for a full disk.
 using FileWriter = std::function<ssize_t(int descriptor, const void* data, std::size_t size)>;
 
-class PdfFilePrinterBackend : public terminal::PrinterBackend {
+class PdfFilePrinterBackend : public runtime::PrinterBackend {
  public:
   PdfFilePrinterBackend(std::string path, PdfDocumentInfo info, FileWriter write = ::write);
 
   // Failure 68 "Device unavailable" when FILE exists and is not a PDF (or is no regular file),
   // when its folder cannot be written, or when the PDF cannot be made on this machine. Closing
   // the port may fail too: 27 "Out of paper" for a full disk, 68 or 57 for the rest.
-  std::unique_ptr<terminal::PrinterPort> open() override;
+  std::unique_ptr<runtime::PrinterPort> open() override;
 
  private:
   std::string path_;

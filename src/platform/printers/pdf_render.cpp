@@ -8,10 +8,10 @@
 
 namespace kunnat::platform {
 
-using terminal::appendUtf8;
-using terminal::cp437Glyph;
-using terminal::ErrorNumber;
-using terminal::PrinterFailure;
+using runtime::appendUtf8;
+using runtime::cp437Glyph;
+using runtime::ErrorNumber;
+using runtime::PrinterFailure;
 
 namespace {
 

@@ -24,7 +24,7 @@ struct CairoSonames {
 
 struct PdfDocumentInfo {
   Paper paper = Paper::a4;
-  terminal::Text title;  // code page 437; the document's title
+  runtime::Text title;  // code page 437; the document's title
   std::string creator;   // the program and its version
 };
 
@@ -59,7 +59,7 @@ class PdfSheet {
 
   void put(std::uint8_t byte) { pages_.put(byte); }
   void paperChanged() { pages_.paperChanged(); }
-  void setTitle(const terminal::Text& title) { info_.title = title; }
+  void setTitle(const runtime::Text& title) { info_.title = title; }
   std::string render() const { return renderer_->render(pages_.pages(), info_); }
 
  private:

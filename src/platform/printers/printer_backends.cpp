@@ -12,7 +12,7 @@
 
 namespace kunnat::platform {
 
-using terminal::PrinterBackend;
+using runtime::PrinterBackend;
 
 namespace {
 

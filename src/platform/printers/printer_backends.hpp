@@ -41,9 +41,9 @@ PrinterSetting printerSettingFrom(const Environment& environment);
 std::string printerName(const PrinterSetting& setting);
 
 // `creator` names the program and its version inside a PDF.
-std::unique_ptr<terminal::PrinterBackend> printerBackendFor(const PrinterSetting& setting,
+std::unique_ptr<runtime::PrinterBackend> printerBackendFor(const PrinterSetting& setting,
                                                             const std::string& creator = "kunnat");
-std::unique_ptr<terminal::PrinterBackend> printerBackendFromSettings(
+std::unique_ptr<runtime::PrinterBackend> printerBackendFromSettings(
     const Environment& environment, const std::string& creator = "kunnat");
 
 }  // namespace kunnat::platform

@@ -4,12 +4,12 @@
 
 namespace kunnat::platform {
 
-using terminal::errorMessage;
-using terminal::Failure;
-using terminal::PrinterBackend;
-using terminal::PrinterFailure;
-using terminal::PrinterPort;
-using terminal::Text;
+using runtime::errorMessage;
+using runtime::Failure;
+using runtime::PrinterBackend;
+using runtime::PrinterFailure;
+using runtime::PrinterPort;
+using runtime::Text;
 
 namespace {
 

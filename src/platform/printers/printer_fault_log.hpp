@@ -11,19 +11,19 @@
 
 namespace kunnat::platform {
 
-class PrinterFaultLog : public terminal::PrinterBackend {
+class PrinterFaultLog : public runtime::PrinterBackend {
  public:
   // `printer` is the printer as the user named it.
-  PrinterFaultLog(std::unique_ptr<terminal::PrinterBackend> backend, std::string printer);
+  PrinterFaultLog(std::unique_ptr<runtime::PrinterBackend> backend, std::string printer);
 
-  std::unique_ptr<terminal::PrinterPort> open() override;
+  std::unique_ptr<runtime::PrinterPort> open() override;
 
   // One line a fault, in the order they came: "printer NAME: REASON".
   const std::vector<std::string>& faults() const { return faults_; }
-  void record(const terminal::Failure& failure);
+  void record(const runtime::Failure& failure);
 
  private:
-  std::unique_ptr<terminal::PrinterBackend> backend_;
+  std::unique_ptr<runtime::PrinterBackend> backend_;
   std::string printer_;
   std::vector<std::string> faults_;
 };

@@ -28,7 +28,7 @@ struct SpoolerFormat {
 
 struct CupsLibrary;
 
-class SpoolerPrinterBackend : public terminal::PrinterBackend {
+class SpoolerPrinterBackend : public runtime::PrinterBackend {
  public:
   // An empty queue name means the user's default queue. After submitting, the job is watched
   // for up to `settleTime`: ended in error, it fails the close; still waiting, it counts as taken.
@@ -45,7 +45,7 @@ class SpoolerPrinterBackend : public terminal::PrinterBackend {
   // refuses jobs, or a PDF is due and cannot be made on this machine; 24 when the spooler does not
   // answer in time. libcups is loaded here, at the first open, and cairo at the first open that
   // makes a PDF.
-  std::unique_ptr<terminal::PrinterPort> open() override;
+  std::unique_ptr<runtime::PrinterPort> open() override;
 
  private:
   std::string queue_;

@@ -6,11 +6,11 @@
 
 namespace kunnat::platform {
 
-using terminal::appendUtf8;
-using terminal::cp437Glyph;
-using terminal::Screen;
-using terminal::screenColumns;
-using terminal::screenRows;
+using runtime::appendUtf8;
+using runtime::cp437Glyph;
+using runtime::Screen;
+using runtime::screenColumns;
+using runtime::screenRows;
 
 std::string FrameDisplay::frameOf(const Screen& screen) {
   std::string frame;

@@ -12,15 +12,15 @@
 
 namespace kunnat::platform {
 
-class FrameDisplay : public terminal::Display {
+class FrameDisplay : public runtime::Display {
  public:
   explicit FrameDisplay(ByteSink& sink) : sink_(sink) {}
 
-  void present(terminal::Screen& screen) override;
+  void present(runtime::Screen& screen) override;
   bool interactive() const override { return false; }
 
   // The frame text of a screen as present writes it.
-  static std::string frameOf(const terminal::Screen& screen);
+  static std::string frameOf(const runtime::Screen& screen);
 
  private:
   ByteSink& sink_;

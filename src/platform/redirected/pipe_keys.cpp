@@ -8,7 +8,7 @@
 
 namespace kunnat::platform {
 
-using terminal::Text;
+using runtime::Text;
 
 namespace {
 

@@ -8,13 +8,13 @@
 
 namespace kunnat::platform {
 
-class PipeKeySource : public terminal::KeySource {
+class PipeKeySource : public runtime::KeySource {
  public:
   // fd is not owned; it is read in blocks.
   explicit PipeKeySource(int fd);
 
   // Without block it never waits: a pipe is polled, a regular file is always ready.
-  std::optional<terminal::Text> next(bool block) override;
+  std::optional<runtime::Text> next(bool block) override;
   // Drops the bytes read and not yet taken, and those readable without waiting (for a file,
   // the rest of it).
   void discardWaiting() override;

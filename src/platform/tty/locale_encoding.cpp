@@ -9,8 +9,8 @@
 
 namespace kunnat::platform {
 
-using terminal::GlyphEncoder;
-using terminal::KeyDecoderOptions;
+using runtime::GlyphEncoder;
+using runtime::KeyDecoderOptions;
 
 namespace {
 

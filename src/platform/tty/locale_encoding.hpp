@@ -10,10 +10,10 @@ namespace kunnat::platform {
 
 // Sets options.utf8 and options.singleByteCharacters from the current LC_CTYPE. A byte that the
 // locale cannot read alone is taken as Latin-1.
-void useLocaleEncoding(terminal::KeyDecoderOptions& options);
+void useLocaleEncoding(runtime::KeyDecoderOptions& options);
 
 // UTF-8 when the locale is, otherwise the locale's own multibyte form where it has the glyph,
 // else a plain ASCII stand-in.
-terminal::GlyphEncoder glyphEncoderForLocale();
+runtime::GlyphEncoder glyphEncoderForLocale();
 
 }  // namespace kunnat::platform

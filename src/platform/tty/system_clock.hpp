@@ -7,7 +7,7 @@
 
 namespace kunnat::platform {
 
-class SystemClock : public terminal::Clock {
+class SystemClock : public runtime::Clock {
  public:
   std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::now(); }
   void sleepFor(std::chrono::milliseconds duration) override {

@@ -16,9 +16,9 @@
 
 namespace kunnat::platform {
 
-using terminal::screenColumns;
-using terminal::screenRows;
-using terminal::terminfoKeyNames;
+using runtime::screenColumns;
+using runtime::screenRows;
+using runtime::terminfoKeyNames;
 
 namespace {
 

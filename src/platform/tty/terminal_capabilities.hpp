@@ -73,7 +73,7 @@ struct TerminalCapabilities {
 
   // The key strings of the entry that the key decoder knows (terminfoKeyNames), for its options.
   // Keys the entry lacks are left out.
-  std::vector<terminal::TerminfoKey> keyStrings;
+  std::vector<runtime::TerminfoKey> keyStrings;
 
   // The string that puts the cursor on a cell of the 25x80 area, both counted from 1.
   const std::string& cursorAddress(int row, int column) const;

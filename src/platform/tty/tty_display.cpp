@@ -12,12 +12,12 @@
 
 namespace kunnat::platform {
 
-using terminal::Cell;
-using terminal::CursorShape;
-using terminal::GlyphEncoder;
-using terminal::Screen;
-using terminal::screenColumns;
-using terminal::screenRows;
+using runtime::Cell;
+using runtime::CursorShape;
+using runtime::GlyphEncoder;
+using runtime::Screen;
+using runtime::screenColumns;
+using runtime::screenRows;
 
 namespace {
 

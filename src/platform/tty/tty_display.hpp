@@ -23,28 +23,28 @@ struct TerminalTakeover {
   bool rawOutput = false;
 };
 
-class TtyDisplay : public terminal::Display {
+class TtyDisplay : public runtime::Display {
  public:
   // The sink is the terminal (an FdSink on standard output in the program); its size decides
   // between the screen and the too-small notice. The glyphs come from the locale's encoder.
-  TtyDisplay(ByteSink& sink, TerminalCapabilities capabilities, terminal::GlyphEncoder glyphs,
+  TtyDisplay(ByteSink& sink, TerminalCapabilities capabilities, runtime::GlyphEncoder glyphs,
              TerminalTakeover takeover = {});
 
-  void present(terminal::Screen& screen) override;
+  void present(runtime::Screen& screen) override;
   bool interactive() const override { return true; }
 
   // After a resize or a continue: reads the terminal size again and shows the screen in full at
   // once, since the terminal may have lost or moved what it showed.
-  void repaint(terminal::Screen& screen) override;
+  void repaint(runtime::Screen& screen) override;
   // The last present before the session gives the terminal back. Nothing is sent on a terminal
   // with an alternate screen: leaving it discards whatever the screen would show.
-  void finish(terminal::Screen& screen);
+  void finish(runtime::Screen& screen);
 
   // At most this many bells per present: more would sound as one anyway.
   static constexpr int maxBellsPerPresent = 8;
 
  private:
-  static constexpr int cellCount = terminal::screenRows * terminal::screenColumns;
+  static constexpr int cellCount = runtime::screenRows * runtime::screenColumns;
   // How an attribute byte is drawn on this terminal.
   struct Look {
     int foreground = 0;
@@ -57,46 +57,46 @@ class TtyDisplay : public terminal::Display {
 
   bool fits() const;
   void drawNotice(std::string& out);
-  void startFullRepaint(std::string& out, const terminal::Screen& screen);
-  void drawCells(std::string& out, const terminal::Screen& screen);
+  void startFullRepaint(std::string& out, const runtime::Screen& screen);
+  void drawCells(std::string& out, const runtime::Screen& screen);
   // The cells as drawCells sends them, or after a clear or an ed where that comes out shorter.
-  void drawChanges(std::string& out, const terminal::Screen& screen);
-  bool unknownOrChanged(const terminal::Screen& screen, int row, int column) const;
+  void drawChanges(std::string& out, const runtime::Screen& screen);
+  bool unknownOrChanged(const runtime::Screen& screen, int row, int column) const;
   // Blanks the screen with ed from a cell on (counted from 0), in the commonest attribute there.
-  void eraseFrom(std::string& out, const terminal::Screen& screen, int from);
+  void eraseFrom(std::string& out, const runtime::Screen& screen, int from);
   // Blanks the rest of the screen with ed from a cell on, where all of it is to show blank;
   // true if it did.
-  bool clearRestOfScreen(std::string& out, const terminal::Cell& blank, int row, int column);
+  bool clearRestOfScreen(std::string& out, const runtime::Cell& blank, int row, int column);
   // Blanks the rest of the row with el when it is all blank from column on; true if it did.
-  bool clearRestOfRow(std::string& out, const terminal::Screen& screen, int row, int column);
+  bool clearRestOfRow(std::string& out, const runtime::Screen& screen, int row, int column);
   // Sends the cell, and with rep the same cells after it on the row where that is shorter;
   // the number of cells sent.
-  int repeatCell(std::string& out, const terminal::Screen& screen, int row, int column,
+  int repeatCell(std::string& out, const runtime::Screen& screen, int row, int column,
                  bool skipLastCell);
   void moveTo(std::string& out, int row, int column);
   void setAttribute(std::string& out, std::uint8_t attribute);
   // What the terminal shows, kept aside while another way of drawing the same change is tried.
   struct Shown {
-    std::array<terminal::Cell, terminal::screenRows * terminal::screenColumns> cells;
-    std::bitset<terminal::screenRows * terminal::screenColumns> unknown;
+    std::array<runtime::Cell, runtime::screenRows * runtime::screenColumns> cells;
+    std::bitset<runtime::screenRows * runtime::screenColumns> unknown;
     std::optional<std::uint8_t> attribute;
     int cursorRow;
     int cursorColumn;
   };
   Shown saveShown() const;
   void restoreShown(const Shown& shown);
-  void placeCursor(std::string& out, const terminal::Screen& screen);
+  void placeCursor(std::string& out, const runtime::Screen& screen);
   // The glyphs of the cells from one column up to another on a row, when sending them again
   // moves the cursor there in fewer than budget bytes.
   std::optional<std::string> resentCells(int row, int from, int to, std::size_t budget) const;
 
   ByteSink& sink_;
   TerminalCapabilities caps_;
-  terminal::GlyphEncoder glyphs_;
+  runtime::GlyphEncoder glyphs_;
   TerminalSize size_;
 
   // What the terminal shows now, as far as this display knows.
-  std::array<terminal::Cell, cellCount> shown_{};
+  std::array<runtime::Cell, cellCount> shown_{};
   std::bitset<cellCount> unknown_;
   bool rawOutput_;
   bool fullRepaint_ = true;
@@ -106,7 +106,7 @@ class TtyDisplay : public terminal::Display {
   int cursorRow_ = 0;
   int cursorColumn_ = 0;
   std::optional<bool> cursorVisible_;
-  std::optional<terminal::CursorShape> cursorShape_;
+  std::optional<runtime::CursorShape> cursorShape_;
 };
 
 }  // namespace kunnat::platform

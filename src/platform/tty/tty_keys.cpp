@@ -8,10 +8,10 @@
 
 namespace kunnat::platform {
 
-using terminal::Clock;
-using terminal::KeyDecoder;
-using terminal::KeyDecoderOptions;
-using terminal::Text;
+using runtime::Clock;
+using runtime::KeyDecoder;
+using runtime::KeyDecoderOptions;
+using runtime::Text;
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 namespace kunnat::platform {
 
-class TtyKeySource : public terminal::KeySource {
+class TtyKeySource : public runtime::KeySource {
  public:
   // inputFd: the terminal. resizeFd: readable after each SIGWINCH and continue (a self-pipe), or
   // -1; when it becomes readable while next() waits, it is drained and next() gives the empty
@@ -18,12 +18,12 @@ class TtyKeySource : public terminal::KeySource {
   // Backspace sends is taken from the terminal's erase character. useKeyboardProtocol, when set,
   // is called with true once the terminal has offered the kitty keyboard protocol, and with false
   // before the program's last key.
-  TtyKeySource(int inputFd, int resizeFd, terminal::Clock& clock,
-               terminal::KeyDecoderOptions options,
+  TtyKeySource(int inputFd, int resizeFd, runtime::Clock& clock,
+               runtime::KeyDecoderOptions options,
                std::function<void(bool)> useKeyboardProtocol = {});
 
   // Keys typed while nobody asks stay in the terminal's buffer until the next call.
-  std::optional<terminal::Text> next(bool block) override;
+  std::optional<runtime::Text> next(bool block) override;
   // Drops the decoded keys and, by tcflush, what the terminal holds unread.
   void discardWaiting() override;
   bool interactive() const override { return true; }
@@ -36,8 +36,8 @@ class TtyKeySource : public terminal::KeySource {
 
   int inputFd_;
   int resizeFd_;
-  terminal::Clock& clock_;
-  terminal::KeyDecoder decoder_;
+  runtime::Clock& clock_;
+  runtime::KeyDecoder decoder_;
   std::function<void(bool)> useKeyboardProtocol_;
   bool keyboardProtocolOn_ = false;
   bool lastKeyAsked_ = false;

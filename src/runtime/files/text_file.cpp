@@ -13,7 +13,7 @@
 #include "runtime/console.hpp"
 #include "runtime/failure.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 namespace {
 
@@ -345,4 +345,4 @@ std::size_t MemoryByteSource::read(std::uint8_t* buffer, std::size_t size) {
   return count;
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

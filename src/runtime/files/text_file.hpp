@@ -11,7 +11,7 @@
 
 #include "runtime/text/text.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 class DataFiles;
 
@@ -82,4 +82,4 @@ class MemoryByteSource : public ByteSource {
   std::size_t offset_ = 0;
 };
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

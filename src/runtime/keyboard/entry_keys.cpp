@@ -6,7 +6,7 @@
 
 #include "runtime/keyboard/keys.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 namespace {
 
@@ -142,4 +142,4 @@ bool endsInsertMode(EntryCommand command) {
   }
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

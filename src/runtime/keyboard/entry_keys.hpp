@@ -4,7 +4,7 @@
 
 #include "runtime/text/text.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 enum class EntryCommand {
   typeCharacter,  // joins the batch of typed characters
@@ -34,4 +34,4 @@ EntryCommand entryCommand(const Text& keyText);
 // True for the commands that also switch insert mode off.
 bool endsInsertMode(EntryCommand command);
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

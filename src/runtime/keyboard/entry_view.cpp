@@ -2,7 +2,7 @@
 // cell of every position is plain arithmetic from it.
 #include "runtime/keyboard/entry_view.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 EntryView::EntryView(Screen& screen)
     : screen_(screen), startRow_(screen.cursorRow()), startColumn_(screen.cursorColumn()) {}
@@ -42,4 +42,4 @@ void EntryView::placeCursor(std::size_t position) {
   screen_.moveCursor(cell->row, cell->column);
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

@@ -9,7 +9,7 @@
 #include "runtime/keyboard/line_editor.hpp"
 #include "runtime/output/screen.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 class EntryView {
  public:
@@ -36,4 +36,4 @@ class EntryView {
   int startColumn_;
 };
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

@@ -5,7 +5,7 @@
 #include "runtime/keyboard/key_table.hpp"
 #include "runtime/keyboard/keys.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 struct KeyDecoder::Step {
   // Bytes taken from the front of the waiting bytes; ignored while incomplete.
@@ -480,4 +480,4 @@ void KeyDecoder::rememberAnswer(std::string_view parameterText, char final) {
   if (parameters.at(0, -1) == 4) modifyOtherKeysLevel_ = parameters.at(1, 0);
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

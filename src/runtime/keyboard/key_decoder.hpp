@@ -18,7 +18,7 @@
 
 #include "runtime/text/text.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 // One key string of the terminal's terminfo entry: the bytes it sends, then the capability's name
 // ("kf1", "kcub1", "kLFT5" ...). Names the decoder does not know are ignored.
@@ -100,4 +100,4 @@ class KeyDecoder {
   TimePoint lastFeed_{};
 };
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

@@ -8,7 +8,7 @@
 #include "runtime/keyboard/key_decoder.hpp"
 #include "runtime/keyboard/keys.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 namespace {
 
 constexpr std::uint8_t none = 0;
@@ -296,4 +296,4 @@ std::vector<std::string> terminfoKeyNames() {
   return names;
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

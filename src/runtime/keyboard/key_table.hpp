@@ -9,7 +9,7 @@
 
 #include "runtime/text/text.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 struct Modifiers {
   bool shift = false;
@@ -78,4 +78,4 @@ bool isPrivateUseCode(char32_t code);
 // terminfoKeyNames (key_decoder.hpp) lists every name it knows.
 bool terminfoKeyText(std::string_view name, Text& keyText);
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

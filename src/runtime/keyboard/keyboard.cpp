@@ -1,6 +1,6 @@
 #include "runtime/keyboard/keyboard.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 std::optional<Text> nextKeyWaiting(Console& console) {
   for (;;) {
@@ -17,4 +17,4 @@ Text waitKey(Console& console) {
   return *key;
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

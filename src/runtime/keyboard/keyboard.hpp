@@ -6,7 +6,7 @@
 
 #include "runtime/console.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 // Blocks until a key comes, repainting the screen whenever the key source asks for it meanwhile;
 // never the empty text. std::nullopt when the input is used up.
@@ -19,4 +19,4 @@ Text waitKey(Console& console);
 // Failure 62 when redirected input is used up during the entry.
 Text promptLine(Console& console, std::string_view prompt);
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

@@ -8,7 +8,7 @@
 
 #include "runtime/text/text.hpp"
 
-namespace kunnat::terminal::key {
+namespace kunnat::runtime::key {
 
 // Character keys (one-byte key texts).
 constexpr std::uint8_t ctrlA = 1;
@@ -102,4 +102,4 @@ inline Text character(std::uint8_t c) { return Text(1, static_cast<char>(c)); }
 inline Text extended(std::uint8_t c) { return Text{'\0', static_cast<char>(c)}; }
 inline bool isExtended(const Text& keyText) { return keyText.size() == 2 && keyText[0] == '\0'; }
 
-}  // namespace kunnat::terminal::key
+}  // namespace kunnat::runtime::key

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 bool isWordCharacter(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -92,4 +92,4 @@ std::optional<LineEditor::Damage> LineEditor::takeDamage() {
   return damage;
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

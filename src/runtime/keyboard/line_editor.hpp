@@ -10,7 +10,7 @@
 
 #include "runtime/text/text.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 class LineEditor {
  public:
@@ -72,4 +72,4 @@ class LineEditor {
 // A word for the word moves is a run of 0-9, A-Z and a-z; everything else, ä and ö too, separates.
 bool isWordCharacter(char c);
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

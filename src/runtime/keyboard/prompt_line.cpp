@@ -10,7 +10,7 @@
 #include "runtime/keyboard/line_editor.hpp"
 #include "runtime/keyboard/typed_item.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 namespace {
 
@@ -197,4 +197,4 @@ Text promptLine(Console& console, std::string_view prompt) {
   }
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

@@ -3,7 +3,7 @@
 // where blanks are skipped, never in the trim of an unquoted item.
 #include "runtime/keyboard/typed_item.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 namespace {
 
@@ -34,4 +34,4 @@ std::optional<Text> typedItem(std::string_view line) {
   return item;
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

@@ -7,10 +7,10 @@
 
 #include "runtime/text/text.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 // The item of an entry line, or std::nullopt when the line holds more than one item (the caller
 // says "Redo from start"). A line of blanks gives the empty text; letter case is never touched.
 std::optional<Text> typedItem(std::string_view line);
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

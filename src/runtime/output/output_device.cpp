@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 void printText(OutputDevice& device, std::string_view text, bool lineEnd) {
   const int length = static_cast<int>(text.size());
@@ -73,4 +73,4 @@ Text numberText(float value) {
   return text + tail;
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

@@ -8,7 +8,7 @@
 
 #include "runtime/text/text.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 class OutputDevice {
  public:
@@ -30,4 +30,4 @@ void tabTo(OutputDevice& device, std::int16_t n);
 // 1E+07".
 Text numberText(float value);
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

@@ -2,7 +2,7 @@
 
 #include "runtime/failure.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 namespace {
 
@@ -65,4 +65,4 @@ void Printer::setTitle(const Text& title) {
   port_->setTitle(title);
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

@@ -10,7 +10,7 @@
 #include "runtime/failure.hpp"
 #include "runtime/output/output_device.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 // A printer failure that also carries the system's or the spooler's own word on it, for the
 // report at the end of the run; the screen shows only the error number's message.
@@ -80,4 +80,4 @@ class Printer : public OutputDevice {
   int linePosition_ = 0;
 };
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

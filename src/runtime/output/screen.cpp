@@ -5,7 +5,7 @@
 
 #include "runtime/failure.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 namespace {
 
@@ -159,4 +159,4 @@ void Screen::setKeyLabelsShown(bool shown) {
   }
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

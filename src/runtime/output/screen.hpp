@@ -8,7 +8,7 @@
 
 #include "runtime/output/output_device.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 constexpr int screenRows = 25;
 constexpr int screenColumns = 80;
@@ -83,4 +83,4 @@ class Screen : public OutputDevice {
   bool keyLabelsShown_ = false;
 };
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 namespace {
 
 constexpr std::array<char32_t, 32> lowGlyphs = {
@@ -125,4 +125,4 @@ GlyphEncoder GlyphEncoder::encodedBy(const std::function<std::string(char32_t)>&
   return encoder;
 }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

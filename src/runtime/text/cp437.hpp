@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 // The glyph of a byte: 0x00 is a blank, 0x01-0x1F and 0x7F are the PC's symbols (☺ ... ▼, ⌂),
 // never control characters.
@@ -43,4 +43,4 @@ class GlyphEncoder {
 // blocks, the base letter for accented ones.
 char asciiStandIn(std::uint8_t character);
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

@@ -2,7 +2,7 @@
 
 #include "runtime/failure.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 Text mid(std::string_view text, int start, int count) {
   if (start < 1 || count < 0) throw Failure(ErrorNumber::illegalFunctionCall);
@@ -25,4 +25,4 @@ int textLength(std::string_view text) { return static_cast<int>(text.size()); }
 
 bool textEquals(std::string_view a, std::string_view b) { return a == b; }
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

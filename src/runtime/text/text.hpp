@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 
 using Text = std::string;
 
@@ -19,4 +19,4 @@ int textLength(std::string_view text);
 // Same length and same bytes; letter case matters.
 bool textEquals(std::string_view a, std::string_view b);
 
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

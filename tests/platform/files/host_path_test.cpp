@@ -15,12 +15,12 @@
 
 namespace kunnat::platform {
 
-using terminal::closeTextFile;
-using terminal::ErrorNumber;
-using terminal::Failure;
-using terminal::openTextFile;
-using terminal::readItem;
-using terminal::TextFile;
+using runtime::closeTextFile;
+using runtime::ErrorNumber;
+using runtime::Failure;
+using runtime::openTextFile;
+using runtime::readItem;
+using runtime::TextFile;
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 namespace kunnat::platform {
 
-using terminal::ErrorNumber;
+using runtime::ErrorNumber;
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 namespace kunnat::platform {
 
-using terminal::ErrorNumber;
+using runtime::ErrorNumber;
 
 namespace {
 

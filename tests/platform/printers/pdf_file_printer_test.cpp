@@ -17,9 +17,9 @@
 
 namespace kunnat::platform {
 
-using terminal::ErrorNumber;
-using terminal::PrinterBackend;
-using terminal::PrinterFailure;
+using runtime::ErrorNumber;
+using runtime::PrinterBackend;
+using runtime::PrinterFailure;
 
 namespace {
 

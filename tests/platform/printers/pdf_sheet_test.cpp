@@ -13,7 +13,7 @@
 #include "runtime/text/cp437.hpp"
 
 namespace kunnat::support {
-using terminal::Text;
+using runtime::Text;
 namespace {
 
 namespace fs = std::filesystem;
@@ -38,7 +38,7 @@ std::string output(const std::string& command) {
 std::string utf8Of(const std::string& cp437) {
   std::string out;
   for (const char c : cp437) {
-    terminal::appendUtf8(out, terminal::cp437Glyph(static_cast<std::uint8_t>(c)));
+    runtime::appendUtf8(out, runtime::cp437Glyph(static_cast<std::uint8_t>(c)));
   }
   return out;
 }
@@ -110,9 +110,9 @@ struct PrintedBoth {
 // Bytes as the log sheet makes them, through the printer's own rules: the page head with the
 // title at column 24, then a line for each municipality, 54 to a page, the paper changed between
 // pages, and a fresh head after a page filled exactly.
-void printSheetLike(terminal::Printer& printer, const Text& title, const std::vector<Text>& names) {
-  using terminal::printText;
-  using terminal::tabTo;
+void printSheetLike(runtime::Printer& printer, const Text& title, const std::vector<Text>& names) {
+  using runtime::printText;
+  using runtime::tabTo;
   const auto head = [&] {
     tabTo(printer, 24);
     printText(printer, title, true);
@@ -140,8 +140,8 @@ void printSheetLike(terminal::Printer& printer, const Text& title, const std::ve
   }
 }
 
-void printOn(terminal::PrinterBackend& backend, const Text& title, const std::vector<Text>& names) {
-  terminal::Printer printer{backend};
+void printOn(runtime::PrinterBackend& backend, const Text& title, const std::vector<Text>& names) {
+  runtime::Printer printer{backend};
   printer.openPrinter(1);
   printer.setTitle(title);
   printSheetLike(printer, title, names);
@@ -230,7 +230,7 @@ TEST(PdfSheet, EveryByteValueInNamesAndTitleRendersAsItsGlyph) {
   }
   for (int b = 0x21; b < 0xFF; ++b) {
     std::string glyph;
-    terminal::appendUtf8(glyph, terminal::cp437Glyph(static_cast<std::uint8_t>(b)));
+    runtime::appendUtf8(glyph, runtime::cp437Glyph(static_cast<std::uint8_t>(b)));
     EXPECT_NE(text.find(glyph), std::string::npos) << "byte " << b;
   }
 }

@@ -22,8 +22,8 @@
 
 namespace kunnat::platform {
 
-using terminal::ErrorNumber;
-using terminal::PrinterFailure;
+using runtime::ErrorNumber;
+using runtime::PrinterFailure;
 
 namespace {
 

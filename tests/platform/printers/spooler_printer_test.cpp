@@ -22,10 +22,10 @@
 
 namespace kunnat::platform {
 
-using terminal::ErrorNumber;
-using terminal::Failure;
-using terminal::PrinterBackend;
-using terminal::PrinterFailure;
+using runtime::ErrorNumber;
+using runtime::Failure;
+using runtime::PrinterBackend;
+using runtime::PrinterFailure;
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 namespace kunnat::platform {
 
-using terminal::printText;
-using terminal::Screen;
+using runtime::printText;
+using runtime::Screen;
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 namespace kunnat::platform {
 
-using terminal::Text;
+using runtime::Text;
 
 namespace {
 

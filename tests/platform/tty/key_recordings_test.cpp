@@ -17,10 +17,10 @@
 
 namespace kunnat::platform {
 
-using terminal::KeyDecoder;
-using terminal::terminfoKeyText;
-using terminal::Text;
-namespace key = terminal::key;
+using runtime::KeyDecoder;
+using runtime::terminfoKeyText;
+using runtime::Text;
+namespace key = runtime::key;
 
 namespace {
 

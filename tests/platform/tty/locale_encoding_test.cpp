@@ -15,9 +15,9 @@
 
 namespace kunnat::platform {
 
-using terminal::GlyphEncoder;
-using terminal::KeyDecoderOptions;
-using terminal::Screen;
+using runtime::GlyphEncoder;
+using runtime::KeyDecoderOptions;
+using runtime::Screen;
 
 namespace {
 

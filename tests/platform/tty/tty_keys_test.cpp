@@ -18,12 +18,12 @@
 
 namespace kunnat::platform {
 
-using terminal::Console;
-using terminal::Display;
-using terminal::Screen;
-using terminal::Text;
-using terminal::waitKey;
-namespace key = terminal::key;
+using runtime::Console;
+using runtime::Display;
+using runtime::Screen;
+using runtime::Text;
+using runtime::waitKey;
+namespace key = runtime::key;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "runtime/failure.hpp"
 #include "runtime/text/text.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 namespace {
 
 using support::failureOf;
@@ -176,4 +176,4 @@ TEST(ReadItem, RefusedReadIsReportedAndClosedFileFails) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

@@ -9,7 +9,7 @@
 
 #include "runtime/keyboard/keys.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 namespace {
 
 using std::chrono::milliseconds;
@@ -253,4 +253,4 @@ TEST(KeyDecoder, ClearDropsDecodedAndWaitingBytes) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

@@ -4,7 +4,7 @@
 #include "support/fakes.hpp"
 #include "runtime/keyboard/keyboard.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 namespace {
 
 struct EditCase {
@@ -135,4 +135,4 @@ TEST(EntryCommands, LengthLimitRefusesTheWholeBatch) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

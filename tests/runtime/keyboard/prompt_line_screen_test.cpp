@@ -10,7 +10,7 @@
 #include "runtime/failure.hpp"
 #include "runtime/keyboard/keyboard.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 namespace {
 
 using support::rowOf;
@@ -258,4 +258,4 @@ TEST(RedirectedInput, BytesActAsKeysAndTheEndFailsTheEntry) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 namespace {
 
 struct ItemCase {
@@ -39,4 +39,4 @@ TEST(TypedItem, CutsALineIntoItsOneItemOrRefusesIt) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

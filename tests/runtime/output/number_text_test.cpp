@@ -4,7 +4,7 @@
 #include "runtime/output/output_device.hpp"
 #include "runtime/output/screen.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 namespace {
 
 struct NumberCase {
@@ -45,4 +45,4 @@ TEST(PrintNumber, CountsTheTrailingBlankInTheFitTest) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

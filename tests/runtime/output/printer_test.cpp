@@ -7,7 +7,7 @@
 #include "runtime/failure.hpp"
 #include "runtime/output/output_device.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 namespace {
 
 using support::failureOf;
@@ -158,4 +158,4 @@ TEST_F(PrinterTest, EightyCharactersThenALineEndGiveAnEmptyLine) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

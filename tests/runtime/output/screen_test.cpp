@@ -7,7 +7,7 @@
 #include "runtime/failure.hpp"
 #include "runtime/output/output_device.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 namespace {
 
 using support::failureOf;
@@ -207,4 +207,4 @@ TEST(Tab, MovesWrapsAndEndsTheLineWhenLeftOfThePosition) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 namespace {
 
 TEST(Cp437Glyph, EveryKindOfByteHasItsPcGlyph) {
@@ -46,4 +46,4 @@ TEST(GlyphEncoder, Utf8GivesEachGlyphAndNeverAControlByte) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime

@@ -6,7 +6,7 @@
 #include "support/fakes.hpp"
 #include "runtime/failure.hpp"
 
-namespace kunnat::terminal {
+namespace kunnat::runtime {
 namespace {
 
 using namespace std::string_literals;
@@ -47,4 +47,4 @@ TEST(TextFunctions, IllegalArgumentsFailWithFive) {
 }
 
 }  // namespace
-}  // namespace kunnat::terminal
+}  // namespace kunnat::runtime
