@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # make        builds build/kunnat (only the program: its build packages, no test packages)
 # make run    builds and starts kunnat on the example data
 # make test   installs the test packages too, builds everything and runs every test

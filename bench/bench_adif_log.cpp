@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The log load of an ADIF log of 100,000 records (about 25 MB) against `wc -l` on the same file in
 // the same run: the load for one district of a log of all ten, through the real file path, as
 // medians of interleaved runs (load, wc, load, wc ...) since the machine is shared. The memory the

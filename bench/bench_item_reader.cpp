@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throughput of the item reader on a generated 100 MB log of CR LF records, read from a file in
 // the temporary folder through the real host file path, and the peak memory of the process.
 #include <sys/resource.h>

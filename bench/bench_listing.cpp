@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long a full screen listing takes and what it sends: 120 municipalities against 1000 kept log
 // records, from the key that starts it to the last frame presented through the terminal renderer,
 // with the bytes each page sends to the terminal. Keys are answered at once, so the figure is the

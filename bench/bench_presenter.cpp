@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bytes the terminal presenter sends, against the cells that changed: the menu on a blank
 // terminal, an unchanged screen (must be nothing), and one listing page replaced by the next,
 // once with the calls, dates and bands that neighbouring pages share in a real log (so many

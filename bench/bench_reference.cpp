@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kunnat against references in the same run, on a real pseudo-terminal of 80x25 read back through
 // libvterm: a minimal curses program (curses_reference) that draws the very screens kunnat drew,
 // cell for cell, and `wc -l` for the item reader. First kunnat's screens of a whole session are

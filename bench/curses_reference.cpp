@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference for bench_reference: a minimal curses program that shows given screens cell for
 // cell, the way a plain curses program would draw them: every cell with mvadd_wch, then refresh().
 // It draws the first screen at once and the next one for each byte read from its input (one key),

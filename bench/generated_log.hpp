@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 100 MB log of CR LF records that the item reader benchmarks read.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `make install`, `cmake --install` and `make deb` put where: the program, its man page, its
 # documents and the example data. The Debian package is CPack's, from these same rules.
 include(GNUInstallDirs)

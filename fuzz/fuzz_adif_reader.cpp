@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ADIF reader and the old layout over arbitrary file bytes. Besides what the sanitizers catch:
 // the records must not depend on where the input is split, whether in two at a point the input
 // picks or a byte at a time; no record holds a control byte; the detection gives the same answer

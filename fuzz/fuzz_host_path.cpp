@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typed paths against a small folder tree of the host. Besides what the sanitizers catch: a path
 // fails only with the documented numbers (52, 64, 70, 75, 76, 53), and a path that resolves names
 // nothing but what was typed: its start (the drive's folder, the root, or the current folder)

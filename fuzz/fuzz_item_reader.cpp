@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The item reader over arbitrary file bytes. Besides what the sanitizers catch, the items must not
 // depend on where the blocks break: the same bytes handed out one at a time and in whole blocks
 // give the same items, and the end, once met, stays. NULs vanish wherever they stand, so the

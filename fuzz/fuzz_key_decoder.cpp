@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random bytes, fed in random pieces at random times, must never crash the key decoder, and every
 // key text out of it must be one a key source may deliver.
 #include <fuzzer/FuzzedDataProvider.h>

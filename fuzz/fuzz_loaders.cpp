@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The district's two loads over arbitrary files: the municipality file and the log. Besides what
 // the sanitizers catch, the tables must not depend on where the reads break; the log table holds
 // only records of the chosen district, at most 1000 of them from an old log; no item is longer

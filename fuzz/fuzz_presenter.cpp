@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The presenter under arbitrary screen changes. After each present a real terminal emulator fed
 // what was sent must show the model: every cell's glyph, colours and blink; and nothing sent may
 // hold a control byte but ESC, the bell and the short cursor moves (BS, LF, CR) of the terminal's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program in batch mode: random keys as a pipe delivers them, random municipality and
 // log files, and a printer that may refuse to open or fail at any byte. Besides what the
 // sanitizers catch: the run ends only as the program may end (the exit command or the input used

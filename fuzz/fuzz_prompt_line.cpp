@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Redirected standard input driving prompted entries: the first two bytes place the prompt, the
 // third switches the key label line, the rest are the keystrokes. Every entry must end in an item
 // of at most 255 characters, the break, or failure 62, with the cursor on the screen throughout.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layer check, run by CTest: fails when a file includes what its folder may not see.
 #   - only src/platform/ and src/main.cpp include OS, terminfo or cups headers: elsewhere in src/
 #     an angle include must be a C++ standard header (tests of the pure layers may add GoogleTest);

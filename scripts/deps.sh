@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that are missing: those for building and running the program, with
 # --tests also those for the tests and CI, and any named on the command line.
 # As root it runs apt-get; as another user it prints the one line to run and fails.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The first run and the package on a bare Debian 12: builds a minimal root with debootstrap in a
 # temporary folder and, inside it with chroot, runs the README's first steps as root and as a new
 # normal user, then installs the package (make deb) in another copy, uses it and removes it. Prints

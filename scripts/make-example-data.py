@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the example data into examples/: the municipality files OHC0.DAT to OHC9.DAT and a log
 of contacts, loki.txt, in the record layout the program reads (code page 437, CR LF line ends),
 and the same contacts as loki.adi, an ADIF export as a modern logger writes it (UTF-8).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package (make deb) and checks it: exactly the files it should carry, a
 # Depends: that names exactly the packages of the libraries the binary links, a Recommends: that
 # names those of the libraries it loads at first use, a version that is the binary's own, and a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes docs/sheet.png, the picture of the log sheet in the README: the example data's district 3
 # printed through the program to a PDF, and its first page drawn whole by pdftoppm (poppler-utils)
 # in grey at 72 dots an inch, which keeps the file small. Run it again after a change to the PDF.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints through a real print spooler. Starts the spooler daemon (installed from Debian's packages
 # when missing) unless one runs already, adds three raw test queues whose backends capture, fail or
 # never see the job and a queue with a driver (a PDF printer on Letter paper) that captures too,

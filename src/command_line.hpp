@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kunnat's command line: only the conventions every program keeps (--help, --version, a wrong
 // option told as such). The program itself takes no arguments.
 #pragma once

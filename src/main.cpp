@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kunnat: picks the real back ends (terminal or text frames, keyboard or piped keys, printer,
 // clock) and runs the program on them. Everything the program does lives in the libraries.
 #include <unistd.h>

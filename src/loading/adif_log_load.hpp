@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The log load for an ADIF log: the whole file is read and every record of the district is kept,
 // the log table growing as needed. loadLog() picks it by the file's content.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ADIF reader is a small state machine over bytes, so where the pieces break never matters:
 // between tags it looks for "<" with memchr, a tag is collected until ">", and a field's data is
 // taken a piece at a time and kept only when the field is one the log layout uses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ADIF logs (the .adi exchange form of today's logging programs): how such a file is told from an
 // old fixed-column log by its content, and the reader that cuts it into records. Bytes in, fields
 // out; what a record becomes in the old layout is adif_record's business. It never fails: what it

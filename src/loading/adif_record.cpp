@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The old layout from ADIF fields. The band labels are those the old logs used for the bands
 // they knew; the later bands get theirs in the same three characters.
 #include "loading/adif_record.hpp"

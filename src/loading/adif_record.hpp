@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an ADIF record becomes in the old log's fixed columns, so that the reports show and match
 // it like any other record: date 1-6, time 7-10, call 11-20, reports 22-24 and 25-27, band 28-30,
 // mode 31-34, and the municipality number field from 36 on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "loading/data_file_items.hpp"
 
 #include "loading/missing_file.hpp"

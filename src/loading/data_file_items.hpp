@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The read both table loads share: a data file opened through the console, its items handed over
 // one at a time, the file closed again. Which items are kept, and how many, is the caller's.
 #pragma once

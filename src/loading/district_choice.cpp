@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The district prompt: only a digit key continues; the digit is not echoed.
 #include "loading/loaders.hpp"
 #include "runtime/keyboard/keyboard.hpp"

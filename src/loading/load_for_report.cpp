@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three loads both reports run first, in their order.
 #include "loading/loaders.hpp"
 

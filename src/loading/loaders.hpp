@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three steps both reports run before they report: the district choice, the municipality
 // table and the log table of that district.
 #pragma once

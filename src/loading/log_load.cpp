@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The log table: the chosen district's records among the first 1000 items of the log file; past
 // them the file is only looked over for an ADIF header, which makes it an ADIF log, read whole
 // instead (adif_log_load). A log that cannot be opened restarts the whole program.

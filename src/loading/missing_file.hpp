@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message for a data file that cannot be opened, shared by the municipality file and the log,
 // and the "<< Enter >>" line that ends it and the printer-fault message alike. What happens after
 // the key (back to the menu, or a restart) is the caller's choice.

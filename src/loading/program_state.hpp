@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one record that outlives a command. The menu owns it; it is defined here, below the loaders
 // and the reports, because they fill and read it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screens the menu itself draws: the main menu, the path entry and the help screen.
 #pragma once
 

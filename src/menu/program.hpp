@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's entry and its one loop: the start sequence, the main menu and its commands.
 #pragma once
 

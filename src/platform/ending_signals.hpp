@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catchable signals whose default action ends the process: what the terminal session hands
 // back the terminal on, and what a printer holds while a file must not be left half written.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process's settings as the platform edge reads them: main.cpp passes getenv, tests a fixed
 // table. Only the back ends that a setting configures ever look one up.
 #pragma once

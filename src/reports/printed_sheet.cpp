@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed log sheet: the title and ready prompts, the page heads, one line per municipality
 // and the new-paper pause between pages. It sends no form feed or reset of its own; the paper is
 // changed by hand. A printer fault is shown on the screen and ends the sheet; it never retries.

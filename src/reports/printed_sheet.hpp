@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu command 3: the titled log sheet on the line printer, 54 municipality lines a page.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen listing: one row per municipality with its last matching contact, 19 rows a page,
 // then the worked count. It only draws into the screen model; the screen is shown at each key wait,
 // so a page reaches the terminal whole. It does not load anything itself beyond loadForReport.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu command 2: the worked municipalities of the district on the screen, 19 rows a page.
 #pragma once
 

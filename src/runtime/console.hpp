@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seams to the platform that every screen step goes through: where keystrokes come from, how
 // the screen is shown, the time, and where data files are found. Real back ends (src/platform) and
 // in-memory fakes implement them; nothing here knows which.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system's one error type: an error number with its fixed message text.
 // Expected failures (a missing file, a printer off line) travel as this; programmer errors are
 // asserts.

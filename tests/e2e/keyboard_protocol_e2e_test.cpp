@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kitty keyboard protocol on the real binary: asked for at start, pushed only where the far
 // end offers it, its keys understood, and popped again at every way out, so that no terminal is
 // left with it pushed and it is never pushed twice without a pop.

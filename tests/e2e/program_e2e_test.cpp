@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real binary as a user meets it: on a terminal of 80x25 read back through libvterm, with keys
 // as a terminal sends them, and with keys piped in and screens read as text frames.
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a program under a pseudo-terminal and reads its screen back through libvterm, the way a
 // user's terminal would show it; the emulator's answers to queries go back to the program. For
 // the end-to-end tests of the real binary. Everything waits with a timeout; a test never hangs.

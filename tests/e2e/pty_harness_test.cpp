@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The harness on a plain shell script: it must show what a terminal shows and pass keys on.
 #include "e2e/pty_harness.hpp"
 

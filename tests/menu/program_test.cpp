@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start sequence, the main menu and its commands, and the restart, driven by key scripts.
 #include "menu/program.hpp"
 

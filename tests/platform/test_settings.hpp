@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An Environment over a fixed set of settings, for the back ends that read one.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small hand-made tables for the report scenarios: a district's municipality entries and the log
 // records kept for it, laid out at the columns the logging program writes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scenarios of the printed log sheet against an in-memory printer: the bytes on paper exactly,
 // the prompts on the screen, and what a printer fault leaves behind.
 #include "reports/printed_sheet.hpp"

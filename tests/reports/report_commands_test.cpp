@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both report commands end to end over data files: the district key, the loads, the title entry
 // and the report, and a missing log that abandons the report before the printer is touched.
 #include <gtest/gtest.h>

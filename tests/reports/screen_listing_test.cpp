@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scenarios of the screen listing against the in-memory screen. A frame is presented at every key
 // wait, so each frame is one listing page as the user sees it.
 #include "reports/screen_listing.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one GoogleTest helper of the test support, apart so that the fakes need no GoogleTest.
 #pragma once
 

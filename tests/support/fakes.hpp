@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // In-memory stand-ins for the platform: scripted keys, a display that keeps its frames, a clock
 // that only moves when told, data files held by name, and a printer that records its bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A pseudo-terminal pair for the tests of the terminal edge: the program's side (slave) to hand to
 // the code under test, and the terminal's side (master) to type on and to read what was sent.
 // It starts nothing; running a binary on one is the end-to-end harness's business.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A folder tree in the temporary folder for tests of file lookups and loads, removed again at
 // the end, and a guard that makes a folder the current one for as long as it lives.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real terminal emulator (libvterm) held in memory, to read back what the display sent: the
 // glyph, colours and blink of each cell, the cursor, the bells, and the replies the terminal
 // would send to queries.

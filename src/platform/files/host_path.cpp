@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typed paths to host files. The typed path is code page 437 text from the keyboard or a fixed name
 // such as "OHC6.DAT"; files on disk are usually named in UTF-8 and in lower case, so each name
 // along the path is looked up as typed first and then by a letter-case-blind scan of its folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a typed path meets the Linux file system: back-slashes are separators, a name that does not
 // exist as typed is matched without regard to letter case, a drive letter stands for the folder
 // named by KUNNAT_DRIVE_<letter>, device names are refused. Only regular files are ever opened;

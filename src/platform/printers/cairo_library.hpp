@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // cairo (with its PDF surface) and fontconfig, loaded at run time with dlopen when the first PDF is
 // made, so that a program that never makes one neither needs nor loads them. The headers give
 // only the types; every call goes through the pointers here. Nothing else dlopens them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libcups, loaded at the first use of a spooler queue rather than linked: linking it maps a few
 // dozen shared objects (TLS, Kerberos, D-Bus ...) into every start, which only a queue needs.
 // To call another libcups function, add its name to KUNNAT_CUPS_FUNCTIONS.

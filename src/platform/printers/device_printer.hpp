@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer as a file that takes bytes: a parallel port (/dev/lpN), a USB printer (/dev/usb/lpN),
 // a FIFO, or an existing regular file the bytes are appended to. Never creates a file, never waits
 // at open, and never waits for one byte longer than the timeout.

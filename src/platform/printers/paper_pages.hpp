@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer's byte stream laid out on sheets of paper the way a line printer puts it there, for
 // a back end that draws pages (the PDF one). Pure rules: no fonts, no drawing. A new page begins
 // only where the sheet says the paper was changed, or where a page is full; nothing is guessed

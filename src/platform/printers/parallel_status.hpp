@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a printer's status byte and a refused write say about the printer, as the system's error
 // numbers. Pure decoding only: reading the status from a port and writing to it live elsewhere.
 #pragma once

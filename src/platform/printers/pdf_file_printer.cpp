@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/printers/pdf_file_printer.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer as a PDF file (KUNNAT_PRINTER=pdf:FILE). The sheet is made into a PDF when the
 // channel closes, written to a temporary file beside FILE and renamed onto it, so a fault or an
 // interrupt leaves FILE as it was and never half a PDF. An existing FILE is replaced only when it

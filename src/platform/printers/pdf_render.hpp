@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printed pages as a PDF, through cairo: every line as real text (it can be selected and searched)
 // in a monospaced font that fontconfig finds and cairo embeds as a subset, so the file prints
 // anywhere. It draws what the pages hold and lays out nothing of its own.

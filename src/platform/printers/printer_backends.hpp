@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which printer "LPT1:" is on this machine, from the setting KUNNAT_PRINTER: unset, the first
 // parallel port; "queue:NAME" a spooler queue ("queue:" alone the default one); "pdf:FILE" a PDF
 // file; anything else a path. KUNNAT_PRINTER_TIMEOUT, in seconds, shortens the wait for a printer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every printer fault of the run, with the printer's name and the system's or the spooler's own
 // reason, kept for standard error once the terminal is given back: the screen shows only the
 // error's fixed message. It passes every call and every failure through unchanged.

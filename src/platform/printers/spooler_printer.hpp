@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer as a print spooler queue. The bytes of one channel become one job: a raw one, which
 // the spooler hands to the printer untranslated, for a queue with no driver; the sheet as a PDF
 // for every other queue, since a driver would print raw code page 437 bytes as a blank page or

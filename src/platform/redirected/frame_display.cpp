@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frames are always UTF-8, whatever the locale: they are read by programs, not shown by a
 // terminal, and one fixed encoding keeps a script's expected output the same everywhere.
 #include "platform/redirected/frame_display.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display for a standard output that is no terminal: plain text frames of the screen, so a
 // piped run can be read by a script or a test. A frame is written only when the screen's text
 // differs from the last frame: its 25 rows in UTF-8 without trailing blanks, each ended by "\n",

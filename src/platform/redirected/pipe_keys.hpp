@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys from a standard input that is a file or a pipe: each byte is one keystroke, untranslated
 // (13 and 10, 253 and 254 included). No decoding, no Esc timeout: nothing here is a terminal.
 #pragma once

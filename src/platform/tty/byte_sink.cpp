@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The descriptor sink: plain write(2) and the window size ioctl, nothing buffered between calls.
 #include "platform/tty/byte_sink.hpp"
 

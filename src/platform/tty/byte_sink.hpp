@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the displays' bytes go: a file descriptor in the program, a string in tests and the
 // benchmark. A sink also tells the size of the terminal behind it, when there is one.
 #pragma once

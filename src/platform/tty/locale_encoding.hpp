@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the locale encodes characters: those typed, for the key decoder's options, and the glyphs
 // sent, for the display. UTF-8, or one byte a character as the C library reads and writes it.
 // Reads the process's current LC_CTYPE (the caller has run setlocale); never sets it.

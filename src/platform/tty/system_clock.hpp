@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real clock behind the Clock seam: steady time, and sleeping that the wall clock cannot upset.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading terminfo. The terminfo headers define a macro for every capability's long name (bell,
 // columns, lines ...), so they are included last and only here; capabilities are asked for by
 // their short names. The entry is freed again once its strings are copied.

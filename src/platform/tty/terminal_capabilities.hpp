@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the terminal in TERM can do, read once from terminfo into plain strings: cursor addressing,
 // colours, blink, cursor visibility and shape, the alternate screen, keypad mode, the bell and the
 // key strings. After loading, the entry itself is not needed again, so a display or a session built

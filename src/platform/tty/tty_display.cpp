@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The diff loop over the 2,000 cells. It sends: sgr0 and the colour, blink and bold strings on an
 // attribute change (joined into one sequence where they are renditions), cup to reach a changed
 // cell (or home, hpa, cuf, cr, cud1, cub1, or the unchanged cells between, when that is shorter),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the screen model on a real terminal through its terminfo strings. Each present compares
 // the screen with what the terminal shows and sends only the cells that differ, then the bells,
 // then the cursor. It owns no terminal modes (raw mode, the alternate screen): that is TtySession.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys from a terminal: reads what the terminal has sent, without waiting, into the key decoder,
 // and blocks in poll() until a key, the decoder's Esc deadline or a resize when asked to wait.
 // It does not set up the terminal's mode (raw, no echo) nor catch SIGWINCH; others do.

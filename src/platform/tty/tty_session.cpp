@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Terminal modes and their restoring, also around a stop (SIGTSTP) and a continue: raw input and,
 // on one terminal for both directions, no output processing. Sends at the start: smcup, smkx, civis
 // and, on one terminal for both directions that is not the Linux console, CSI > 4 ; 2 m

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The guard that takes the terminal over for the run and gives it back exactly as it was: raw
 // keyboard input, the alternate screen, keypad mode, a hidden cursor, and on xterm-like terminals
 // the extended key reports and, where the terminal offers it, the kitty keyboard protocol. It

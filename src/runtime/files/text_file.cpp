@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The item reader. It scans the block in hand sixteen bytes at a time for the few bytes that mean
 // something (NUL, line feed, carriage return, comma, quote, byte 26) and copies the runs between
 // them whole, so a big file costs one virtual read per 64 KiB, a run of NULs is passed over sixteen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data files read item by item: a CR LF or a comma ends an item, leading blanks and trailing spaces
 // go, a line feed alone is no line end, the file ends at its last byte or at its first byte 26.
 // Read only; nothing here ever creates or writes a file. Where the bytes come from is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key tables of an entry. A key text the tables do not name (a lone byte 0 from a pipe, an
 // extended code no keyboard sends) is dropped rather than beeped at.
 #include "runtime/keyboard/entry_keys.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which key texts an entry takes as typed characters, which as its commands, which it answers with
 // a beep and which it passes over. Only the sorting lives here; the edits are the line editor's.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cells of an entry line. The start cell is kept as a row and a column that may be 81, so the
 // cell of every position is plain arithmetic from it.
 #include "runtime/keyboard/entry_view.hpp"

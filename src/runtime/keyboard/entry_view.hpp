@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where an entry line stands on the screen: the start cell, the cells of the text after it, and
 // the window moving up when the text passes its last row. It writes raw glyphs, so control
 // characters in the text show as symbols; the editing itself is the line editor's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns the bytes a terminal sends for its keys into key texts: xterm's CSI and SS3 forms with
 // modifiers, modifyOtherKeys, the kitty keyboard protocol's CSI u forms, the Linux console,
 // terminfo's key strings, and typed characters in UTF-8 or a single-byte locale. The terminal's

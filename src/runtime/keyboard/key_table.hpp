@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC keyboard's rules for named keys and modifiers, as the key decoder applies them: which
 // key text a key with Shift, Ctrl or Alt gives, and which combinations give nothing. Knows nothing
 // of the bytes a terminal sends; that is the decoder's part.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key texts as the system sees them: one character byte, or the byte 0 followed by the PC
 // keyboard's extended code. Every key the system names is a constant here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The edits of an entry line. Every change records the first position it touched, so that the
 // view redraws from there on and never the whole line for a keystroke at its end.
 #include "runtime/keyboard/line_editor.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editing state of one prompted entry: the text of at most 255 characters, the cursor, insert
 // mode and the batch of typed-ahead characters, with the edits of the entry's commands. It knows
 // nothing of keys or screen cells; it only records which part of the text needs drawing again.

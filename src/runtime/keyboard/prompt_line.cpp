@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The prompted input line: the prompt, the entry and its commands, the item rules with "Redo from
 // start", and the break sequence that Ctrl-C starts. Key decoding and showing the screen on a real
 // terminal are not done here; this file only drives the screen model and the console's seams.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting a typed line into its one item: a quoted item keeps everything up to its closing quote,
 // an unquoted one runs to the first comma and loses its trailing spaces. Tabs count as blanks only
 // where blanks are skipped, never in the trim of an unquoted item.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The item rules of a typed line: how the one line of a prompted entry becomes one text item, or is
 // refused because it holds more than one. Nothing here touches the screen or the keyboard.
 #pragma once

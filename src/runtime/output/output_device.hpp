@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The item rules shared by the screen and the printer: a text item that does not fit in the rest of
 // the line starts a new one, tabs move with blanks, numbers read with a leading and a trailing
 // blank. The byte rules of each device live in its own class.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line printer "LPT1:" as an output device: the printer byte rules and its line position,
 // which belongs to the printer and outlives every channel. How the bytes reach a real printer is
 // a PrinterPort's business.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 25x80 text screen as plain data: cells of a character byte and an attribute byte, a cursor,
 // the current attribute. Rows 1 to 24 form the text window that scrolls; row 25 never scrolls.
 // Showing it on a real terminal is the display's job, not this class's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code page 437 tables. The ASCII stand-ins are for terminals in a locale without the glyphs
 // (a plain C locale over a serial line); they aim at a readable screen, not at a faithful one.
 #include "runtime/text/cp437.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code page 437 as the terminal shows it: every byte's glyph as a Unicode character, the way back
 // for typed characters, and the bytes that draw each glyph in a given encoding. Pure tables: which
 // encoding the locale has is the platform's to find out; nothing here knows cells or escapes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text: a byte string of code page 437 characters, and the functions that cut and compare it.
 // Positions count from 1 and clip at the end of the text.
 #pragma once

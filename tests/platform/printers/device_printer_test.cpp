@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device printer against fixtures that really take or refuse bytes: a file, /dev/full, FIFOs.
 #include "platform/printers/device_printer.hpp"
 

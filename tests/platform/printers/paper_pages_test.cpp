@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer's bytes laid out on pages as a line printer puts them on paper, and the page
 // geometry that all of a sheet must fit.
 #include "platform/printers/paper_pages.hpp"

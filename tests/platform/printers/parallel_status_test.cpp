@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer status byte and refused writes as error numbers.
 #include "platform/printers/parallel_status.hpp"
 

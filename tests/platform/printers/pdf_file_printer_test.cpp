@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PDF file printer: only a whole sheet ever reaches FILE, only a PDF is ever replaced, and
 // every fault leaves FILE and its folder as they were.
 #include "platform/printers/pdf_file_printer.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A log sheet's bytes through the PDF printer: the pages are where the paper was changed, and the
 // text that pdftotext reads back is the sheet's lines, byte by byte as code page 437 glyphs.
 #include <gtest/gtest.h>

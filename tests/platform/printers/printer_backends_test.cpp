@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which printer the settings choose.
 #include "platform/printers/printer_backends.hpp"
 

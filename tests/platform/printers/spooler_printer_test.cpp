@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spooler printer. A queue that does not exist needs no spooler; the others need the queues
 // that scripts/spooler-test.sh sets up, and are skipped unless their settings name them.
 #include "platform/printers/spooler_printer.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Standard input as a pipe or a file: every byte is one key, untranslated, and the end is told.
 #include "platform/redirected/pipe_keys.hpp"
 

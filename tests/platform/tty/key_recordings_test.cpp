@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What real terminals sent for every PC key, run through the decoder as the program sets it up:
 // with the key strings of the terminal's own terminfo entry. Each key the terminal delivers must
 // give the key text of the PC keyboard, each dropped key nothing. Where a terminal sends the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the locale says about characters: how typed bytes are read and how glyphs are sent.
 #include "platform/tty/locale_encoding.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal display's bytes fed into a real terminal emulator: what a user would see.
 #include "platform/tty/tty_display.hpp"
 

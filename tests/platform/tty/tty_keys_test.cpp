@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys from a real pseudo-terminal: waiting blocks without using the processor, a key or a
 // resize ends the wait, keys typed meanwhile stay queued, a hang-up ends the input.
 #include "platform/tty/tty_keys.hpp"

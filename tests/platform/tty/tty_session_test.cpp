@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session guard on a real pseudo-terminal: modes set for the run, and the terminal given back
 // exactly as it was at the end and when a signal ends the process.
 #include "platform/tty/tty_session.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoder beyond the recordings: typed characters, forms other terminals use, junk and
 // answers, the Esc timeout, and the options (terminfo, Backspace, a single-byte locale).
 #include "runtime/keyboard/key_decoder.hpp"

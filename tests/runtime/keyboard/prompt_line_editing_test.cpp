@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands of the entry, each group as a table of key scripts and the item they leave.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an entry leaves on the screen: the prompt and echo, "Redo from start", the cursor and its
 // shape, the window moving up, the key label line, the break sequence and redirected input.
 #include <gtest/gtest.h>
