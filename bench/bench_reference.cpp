@@ -6,8 +6,8 @@
 // medians of interleaved runs (kunnat, reference, kunnat ...), since the machine is shared.
 // Prints figure | kunnat | reference | ratio | aim, and exits 1 when a ratio misses its aim.
 #include <fcntl.h>
-#include <sched.h>
 #include <linux/perf_event.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>

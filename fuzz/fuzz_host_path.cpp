@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/files/host_path.hpp"
-#include "support/temp_tree.hpp"
 #include "runtime/failure.hpp"
+#include "support/temp_tree.hpp"
 
 namespace {
 

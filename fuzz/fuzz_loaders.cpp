@@ -11,8 +11,8 @@
 
 #include "loading/loaders.hpp"
 #include "loading/program_state.hpp"
-#include "support/fakes.hpp"
 #include "runtime/files/text_file.hpp"
+#include "support/fakes.hpp"
 
 namespace {
 

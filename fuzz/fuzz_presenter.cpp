@@ -13,10 +13,10 @@
 #include "platform/tty/byte_sink.hpp"
 #include "platform/tty/terminal_capabilities.hpp"
 #include "platform/tty/tty_display.hpp"
-#include "support/vterm_view.hpp"
-#include "runtime/text/cp437.hpp"
 #include "runtime/output/output_device.hpp"
 #include "runtime/output/screen.hpp"
+#include "runtime/text/cp437.hpp"
+#include "support/vterm_view.hpp"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "menu/program.hpp"
 #include "platform/redirected/frame_display.hpp"
 #include "platform/tty/byte_sink.hpp"
-#include "support/fakes.hpp"
 #include "runtime/failure.hpp"
+#include "support/fakes.hpp"
 
 namespace {
 

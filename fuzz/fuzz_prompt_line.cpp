@@ -7,9 +7,9 @@
 #include <memory>
 #include <string_view>
 
-#include "support/fakes.hpp"
 #include "runtime/failure.hpp"
 #include "runtime/keyboard/keyboard.hpp"
+#include "support/fakes.hpp"
 
 namespace {
 

@@ -22,6 +22,7 @@ test_packages=(
   ncurses-base ncurses-term  # terminfo entries of the recorded terminals, for the key tests
   dpkg-dev file              # make deb: dpkg-shlibdeps, and the file type it needs
   groff-base mandoc          # the man page's lint
+  clang-format               # the format check
   poppler-utils              # pdftotext, pdfinfo, pdffonts: the PDF read back
 )
 

@@ -30,8 +30,7 @@ void loadAdifLog(runtime::Console& console, ProgramState& state) {
       [&](const AdifRecord& record) {
         // Only the district's records are built whole; the number field alone tells.
         const Text number = numberText(record, !numberField.empty());
-        if (number.empty() ||
-            !runtime::textEquals(runtime::left(number, 1), state.districtDigit)) {
+        if (number.empty() || !runtime::textEquals(runtime::left(number, 1), state.districtDigit)) {
           return;
         }
         const auto slot = static_cast<std::size_t>(state.keptCount++);

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string_view>
 
-#include "runtime/text/text.hpp"
 #include "runtime/files/text_file.hpp"
 #include "runtime/output/screen.hpp"
+#include "runtime/text/text.hpp"
 
 namespace kunnat::runtime {
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -256,10 +256,10 @@ TEST_F(ProgramE2e, TooSmallTerminalAsksForMoreRoomAndKeepsTheState) {
 TEST_F(ProgramE2e, EveryEndingSignalGivesTheTerminalBackAndEndsByThatSignal) {
   const rlimit noCore{0, 0};  // the signals that dump core leave nothing behind
   ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
-  const int signals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
-                         SIGFPE,    SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
-                         SIGXCPU,   SIGVTALRM, SIGPROF, SIGIO, SIGPWR,  SIGSYS,  SIGRTMIN,
-                         SIGRTMIN + 5, SIGRTMAX};
+  const int signals[] = {SIGHUP,  SIGINT,    SIGQUIT,  SIGILL,       SIGTRAP, SIGABRT,
+                         SIGBUS,  SIGFPE,    SIGUSR1,  SIGSEGV,      SIGUSR2, SIGALRM,
+                         SIGTERM, SIGSTKFLT, SIGXCPU,  SIGVTALRM,    SIGPROF, SIGIO,
+                         SIGPWR,  SIGSYS,    SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
   for (const int signal : signals) {
     SCOPED_TRACE(std::string("signal ") + std::to_string(signal) + " " + strsignal(signal));
     PtyHarness run(KUNNAT_BINARY, options());
@@ -429,7 +429,8 @@ TEST_F(ProgramE2e, AdifExampleLogListsAndPrintsAsTheOldLog) {
   EXPECT_TRUE(adifFrames == oldFrames);  // too long to print whole
   EXPECT_TRUE(adifSheets == oldSheets);
   std::size_t heads = 0;
-  for (std::size_t at = 0; (at = adifSheets.find("Date      Time", at)) != std::string::npos; ++at) {
+  for (std::size_t at = 0; (at = adifSheets.find("Date      Time", at)) != std::string::npos;
+       ++at) {
     ++heads;
   }
   EXPECT_EQ(heads, 10u);
@@ -450,7 +451,8 @@ TEST_F(ProgramE2e, KunnatAdifFieldNamesTheFieldOfTheNumber) {
   setenv("KUNNAT_ADIF_FIELD", "app_oma_kunta", 1);
   const std::string named = listing();
   unsetenv("KUNNAT_ADIF_FIELD");
-  EXPECT_NE(named.find("614  Sein\xc3\xa4joki               OH6FI          010124"), std::string::npos)
+  EXPECT_NE(named.find("614  Sein\xc3\xa4joki               OH6FI          010124"),
+            std::string::npos)
       << named;
   EXPECT_EQ(listing().find("OH6FI"), std::string::npos);  // NOTES holds 699, no municipality
 }
@@ -460,7 +462,8 @@ struct ArgumentRun {
   int status = -1;
 };
 
-// Runs the binary with arguments, standard output to `outPath` (a file of the test's own when empty).
+// Runs the binary with arguments, standard output to `outPath` (a file of the test's own when
+// empty).
 ArgumentRun runWithArguments(std::vector<std::string> arguments, std::string outPath = {}) {
   const fs::path folder = fs::temp_directory_path() / ("kunnat-args-" + std::to_string(getpid()));
   fs::create_directories(folder);
@@ -524,8 +527,9 @@ TEST_F(ProgramE2e, PrinterFaultsAreToldOnStandardErrorOnceTheProgramEnds) {
     const auto [text, status] = runPiped(folder, "1loki.txt\r30\rK\r5", &errors);
     EXPECT_EQ(status, 0);
   }
-  EXPECT_EQ(errors, "kunnat: printer pdf:loki.txt: loki.txt exists and is not a PDF, so it is not "
-                    "replaced\n");
+  EXPECT_EQ(errors,
+            "kunnat: printer pdf:loki.txt: loki.txt exists and is not a PDF, so it is not "
+            "replaced\n");
   EXPECT_EQ(fileText(folder / "loki.txt"), log);
 }
 
@@ -539,7 +543,8 @@ TEST_F(ProgramE2e, APdfSheetIsWrittenWholeOrNotAtAll) {
 
   // A district of two pages, left at the new-paper pause: by input used up, and by a signal.
   std::string district;
-  for (int i = 1; i <= 60; ++i) district += std::to_string(700 + i) + "Kunta " + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 60; ++i)
+    district += std::to_string(700 + i) + "Kunta " + std::to_string(i) + "\r\n";
   std::ofstream(folder / "OHC7.DAT", std::ios::binary) << district << "*\r\n";
   const auto leftovers = [&] {
     std::vector<std::string> names;
@@ -561,7 +566,8 @@ TEST_F(ProgramE2e, APdfSheetIsWrittenWholeOrNotAtAll) {
   for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, info)) > 0;) pdfInfo.append(buffer, n);
   pclose(info);
   EXPECT_NE(pdfInfo.find("Title:           Kaksi sivua\n"), std::string::npos) << pdfInfo;
-  EXPECT_NE(pdfInfo.find("Pages:           2\n"), std::string::npos) << "a page a pause: " << pdfInfo;
+  EXPECT_NE(pdfInfo.find("Pages:           2\n"), std::string::npos)
+      << "a page a pause: " << pdfInfo;
   {
     const PrinterSettingFor printer("pdf:kesken.pdf");
     const auto [text, status] = runPiped(folder, "1loki.txt\r37Kesken\rK");
@@ -590,8 +596,7 @@ TEST(ProgramArguments, HelpAndVersionAsDebianUsersExpect) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: kunnat", 0), 0u);
   for (const char* named : {"KUNNAT_PRINTER ", "KUNNAT_PRINTER_TIMEOUT", "KUNNAT_DRIVE_<letter>",
-                            "KUNNAT_ADIF_FIELD",
-                            "OHC0.DAT", "man kunnat"}) {
+                            "KUNNAT_ADIF_FIELD", "OHC0.DAT", "man kunnat"}) {
     EXPECT_NE(help.out.find(named), std::string::npos) << named;
   }
   // What comes first decides, as with getopt.

@@ -21,9 +21,7 @@ class ProgramTest : public ::testing::Test {
     fake.keys.type(keys);
     runProgram(fake.console, printer);
   }
-  const std::vector<runtime::Text>& frame(std::size_t i) const {
-    return fake.display.frames.at(i);
-  }
+  const std::vector<runtime::Text>& frame(std::size_t i) const { return fake.display.frames.at(i); }
   static std::string trimmed(std::string row) { return support::withoutTrailingBlanks(row); }
 };
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "reports/district.hpp"
-#include "support/fakes.hpp"
 #include "runtime/failure.hpp"
+#include "support/fakes.hpp"
 
 namespace kunnat::support {
 namespace {

@@ -99,8 +99,7 @@ std::string VtermView::rowText(int row) const {
   int columns = 0;
   vterm_get_size(vterm_, &rows, &columns);
   std::string text;
-  for (int column = 1; column <= columns; ++column)
-    runtime::appendUtf8(text, glyphAt(row, column));
+  for (int column = 1; column <= columns; ++column) runtime::appendUtf8(text, glyphAt(row, column));
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }

@@ -228,7 +228,7 @@ std::string resolveHostPath(std::string_view typed, const Environment& environme
     const bool exists = ::stat(drive, &status) == 0;
     if (!exists || !S_ISDIR(status.st_mode)) {
       throw Failure(!exists && errno == EACCES ? ErrorNumber::permissionDenied
-                                                : ErrorNumber::pathNotFound);
+                                               : ErrorNumber::pathNotFound);
     }
     folder = drive;
     rest.remove_prefix(2);

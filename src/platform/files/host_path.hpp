@@ -24,7 +24,7 @@ std::string resolveHostPath(std::string_view typed, const Environment& environme
 // failures of resolveHostPath, and 75 for a folder, a FIFO, a socket or a device, 70 when the
 // file may not be read.
 std::unique_ptr<runtime::ByteSource> openHostFile(std::string_view typed,
-                                                   const Environment& environment);
+                                                  const Environment& environment);
 
 // True when two file names are the same but for letter case, a typed name in code page 437 and
 // a name on disk in UTF-8 or in code page 437 ("J\x84rvi" and "J\xc3\x84RVI").

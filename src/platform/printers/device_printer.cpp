@@ -15,8 +15,8 @@
 #include <cassert>
 #include <cerrno>
 #include <cstring>
-#include <string>
 #include <ctime>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -155,9 +155,9 @@ class DevicePort final : public PrinterPort {
       failOnStatusFault();
       const auto left = deadline - Clock::now();
       if (left <= Clock::duration::zero()) {
-        throw PrinterFailure(ErrorNumber::deviceTimeout, "the printer took no byte for " +
-                                                             std::to_string(timeout_.count()) +
-                                                             " ms");
+        throw PrinterFailure(
+            ErrorNumber::deviceTimeout,
+            "the printer took no byte for " + std::to_string(timeout_.count()) + " ms");
       }
       if (pollSaidWritable) {
         std::this_thread::sleep_for(std::min<Clock::duration>(busyPause, left));

@@ -40,9 +40,7 @@ int leftMarginColumns(const PaperLayout& layout, double columnWidth) {
   return static_cast<int>(std::floor((layout.width / columnWidth - paperColumns) / 2));
 }
 
-PaperPages::PaperPages(int linesPerPage) : linesPerPage_(linesPerPage) {
-  assert(linesPerPage > 0);
-}
+PaperPages::PaperPages(int linesPerPage) : linesPerPage_(linesPerPage) { assert(linesPerPage > 0); }
 
 void PaperPages::put(std::uint8_t byte) {
   if (byte >= 0x20) {

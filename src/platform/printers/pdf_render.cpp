@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "platform/printers/cairo_library.hpp"
-#include "runtime/text/cp437.hpp"
 #include "runtime/output/printer.hpp"
+#include "runtime/text/cp437.hpp"
 
 namespace kunnat::platform {
 
@@ -38,8 +38,8 @@ std::string_view trimmed(std::string_view text) {
 bool coversCodePage437(const CairoLibrary& l, FcPattern* font) {
   int spacing = 0;
   FcCharSet* characters = nullptr;
-  if (l.fcPatternGetInteger(font, FC_SPACING, 0, &spacing) != FcResultMatch ||
-      spacing != FC_MONO || l.fcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch) {
+  if (l.fcPatternGetInteger(font, FC_SPACING, 0, &spacing) != FcResultMatch || spacing != FC_MONO ||
+      l.fcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch) {
     return false;
   }
   // The control bytes print nothing; every other byte has a glyph.
@@ -120,7 +120,8 @@ std::string PdfRenderer::render(const std::vector<PaperPage>& pages,
       }
       for (const Overstrike& over : line.overstrikes) {
         l.moveTo(cr, left + over.column * column, y);
-        l.showText(cr, utf8Of(std::string_view(reinterpret_cast<const char*>(&over.byte), 1)).c_str());
+        l.showText(cr,
+                   utf8Of(std::string_view(reinterpret_cast<const char*>(&over.byte), 1)).c_str());
       }
     }
     l.showPage(cr);

@@ -26,7 +26,7 @@ struct CairoSonames {
 struct PdfDocumentInfo {
   Paper paper = Paper::a4;
   runtime::Text title;  // code page 437; the document's title
-  std::string creator;   // the program and its version
+  std::string creator;  // the program and its version
 };
 
 class PdfRenderer {

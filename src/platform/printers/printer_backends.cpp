@@ -35,7 +35,8 @@ std::chrono::milliseconds timeoutFrom(const char* seconds) {
 bool isWord(const char* value, std::string_view word) {
   if (value == nullptr) return false;
   const std::string_view text = value;
-  return text.size() == word.size() && std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
+  return text.size() == word.size() &&
+         std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
            return std::tolower(static_cast<unsigned char>(a)) == b;
          });
 }

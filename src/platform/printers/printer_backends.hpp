@@ -43,7 +43,7 @@ std::string printerName(const PrinterSetting& setting);
 
 // `creator` names the program and its version inside a PDF.
 std::unique_ptr<runtime::PrinterBackend> printerBackendFor(const PrinterSetting& setting,
-                                                            const std::string& creator = "kunnat");
+                                                           const std::string& creator = "kunnat");
 std::unique_ptr<runtime::PrinterBackend> printerBackendFromSettings(
     const Environment& environment, const std::string& creator = "kunnat");
 

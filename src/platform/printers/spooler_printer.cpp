@@ -44,10 +44,10 @@ class SpoolerConnection {
                            static_cast<int>(timeout.count()), &cancel);
     if (http_ == nullptr) {
       const bool late = errno == ETIMEDOUT;
-      throw PrinterFailure(late ? ErrorNumber::deviceTimeout : ErrorNumber::deviceUnavailable,
-                           purpose + ": " + (late ? "no answer in time from the spooler at "
-                                                  : "no spooler at ") +
-                               c.cupsServer());
+      throw PrinterFailure(
+          late ? ErrorNumber::deviceTimeout : ErrorNumber::deviceUnavailable,
+          purpose + ": " + (late ? "no answer in time from the spooler at " : "no spooler at ") +
+              c.cupsServer());
     }
     // libcups asks after each wait of this length without progress. A shorter wait would bound
     // the call more closely, but libcups then fails some answers that come later than one wait.
@@ -100,9 +100,9 @@ std::string lastReason(const CupsLibrary& cups, std::string_view step) {
 [[noreturn]] void failCall(const CupsLibrary& cups, const SpoolerConnection& connection,
                            ErrorNumber number, const std::string& step) {
   if (connection.timedOut()) {
-    throw PrinterFailure(ErrorNumber::deviceTimeout,
-                         step + ": no answer within " +
-                             std::to_string(connection.timeout().count()) + " ms");
+    throw PrinterFailure(
+        ErrorNumber::deviceTimeout,
+        step + ": no answer within " + std::to_string(connection.timeout().count()) + " ms");
   }
   throw PrinterFailure(number, lastReason(cups, step));
 }
@@ -285,7 +285,7 @@ class SpoolerPort final : public PrinterPort {
   // mid-way is ended first); a spooler that has stopped answering is not asked again, and drops
   // the job when the connection closes.
   [[noreturn]] void cancel(SpoolerConnection& connection, int jobId, const std::string& step,
-                            bool endDocument = false) {
+                           bool endDocument = false) {
     const std::string job = "job " + std::to_string(jobId);
     if (connection.timedOut())
       failCall(*cups_, connection, ErrorNumber::deviceIoError, job + ": " + step);
@@ -352,8 +352,8 @@ std::unique_ptr<PrinterPort> SpoolerPrinterBackend::open() {
     throw PrinterFailure(ErrorNumber::deviceUnavailable,
                          "queue " + queue.name + " is not accepting jobs");
   }
-  const bool pdf = format_.format == QueueFormat::pdf ||
-                   (format_.format == QueueFormat::byQueue && !queue.raw);
+  const bool pdf =
+      format_.format == QueueFormat::pdf || (format_.format == QueueFormat::byQueue && !queue.raw);
   std::optional<PdfSheet> sheet;
   if (pdf) {
     if (!renderer_) renderer_ = PdfRenderer::load();

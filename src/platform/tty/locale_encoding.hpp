@@ -4,8 +4,8 @@
 // Reads the process's current LC_CTYPE (the caller has run setlocale); never sets it.
 #pragma once
 
-#include "runtime/text/cp437.hpp"
 #include "runtime/keyboard/key_decoder.hpp"
+#include "runtime/text/cp437.hpp"
 
 namespace kunnat::platform {
 

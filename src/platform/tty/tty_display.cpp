@@ -127,10 +127,9 @@ void TtyDisplay::startFullRepaint(std::string& out, const Screen& screen) {
   if (fullRepaint_) terminalAttribute_.reset();
   setAttribute(out, attribute);
   // home and ed do what clear does, and may be shorter.
-  const std::string homeAndErase =
-      caps_.cursorHome.empty() || caps_.clearToScreenEnd.empty()
-          ? std::string()
-          : caps_.cursorHome + caps_.clearToScreenEnd;
+  const std::string homeAndErase = caps_.cursorHome.empty() || caps_.clearToScreenEnd.empty()
+                                       ? std::string()
+                                       : caps_.cursorHome + caps_.clearToScreenEnd;
   out += !homeAndErase.empty() && homeAndErase.size() < caps_.clearAll.size() ? homeAndErase
                                                                               : caps_.clearAll;
   if (caps_.clearKeepsBackground) {
@@ -152,8 +151,8 @@ void TtyDisplay::drawChanges(std::string& out, const Screen& screen) {
   }
   const Shown before = saveShown();
   int firstChange = 0;
-  while (firstChange < cellCount &&
-         !unknownOrChanged(screen, firstChange / screenColumns + 1, firstChange % screenColumns + 1))
+  while (firstChange < cellCount && !unknownOrChanged(screen, firstChange / screenColumns + 1,
+                                                      firstChange % screenColumns + 1))
     ++firstChange;
   std::string best;
   drawCells(best, screen);
@@ -333,9 +332,9 @@ void TtyDisplay::moveTo(std::string& out, int row, int column) {
   // The cheapest of: cup; on the same row, rewriting the unchanged cells up to the target, hpa
   // or cuf; a few rows down, cr and cud1 and then the same choice from column 1. This keeps a page
   // of changed words with unchanged blanks between them near one byte per changed cell.
-  std::string best =
-      row == 1 && column == 1 && !caps_.cursorHome.empty() ? caps_.cursorHome
-                                                           : caps_.cursorAddress(row, column);
+  std::string best = row == 1 && column == 1 && !caps_.cursorHome.empty()
+                         ? caps_.cursorHome
+                         : caps_.cursorAddress(row, column);
   auto consider = [&best](std::string candidate) {
     if (candidate.size() < best.size()) best = std::move(candidate);
   };

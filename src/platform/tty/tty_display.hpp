@@ -11,8 +11,8 @@
 #include "platform/tty/byte_sink.hpp"
 #include "platform/tty/terminal_capabilities.hpp"
 #include "runtime/console.hpp"
-#include "runtime/text/cp437.hpp"
 #include "runtime/output/screen.hpp"
+#include "runtime/text/cp437.hpp"
 
 namespace kunnat::platform {
 

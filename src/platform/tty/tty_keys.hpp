@@ -19,8 +19,7 @@ class TtyKeySource : public runtime::KeySource {
   // Backspace sends is taken from the terminal's erase character. useKeyboardProtocol, when set,
   // is called with true once the terminal has offered the kitty keyboard protocol, and with false
   // before the program's last key.
-  TtyKeySource(int inputFd, int resizeFd, runtime::Clock& clock,
-               runtime::KeyDecoderOptions options,
+  TtyKeySource(int inputFd, int resizeFd, runtime::Clock& clock, runtime::KeyDecoderOptions options,
                std::function<void(bool)> useKeyboardProtocol = {});
 
   // Keys typed while nobody asks stay in the terminal's buffer until the next call.

@@ -151,7 +151,7 @@ class UnquotedItem {
  private:
   enum class Phase { leading, body, enclosed, afterEnclosed };
   Phase phase_ = Phase::leading;
-  Text& text_;  // empty at the start
+  Text& text_;               // empty at the start
   bool textGoesOn_ = false;  // something other than a blank was left out past the limit
 };
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "runtime/text/cp437.hpp"
 #include "runtime/keyboard/key_decoder.hpp"
 #include "runtime/keyboard/keys.hpp"
+#include "runtime/text/cp437.hpp"
 
 namespace kunnat::runtime {
 namespace {

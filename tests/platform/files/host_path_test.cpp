@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "platform/test_settings.hpp"
-#include "support/temp_tree.hpp"
 #include "runtime/failure.hpp"
+#include "support/temp_tree.hpp"
 
 namespace kunnat::platform {
 

@@ -15,9 +15,9 @@
 #include <iterator>
 
 #include "platform/printers/parallel_status.hpp"
+#include "runtime/failure.hpp"
 #include "support/failure_of.hpp"
 #include "support/fakes.hpp"
-#include "runtime/failure.hpp"
 
 namespace kunnat::platform {
 

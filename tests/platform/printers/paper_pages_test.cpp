@@ -54,7 +54,11 @@ TEST(PaperPages, ReadsTheBytesAsALinePrinterDoes) {
       {"backspace prints over the last byte", "ab\bc\r\n", {{"ab|1:c"}}},
       {"backspace at column 1 stays there", "\bab", {{"ab"}}},
       {"a blank over a byte leaves it", "ab\b \r\n", {{"ab"}}},
-      {"other control bytes take no room", "a\x01\x09\x0c\x1b\x7f" "b", {{"a\x7f" "b"}}},
+      {"other control bytes take no room",
+       "a\x01\x09\x0c\x1b\x7f"
+       "b",
+       {{"a\x7f"
+         "b"}}},
       {"code page 437 bytes print", "\x84\x94\xc9\xff", {{"\x84\x94\xc9\xff"}}},
       {"a paper change starts a page", "a\r\n~b\r\n", {{"a"}, {"b"}}},
       {"a paper change after the last line leaves an empty page", "a\r\n~", {{"a"}, {}}},
@@ -64,8 +68,8 @@ TEST(PaperPages, ReadsTheBytesAsALinePrinterDoes) {
 }
 
 TEST(PaperPages, WrapsAtEightyColumnsAndRunsOnPastAFullPage) {
-  EXPECT_EQ(pagesOf(std::string(81, 'x')), (std::vector<std::vector<std::string>>{
-                                               {std::string(80, 'x'), "x"}}));
+  EXPECT_EQ(pagesOf(std::string(81, 'x')),
+            (std::vector<std::vector<std::string>>{{std::string(80, 'x'), "x"}}));
   // Three lines to a page: the fourth line runs on to a page of its own.
   EXPECT_EQ(pagesOf("1\r\n2\r\n3\r\n4\r\n", 3),
             (std::vector<std::vector<std::string>>{{"1", "2", "3"}, {"4"}}));

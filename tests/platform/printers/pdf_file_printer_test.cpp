@@ -76,7 +76,9 @@ TEST(PdfFilePrinter, AFileThatIsNoPdfIsRefusedAndLeftAsItWas) {
   TempTree tree;
   const std::string log = "010190 1200 OH6AAA    599599144FM   601\r\n\x1a";
   for (const std::string name : {"loki.txt", "empty.pdf", "short.pdf"}) {
-    const fs::path path = tree.write(name, name == "loki.txt" ? log : name == "short.pdf" ? "%PD" : "");
+    const fs::path path = tree.write(name, name == "loki.txt"    ? log
+                                           : name == "short.pdf" ? "%PD"
+                                                                 : "");
     const std::string before = contents(path);
     PdfFilePrinterBackend backend(path.string(), info);
     std::string reason;
@@ -117,16 +119,16 @@ TEST(PdfFilePrinter, AFullDiskIsOutOfPaperAndLeavesTheOldPdf) {
   const fs::path pdf = tree.write("arkki.pdf", "%PDF-1.4 an older sheet");
   // The disk fills up after the first kilobyte.
   std::size_t room = 1024;
-  PdfFilePrinterBackend backend(pdf.string(), info,
-                                [&](int descriptor, const void* data, std::size_t size) -> ssize_t {
-                                  if (room == 0) {
-                                    errno = ENOSPC;
-                                    return -1;
-                                  }
-                                  const ssize_t wrote = ::write(descriptor, data, std::min(size, room));
-                                  if (wrote > 0) room -= static_cast<std::size_t>(wrote);
-                                  return wrote;
-                                });
+  PdfFilePrinterBackend backend(
+      pdf.string(), info, [&](int descriptor, const void* data, std::size_t size) -> ssize_t {
+        if (room == 0) {
+          errno = ENOSPC;
+          return -1;
+        }
+        const ssize_t wrote = ::write(descriptor, data, std::min(size, room));
+        if (wrote > 0) room -= static_cast<std::size_t>(wrote);
+        return wrote;
+      });
   EXPECT_EQ(support::failureOf([&] { printTwoPages(backend); }), ErrorNumber::outOfPaper);
   EXPECT_EQ(contents(pdf), "%PDF-1.4 an older sheet");
   EXPECT_EQ(filesIn(tree.root()), std::vector<std::string>{"arkki.pdf"});
@@ -157,9 +159,9 @@ TEST(PdfRenderer, AMissingLibraryIsAPrinterFaultThatNamesIt) {
   for (const CairoSonames sonames :
        {CairoSonames{"libkunnat-no-cairo.so.2", "libfontconfig.so.1"},
         CairoSonames{"libcairo.so.2", "libkunnat-no-fontconfig.so.1"}}) {
-    const std::string missing =
-        std::string(sonames.cairo).find("kunnat") != std::string::npos ? sonames.cairo
-                                                                         : sonames.fontconfig;
+    const std::string missing = std::string(sonames.cairo).find("kunnat") != std::string::npos
+                                    ? sonames.cairo
+                                    : sonames.fontconfig;
     try {
       PdfRenderer::load(sonames);
       ADD_FAILURE() << missing << " was found";

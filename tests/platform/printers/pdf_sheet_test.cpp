@@ -9,9 +9,9 @@
 #include <iterator>
 
 #include "platform/printers/pdf_file_printer.hpp"
+#include "runtime/text/cp437.hpp"
 #include "support/fakes.hpp"
 #include "support/temp_tree.hpp"
-#include "runtime/text/cp437.hpp"
 
 namespace kunnat::support {
 using runtime::Text;
@@ -67,8 +67,8 @@ std::vector<std::string> split(const std::string& text, const std::string& separ
 Pages pdfText(const fs::path& pdf, Paper paper) {
   const int margin = platform::leftMarginColumns(platform::paperLayout(paper), columnWidth);
   std::vector<std::string> pages =
-      split(output("pdftotext -layout -fixed " + std::to_string(columnWidth) + " '" +
-                   pdf.string() + "' -"),
+      split(output("pdftotext -layout -fixed " + std::to_string(columnWidth) + " '" + pdf.string() +
+                   "' -"),
             "\f");
   pages.pop_back();  // after the last form feed
   Pages result;
@@ -210,7 +210,8 @@ TEST(PdfSheet, TheDocumentIsTitledAndTheFontEmbeddedAsASubset) {
   EXPECT_NE(info.find("(letter)"), std::string::npos) << info;
   const std::string fonts = output("pdffonts '" + printed.pdf.string() + "'");
   EXPECT_NE(fonts.find("DejaVuSansMono"), std::string::npos) << fonts;
-  EXPECT_NE(fonts.find(" yes yes yes "), std::string::npos) << "embedded, subset, mapped: " << fonts;
+  EXPECT_NE(fonts.find(" yes yes yes "), std::string::npos)
+      << "embedded, subset, mapped: " << fonts;
 }
 
 // Every byte value in the names and in the title: the control bytes print nothing, and every

@@ -122,10 +122,10 @@ TEST(PrinterFaultLog, KeepsEveryFaultWithItsReason) {
   const auto port = log.open();
   EXPECT_EQ(support::failureOf([&] { port->send('x'); }), ErrorNumber::outOfPaper);
   log.record(PrinterFailure(ErrorNumber::deviceIoError, "the queue 'office' does not exist"));
-  EXPECT_EQ(log.faults(), (std::vector<std::string>{
-                              "printer queue:office: Device unavailable",
-                              "printer queue:office: Out of paper",
-                              "printer queue:office: the queue 'office' does not exist"}));
+  EXPECT_EQ(log.faults(),
+            (std::vector<std::string>{"printer queue:office: Device unavailable",
+                                      "printer queue:office: Out of paper",
+                                      "printer queue:office: the queue 'office' does not exist"}));
 }
 
 TEST(PrinterFaultLog, AMissingDeviceSaysWhy) {

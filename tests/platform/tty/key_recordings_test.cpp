@@ -113,21 +113,22 @@ std::vector<Recording> recordings() {
       // Without metaSendsEscape xterm sends Alt with a key as that key's character with the eighth
       // bit set, in UTF-8. Those are ordinary characters, and the character wins: Alt-Q is the
       // typed n with tilde, and a character code page 437 lacks is dropped.
-      {"xterm-default.tsv", "xterm-256color", withExceptions({
-                                {"Alt-Backspace", ch(0x98)},  // y with diaeresis
-                                {"Alt-Q", ch(0xa4)},
-                                {"Alt-P", dropped},  // eth
-                                {"Alt-A", ch(0xa0)},
-                                {"Alt-L", ch(0x8d)},
-                                {"Alt-Z", ch(0xa3)},
-                                {"Alt-M", ch(0xa1)},
-                                {"Alt-O", dropped},       // I with diaeresis
-                                {"Alt-1", ch(0xf1)},      // plus-minus
-                                {"Alt-0", ch(0xf8)},      // degree
-                                {"Alt-minus", dropped},   // soft hyphen
-                                {"Alt-equal", ch(0xab)},  // one half
-                                {"Alt-comma", ch(0xaa)},  // not sign
-                            })},
+      {"xterm-default.tsv", "xterm-256color",
+       withExceptions({
+           {"Alt-Backspace", ch(0x98)},  // y with diaeresis
+           {"Alt-Q", ch(0xa4)},
+           {"Alt-P", dropped},  // eth
+           {"Alt-A", ch(0xa0)},
+           {"Alt-L", ch(0x8d)},
+           {"Alt-Z", ch(0xa3)},
+           {"Alt-M", ch(0xa1)},
+           {"Alt-O", dropped},       // I with diaeresis
+           {"Alt-1", ch(0xf1)},      // plus-minus
+           {"Alt-0", ch(0xf8)},      // degree
+           {"Alt-minus", dropped},   // soft hyphen
+           {"Alt-equal", ch(0xab)},  // one half
+           {"Alt-comma", ch(0xaa)},  // not sign
+       })},
       {"xterm-smkx-meta.tsv", "xterm-256color", withExceptions({})},
       {"xterm-mok2.tsv", "xterm-256color", {}},
       // kitty ignores modifyOtherKeys; without its own protocol it loses the same three keys as
@@ -137,29 +138,30 @@ std::vector<Recording> recordings() {
       {"kitty-default.tsv", "kitty", withExceptions({})},
       // Under the protocol every key has a sequence of its own: no exceptions.
       {"kitty-kitty1.tsv", "kitty", {}},
-      {"linux-console.tsv", "linux", withExceptions({
-                                // The console sends 28 for Ctrl-PrtSc: the byte of Ctrl-\, which
-                                // wins as the one-byte key it is.
-                                {"Ctrl-PrtSc", ch(28)},
-                                // The console ignores Ctrl and Alt on the cursor block.
-                                {"Ctrl-Home", ext(71)},
-                                {"Ctrl-Up", ext(72)},
-                                {"Ctrl-PgUp", ext(73)},
-                                {"Ctrl-Left", ext(75)},
-                                {"Ctrl-Right", ext(77)},
-                                {"Ctrl-End", ext(79)},
-                                {"Ctrl-Down", ext(80)},
-                                {"Ctrl-PgDn", ext(81)},
-                                {"Ctrl-Ins", ext(82)},
-                                {"Ctrl-Del", ext(83)},
-                                {"Alt-Home", ext(71)},
-                                {"Alt-PgUp", ext(73)},
-                                {"Alt-End", ext(79)},
-                                {"Alt-Down", ext(80)},
-                                {"Alt-PgDn", ext(81)},
-                                {"Alt-Ins", ext(82)},
-                                {"Alt-Del", ext(83)},
-                            })},
+      {"linux-console.tsv", "linux",
+       withExceptions({
+           // The console sends 28 for Ctrl-PrtSc: the byte of Ctrl-\, which
+           // wins as the one-byte key it is.
+           {"Ctrl-PrtSc", ch(28)},
+           // The console ignores Ctrl and Alt on the cursor block.
+           {"Ctrl-Home", ext(71)},
+           {"Ctrl-Up", ext(72)},
+           {"Ctrl-PgUp", ext(73)},
+           {"Ctrl-Left", ext(75)},
+           {"Ctrl-Right", ext(77)},
+           {"Ctrl-End", ext(79)},
+           {"Ctrl-Down", ext(80)},
+           {"Ctrl-PgDn", ext(81)},
+           {"Ctrl-Ins", ext(82)},
+           {"Ctrl-Del", ext(83)},
+           {"Alt-Home", ext(71)},
+           {"Alt-PgUp", ext(73)},
+           {"Alt-End", ext(79)},
+           {"Alt-Down", ext(80)},
+           {"Alt-PgDn", ext(81)},
+           {"Alt-Ins", ext(82)},
+           {"Alt-Del", ext(83)},
+       })},
   };
 }
 

@@ -11,8 +11,8 @@
 
 #include "platform/tty/byte_sink.hpp"
 #include "platform/tty/tty_display.hpp"
-#include "support/temp_tree.hpp"
 #include "runtime/output/screen.hpp"
+#include "support/temp_tree.hpp"
 
 namespace kunnat::platform {
 
@@ -67,8 +67,8 @@ TEST(LocaleEncoding, NoC1ControlByteInAnEightBitLocale) {
   const struct {
     const char* source;
     const char* charmap;
-    std::uint8_t byte;           // a glyph the charset has outside 0x80-0x9F
-    std::string_view expected;   // and its byte there
+    std::uint8_t byte;          // a glyph the charset has outside 0x80-0x9F
+    std::string_view expected;  // and its byte there
   } charsets[] = {{"fi_FI", "ISO-8859-1", 0x84, "\xE4"},
                   {"ru_RU", "KOI8-R", 0xC4, "-"},  // KOI8-R's own box line is 0x80
                   {"fi_FI", "CP1252", 0x94, "\xF6"}};

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/vterm_view.hpp"
 #include "runtime/output/output_device.hpp"
+#include "support/vterm_view.hpp"
 
 namespace kunnat::platform {
 

@@ -12,10 +12,10 @@
 #include <thread>
 
 #include "platform/tty/system_clock.hpp"
-#include "support/fakes.hpp"
-#include "support/pseudo_terminal.hpp"
 #include "runtime/keyboard/keyboard.hpp"
 #include "runtime/keyboard/keys.hpp"
+#include "support/fakes.hpp"
+#include "support/pseudo_terminal.hpp"
 
 namespace kunnat::platform {
 

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "support/failure_of.hpp"
-#include "support/fakes.hpp"
 #include "runtime/failure.hpp"
 #include "runtime/text/text.hpp"
+#include "support/failure_of.hpp"
+#include "support/fakes.hpp"
 
 namespace kunnat::runtime {
 namespace {

@@ -2,8 +2,8 @@
 // The commands of the entry, each group as a table of key scripts and the item they leave.
 #include <gtest/gtest.h>
 
-#include "support/fakes.hpp"
 #include "runtime/keyboard/keyboard.hpp"
+#include "support/fakes.hpp"
 
 namespace kunnat::runtime {
 namespace {

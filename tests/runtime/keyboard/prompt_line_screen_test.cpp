@@ -7,9 +7,9 @@
 #include <functional>
 #include <vector>
 
-#include "support/fakes.hpp"
 #include "runtime/failure.hpp"
 #include "runtime/keyboard/keyboard.hpp"
+#include "support/fakes.hpp"
 
 namespace kunnat::runtime {
 namespace {

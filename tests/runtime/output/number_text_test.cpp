@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "support/fakes.hpp"
 #include "runtime/output/output_device.hpp"
 #include "runtime/output/screen.hpp"
+#include "support/fakes.hpp"
 
 namespace kunnat::runtime {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/failure_of.hpp"
-#include "support/fakes.hpp"
 #include "runtime/failure.hpp"
 #include "runtime/output/output_device.hpp"
+#include "support/failure_of.hpp"
+#include "support/fakes.hpp"
 
 namespace kunnat::runtime {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/failure.hpp"
 #include "support/failure_of.hpp"
 #include "support/fakes.hpp"
-#include "runtime/failure.hpp"
 
 namespace kunnat::runtime {
 namespace {
