@@ -105,11 +105,12 @@ struct Load {
 
 Load loadDistrict(const fs::path& path) {
   platform::HostFiles files(nullptr);
+  runtime::Notices notices;
   runtime::Screen screen;
   NoDisplay display;
   NoKeys keys;
   RealClock clock;
-  runtime::Console console{screen, display, keys, clock, files};
+  runtime::Console console{screen, display, keys, clock, files, notices};
   // A fresh peak for this load alone.
   std::ofstream("/proc/self/clear_refs") << "5";
   const long before = statusKib("VmRSS:");

@@ -104,7 +104,8 @@ Measurement measure(int runs, const platform::TerminalCapabilities& capabilities
     DigitKeys keys;
     SystemClock clock;
     platform::HostFiles files(nullptr);
-    runtime::Console console{screen, display, keys, clock, files};
+    runtime::Notices notices;
+    runtime::Console console{screen, display, keys, clock, files, notices};
     const auto start = SteadyClock::now();
     listing(console);
     m.millis.push_back(

@@ -57,7 +57,8 @@ ProgramState load(const Text& digit, const std::string& municipalities, const st
                   std::size_t chunk) {
   kunnat::support::FakeConsole fake;
   ChunkedFiles files(municipalities, log, chunk);
-  kunnat::runtime::Console console{fake.screen, fake.display, fake.keys, fake.clock, files};
+  kunnat::runtime::Console console{fake.screen, fake.display, fake.keys,
+                                   fake.clock,  files,        fake.notices};
   fake.keys.type(digit);
   ProgramState state;
   state.logPath = "loki.txt";

@@ -36,11 +36,12 @@ Run runOnce(const std::string& keys, const std::string& municipalities, const st
   keySource.endInputAfterScript();
   support::FakeClock clock;
   support::MemoryFiles files;
+  runtime::Notices notices;
   for (char digit = '0'; digit <= '9'; ++digit) {
     files.write(std::string("OHC") + digit + ".DAT", municipalities);
   }
   files.write("loki.txt", log);
-  runtime::Console console{screen, display, keySource, clock, files};
+  runtime::Console console{screen, display, keySource, clock, files, notices};
   support::MemoryPrinterBackend backend;
   backend.openFailure = openFailure;
   backend.sendFailure = sendFailure;

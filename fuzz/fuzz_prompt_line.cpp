@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   keys.endInputAfterScript();
   kunnat::support::FakeClock clock;
   kunnat::support::MemoryFiles files;
-  Console console{*screen, display, keys, clock, files};
+  kunnat::runtime::Notices notices;
+  Console console{*screen, display, keys, clock, files, notices};
   try {
     for (;;) {
       if (promptLine(console, "Nimi").size() > 255) std::abort();

@@ -35,6 +35,7 @@ using kunnat::runtime::Display;
 using kunnat::runtime::Failure;
 using kunnat::runtime::KeyDecoderOptions;
 using kunnat::runtime::KeySource;
+using kunnat::runtime::Notices;
 using kunnat::runtime::Printer;
 using kunnat::runtime::ProgramExit;
 using kunnat::runtime::Screen;
@@ -42,7 +43,9 @@ using kunnat::runtime::Screen;
 namespace {
 
 // Told only once the terminal is given back, so nothing is written while the screen is in use.
-void tellPrinterFaults(const PrinterFaultLog& log) {
+void tellAtEnd(const Notices& notices, const PrinterFaultLog& log) {
+  for (const std::string& line : notices.lines())
+    std::fprintf(stderr, "kunnat: %s\n", line.c_str());
   for (const std::string& fault : log.faults()) std::fprintf(stderr, "kunnat: %s\n", fault.c_str());
 }
 
@@ -97,7 +100,8 @@ int main(int argc, char** argv) {
   Printer printer(printerBackend);
   HostFiles files(environment);
   Screen screen;
-  Console console{screen, display, *keys, clock, files};
+  Notices notices;
+  Console console{screen, display, *keys, clock, files, notices};
 
   // The terminal goes back before anything is told on standard error.
   const auto giveBackTerminal = [&] {
@@ -113,7 +117,7 @@ int main(int argc, char** argv) {
   } catch (const Failure& failure) {
     // Redirected input used up in an entry ends here (no other failure is left unhandled).
     giveBackTerminal();
-    tellPrinterFaults(printerBackend);
+    tellAtEnd(notices, printerBackend);
     std::fprintf(stderr, "kunnat: %s\n", failure.what());
     return 1;
   } catch (const std::bad_alloc&) {
@@ -123,6 +127,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   giveBackTerminal();
-  tellPrinterFaults(printerBackend);
+  tellAtEnd(notices, printerBackend);
   return status;
 }

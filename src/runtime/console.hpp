@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The seams to the platform that every screen step goes through: where keystrokes come from, how
-// the screen is shown, the time, and where data files are found. Real back ends (src/platform) and
-// in-memory fakes implement them; nothing here knows which.
+// the screen is shown, the time, where data files are found, and what is told at the end. Real
+// back ends (src/platform) and in-memory fakes implement them; nothing here knows which.
 #pragma once
 
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "runtime/files/text_file.hpp"
+#include "runtime/notices.hpp"
 #include "runtime/output/screen.hpp"
 #include "runtime/text/text.hpp"
 
@@ -69,6 +70,8 @@ struct Console {
   KeySource& keys;
   Clock& clock;
   DataFiles& files;
+  // What to tell on standard error at the end, once the screen is no longer the program's.
+  Notices& notices;
 };
 
 // Thrown to end the program with an exit status (input used up, the break sequence).

@@ -103,7 +103,8 @@ struct FakeConsole {
   ScriptedKeys keys;
   FakeClock clock;
   MemoryFiles files;
-  runtime::Console console{screen, display, keys, clock, files};
+  runtime::Notices notices;
+  runtime::Console console{screen, display, keys, clock, files, notices};
 };
 
 std::string withoutTrailingBlanks(std::string text);

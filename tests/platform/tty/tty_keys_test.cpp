@@ -103,7 +103,8 @@ TEST_F(TtyKeys, ResizeRepaintsAndTheWaitGoesOn) {
   Screen screen;
   RepaintCounter display;
   support::MemoryFiles files;
-  Console console{screen, display, source, clock, files};
+  runtime::Notices notices;
+  Console console{screen, display, source, clock, files, notices};
   std::thread events([&] {
     std::this_thread::sleep_for(50ms);
     ASSERT_EQ(::write(resize[1], "w", 1), 1);

@@ -52,7 +52,8 @@ struct BurstConsole {
   BurstKeys keys;
   support::FakeClock clock;
   support::MemoryFiles files;
-  Console console{screen, display, keys, clock, files};
+  Notices notices;
+  Console console{screen, display, keys, clock, files, notices};
 };
 
 struct CursorSeen {
@@ -232,7 +233,8 @@ TEST(BreakSequence, WithRedirectedInputEndsAfterTheBreakMark) {
   support::ScriptedKeys keys("abc<Left><Ctrl-C>def", false);
   support::FakeClock clock;
   support::MemoryFiles files;
-  Console console{screen, display, keys, clock, files};
+  Notices notices;
+  Console console{screen, display, keys, clock, files, notices};
   EXPECT_THROW(promptLine(console, ""), ProgramExit);
   EXPECT_EQ(rowOf(screen, 1), "? abc*Break*");
   EXPECT_EQ(rowOf(screen, 2), "");
@@ -248,7 +250,8 @@ TEST(RedirectedInput, BytesActAsKeysAndTheEndFailsTheEntry) {
   keys.endInputAfterScript();
   support::FakeClock clock;
   support::MemoryFiles files;
-  Console console{screen, display, keys, clock, files};
+  Notices notices;
+  Console console{screen, display, keys, clock, files, notices};
   EXPECT_EQ(promptLine(console, ""), "abc");
   try {
     promptLine(console, "");
