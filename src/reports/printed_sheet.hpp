@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Menu command 3: the titled log sheet on the line printer, 54 municipality lines a page.
+// Menu command 3: the titled log sheet on the line printer, a page of municipalities at a time.
 #pragma once
 
 #include "loading/program_state.hpp"
@@ -10,6 +10,12 @@ namespace kunnat::reports {
 
 // The printer channel the sheet is printed on, and the one a restart closes.
 constexpr int sheetChannel = 1;
+
+// The municipality lines of one page of the sheet.
+constexpr int sheetLinesPerPage = 54;
+// The longest page the sheet makes: a title wrapped to three lines, two blank lines, the column
+// header and its rule, then the municipality lines. A page layout centres this many lines.
+constexpr int longestSheetPage = 3 + 2 + 2 + sheetLinesPerPage;
 
 // Loads the district's tables, asks for the title and the ready key, prints the sheet. A printer
 // fault is shown on the screen; the printer is closed and the menu comes back in every case.

@@ -143,6 +143,11 @@ INSTANTIATE_TEST_SUITE_P(Counts, PrintedSheetPages,
                            return "Of" + std::to_string(info.param.municipalities);
                          });
 
+// The platform's page-layout tests lay out a sheet of the support's length: the sheet's own.
+TEST(PrintedSheet, ItsLongestPageIsTheOneThePageLayoutTestsUse) {
+  EXPECT_EQ(reports::longestSheetPage, support::longestSheetPage);
+}
+
 // The printer hears of each paper change exactly where the next page head begins, and of the
 // title before the first byte.
 TEST(PrintedSheet, TellsThePrinterOfEachPaperChangeAndTheTitle) {

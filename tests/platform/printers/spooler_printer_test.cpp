@@ -20,6 +20,7 @@
 
 #include "platform/printers/cups_library.hpp"
 #include "platform/printers/printer_backends.hpp"
+#include "support/fakes.hpp"
 
 namespace kunnat::platform {
 
@@ -82,9 +83,11 @@ TEST(SpoolerPrinter, RawJobReachesThePrinterByteForByte) {
   for (const std::string& setting : {std::string("queue:") + queue, std::string("queue:")}) {
     fs::remove(capture);
     ASSERT_EQ(setenv("LPDEST", queue, 1), 0);
-    const auto backend = printerBackendFromSettings([&](const char* name) {
-      return std::string_view(name) == "KUNNAT_PRINTER" ? setting.c_str() : nullptr;
-    });
+    const auto backend = printerBackendFromSettings(
+        [&](const char* name) {
+          return std::string_view(name) == "KUNNAT_PRINTER" ? setting.c_str() : nullptr;
+        },
+        "kunnat", support::longestSheetPage);
     std::string reason;
     const auto failure = printThrough(*backend, bytes, &reason);
     unsetenv("LPDEST");
