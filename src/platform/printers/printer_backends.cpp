@@ -10,6 +10,7 @@
 #include "platform/printers/device_printer.hpp"
 #include "platform/printers/pdf_file_printer.hpp"
 #include "platform/printers/spooler_printer.hpp"
+#include "runtime/text/text.hpp"
 
 namespace kunnat::platform {
 
@@ -34,11 +35,7 @@ std::chrono::milliseconds timeoutFrom(const char* seconds) {
 // A word of the user's, in any letter case.
 bool isWord(const char* value, std::string_view word) {
   if (value == nullptr) return false;
-  const std::string_view text = value;
-  return text.size() == word.size() &&
-         std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == b;
-         });
+  return runtime::equalsIgnoringCase(value, word);
 }
 
 QueueFormat formatFrom(const char* value) {
