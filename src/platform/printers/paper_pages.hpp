@@ -26,9 +26,11 @@ struct PaperLayout {
 };
 
 constexpr int paperColumns = 80;
-// The longest page the sheet makes: a title wrapped to three lines, two blank lines, the column
-// header and its rule, then 54 municipality lines.
-constexpr int longestSheetPage = 3 + 2 + 2 + 54;
+// The longest page the sheet makes, under a title of 240 characters or more: the line of blanks
+// that the tab leaves (the title does not fit beside it), three full lines of the title, what is
+// left of it or the empty line after a line of exactly 80, two blank lines, the column header and
+// its rule, then 54 municipality lines.
+constexpr int longestSheetPage = 1 + 3 + 1 + 2 + 2 + 54;
 // The least margin on every side, in points (12 mm).
 constexpr double leastMargin = 12 / 25.4 * 72;
 

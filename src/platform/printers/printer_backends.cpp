@@ -18,7 +18,6 @@ using runtime::PrinterBackend;
 namespace {
 
 constexpr std::string_view queuePrefix = "queue:";
-constexpr std::string_view pdfPrefix = "pdf:";
 
 std::chrono::milliseconds timeoutFrom(const char* seconds) {
   if (seconds == nullptr || *seconds == '\0') return defaultPrinterTimeout;
@@ -67,9 +66,9 @@ PrinterSetting printerSettingFrom(const Environment& environment) {
   } else if (value.starts_with(queuePrefix)) {
     setting.kind = PrinterSetting::Kind::queue;
     setting.target = value.substr(queuePrefix.size());
-  } else if (value.starts_with(pdfPrefix)) {
+  } else if (value.starts_with(pdfFilePrefix)) {
     setting.kind = PrinterSetting::Kind::pdfFile;
-    setting.target = value.substr(pdfPrefix.size());
+    setting.target = value.substr(pdfFilePrefix.size());
   } else {
     setting.target = value;
   }
@@ -81,7 +80,7 @@ std::string printerName(const PrinterSetting& setting) {
     case PrinterSetting::Kind::queue:
       return std::string(queuePrefix) + setting.target;
     case PrinterSetting::Kind::pdfFile:
-      return std::string(pdfPrefix) + setting.target;
+      return std::string(pdfFilePrefix) + setting.target;
     case PrinterSetting::Kind::device:
       break;
   }
