@@ -24,14 +24,14 @@ constexpr double letterLineHeight = 11.25;
 
 }  // namespace
 
-PaperLayout paperLayout(Paper paper) {
+PaperLayout paperLayout(Paper paper, int longestPage) {
+  assert(longestPage > 0);
   PaperLayout layout;
   layout.width = paper == Paper::letter ? letterWidth : a4Width;
   layout.height = paper == Paper::letter ? letterHeight : a4Height;
   layout.fontSize = fontSize;
   layout.lineHeight = paper == Paper::letter ? letterLineHeight : a4LineHeight;
-  // The longest page stands in the middle; shorter ones begin at the same line.
-  layout.top = (layout.height - longestSheetPage * layout.lineHeight) / 2;
+  layout.top = (layout.height - longestPage * layout.lineHeight) / 2;
   // The last line's descenders reach a quarter of an em below its box.
   layout.linesPerPage = static_cast<int>(
       std::floor((layout.height - layout.top - leastMargin - fontSize / 4) / layout.lineHeight));

@@ -88,15 +88,16 @@ std::string printerName(const PrinterSetting& setting) {
 }
 
 std::unique_ptr<PrinterBackend> printerBackendFor(const PrinterSetting& setting,
-                                                  const std::string& creator) {
+                                                  const std::string& creator, int longestPage) {
   switch (setting.kind) {
     case PrinterSetting::Kind::queue:
       return std::make_unique<SpoolerPrinterBackend>(
-          setting.target, SpoolerFormat{setting.format, setting.paper, creator},
+          setting.target, SpoolerFormat{setting.format, setting.paper, creator, longestPage},
           std::chrono::seconds(3), setting.timeout);
     case PrinterSetting::Kind::pdfFile:
       return std::make_unique<PdfFilePrinterBackend>(
-          setting.target, PdfDocumentInfo{setting.paper.value_or(Paper::a4), {}, creator});
+          setting.target,
+          PdfDocumentInfo{setting.paper.value_or(Paper::a4), {}, creator, longestPage});
     case PrinterSetting::Kind::device:
       break;
   }
@@ -104,8 +105,9 @@ std::unique_ptr<PrinterBackend> printerBackendFor(const PrinterSetting& setting,
 }
 
 std::unique_ptr<PrinterBackend> printerBackendFromSettings(const Environment& environment,
-                                                           const std::string& creator) {
-  return printerBackendFor(printerSettingFrom(environment), creator);
+                                                           const std::string& creator,
+                                                           int longestPage) {
+  return printerBackendFor(printerSettingFrom(environment), creator, longestPage);
 }
 
 }  // namespace kunnat::platform

@@ -41,7 +41,7 @@ std::vector<std::string> filesIn(const fs::path& folder) {
   return names;
 }
 
-const PdfDocumentInfo info{Paper::a4, {}, "kunnat test"};
+const PdfDocumentInfo info{Paper::a4, {}, "kunnat test", support::longestSheetPage};
 
 // A line and a paper change, then a second line; closed, or abandoned when `finish` is false.
 void printTwoPages(PrinterBackend& backend, bool finish = true) {

@@ -65,7 +65,8 @@ std::vector<std::string> split(const std::string& text, const std::string& separ
 
 // The PDF's text, page by page, every byte in its column.
 Pages pdfText(const fs::path& pdf, Paper paper) {
-  const int margin = platform::leftMarginColumns(platform::paperLayout(paper), columnWidth);
+  const int margin =
+      platform::leftMarginColumns(platform::paperLayout(paper, longestSheetPage), columnWidth);
   std::vector<std::string> pages =
       split(output("pdftotext -layout -fixed " + std::to_string(columnWidth) + " '" + pdf.string() +
                    "' -"),
@@ -160,7 +161,8 @@ void printBoth(PrintedBoth& out, const TempTree& tree, const std::vector<Text>& 
                const Text& title, Paper paper = Paper::a4) {
   printOn(out.raw, title, names);
   out.pdf = tree.root() / "sheet.pdf";
-  platform::PdfFilePrinterBackend backend(out.pdf.string(), {paper, {}, "kunnat test"});
+  platform::PdfFilePrinterBackend backend(out.pdf.string(),
+                                          {paper, {}, "kunnat test", longestSheetPage});
   printOn(backend, title, names);
   ASSERT_TRUE(fs::exists(out.pdf));
 }
