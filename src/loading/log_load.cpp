@@ -2,9 +2,10 @@
 // The log table: the chosen district's records among the first 1000 items of the log file; past
 // them the file is only looked over for an ADIF header, which makes it an ADIF log, read whole
 // instead (adif_log_load). A log that cannot be opened restarts the whole program.
+#include "loading/log_load.hpp"
+
 #include "loading/adif_log_load.hpp"
 #include "loading/data_file_items.hpp"
-#include "loading/loaders.hpp"
 
 namespace kunnat::loading {
 

@@ -4,11 +4,12 @@
 // changed by hand. A printer fault is shown on the screen and ends the sheet; it never retries.
 #include "reports/printed_sheet.hpp"
 
-#include "loading/loaders.hpp"
-#include "loading/missing_file.hpp"
+#include "loading/enter_notice.hpp"
+#include "loading/load_for_report.hpp"
 #include "reports/match.hpp"
 #include "runtime/failure.hpp"
 #include "runtime/keyboard/keyboard.hpp"
+#include "runtime/keyboard/prompt_line.hpp"
 
 namespace kunnat::reports {
 

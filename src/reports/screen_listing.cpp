@@ -4,7 +4,7 @@
 // so a page reaches the terminal whole. It does not load anything itself beyond loadForReport.
 #include "reports/screen_listing.hpp"
 
-#include "loading/loaders.hpp"
+#include "loading/load_for_report.hpp"
 #include "reports/match.hpp"
 #include "runtime/keyboard/keyboard.hpp"
 
