@@ -27,6 +27,7 @@
 #include "platform/tty/tty_display.hpp"
 #include "platform/tty/tty_keys.hpp"
 #include "platform/tty/tty_session.hpp"
+#include "reports/printed_sheet.hpp"
 #include "runtime/failure.hpp"
 #include "runtime/keyboard/key_decoder.hpp"
 
@@ -102,7 +103,8 @@ int main(int argc, char** argv) {
     keys = std::make_unique<PipeKeySource>(STDIN_FILENO);
   }
 
-  PrinterFaultLog printerBackend(printerBackendFor(settings.printer, "kunnat " KUNNAT_VERSION),
+  PrinterFaultLog printerBackend(printerBackendFor(settings.printer, "kunnat " KUNNAT_VERSION,
+                                                   kunnat::reports::longestSheetPage),
                                  printerName(settings.printer));
   Printer printer(printerBackend);
   HostFiles files(settings.drives);

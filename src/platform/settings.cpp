@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/printers/pdf_file_printer.hpp"
+
 namespace kunnat::platform {
 namespace {
 
@@ -86,7 +88,8 @@ std::vector<SettingRow> settingRows() {
   std::vector<SettingRow> rows = {
       {"KUNNAT_PRINTER",
        [](std::string_view value, Settings& settings) {
-         if (!choosePrinter(value, settings.printer)) throw Refused{"names no file after pdf:"};
+         if (!choosePrinter(value, settings.printer))
+           throw Refused{"names no file after " + std::string(pdfFilePrefix)};
        }},
       {"KUNNAT_PRINTER_FORMAT",
        [](std::string_view value, Settings& settings) {

@@ -14,7 +14,6 @@ using runtime::PrinterBackend;
 namespace {
 
 constexpr std::string_view queuePrefix = "queue:";
-constexpr std::string_view pdfPrefix = "pdf:";
 
 }  // namespace
 
@@ -22,10 +21,10 @@ bool choosePrinter(std::string_view name, PrinterSetting& setting) {
   if (name.starts_with(queuePrefix)) {
     setting.kind = PrinterSetting::Kind::queue;
     setting.target = name.substr(queuePrefix.size());
-  } else if (name.starts_with(pdfPrefix)) {
-    if (name.size() == pdfPrefix.size()) return false;
+  } else if (name.starts_with(pdfFilePrefix)) {
+    if (name.size() == pdfFilePrefix.size()) return false;
     setting.kind = PrinterSetting::Kind::pdfFile;
-    setting.target = name.substr(pdfPrefix.size());
+    setting.target = name.substr(pdfFilePrefix.size());
   } else {
     setting.kind = PrinterSetting::Kind::device;
     setting.target = name;
@@ -38,7 +37,7 @@ std::string printerName(const PrinterSetting& setting) {
     case PrinterSetting::Kind::queue:
       return std::string(queuePrefix) + setting.target;
     case PrinterSetting::Kind::pdfFile:
-      return std::string(pdfPrefix) + setting.target;
+      return std::string(pdfFilePrefix) + setting.target;
     case PrinterSetting::Kind::device:
       break;
   }
@@ -46,15 +45,16 @@ std::string printerName(const PrinterSetting& setting) {
 }
 
 std::unique_ptr<PrinterBackend> printerBackendFor(const PrinterSetting& setting,
-                                                  const std::string& creator) {
+                                                  const std::string& creator, int longestPage) {
   switch (setting.kind) {
     case PrinterSetting::Kind::queue:
       return std::make_unique<SpoolerPrinterBackend>(
-          setting.target, SpoolerFormat{setting.format, setting.paper, creator},
+          setting.target, SpoolerFormat{setting.format, setting.paper, creator, longestPage},
           std::chrono::seconds(3), setting.timeout);
     case PrinterSetting::Kind::pdfFile:
       return std::make_unique<PdfFilePrinterBackend>(
-          setting.target, PdfDocumentInfo{setting.paper.value_or(Paper::a4), {}, creator});
+          setting.target,
+          PdfDocumentInfo{setting.paper.value_or(Paper::a4), {}, creator, longestPage});
     case PrinterSetting::Kind::device:
       break;
   }

@@ -40,8 +40,10 @@ bool choosePrinter(std::string_view name, PrinterSetting& setting);
 // The printer as the user named it, for messages: "/dev/lp0", "queue:office", "pdf:sheet.pdf".
 std::string printerName(const PrinterSetting& setting);
 
-// `creator` names the program and its version inside a PDF.
+// `creator` names the program and its version inside a PDF; `longestPage` is the lines of the
+// sheet's longest page, which a PDF's layout centres on the paper.
 std::unique_ptr<runtime::PrinterBackend> printerBackendFor(const PrinterSetting& setting,
-                                                           const std::string& creator = "kunnat");
+                                                           const std::string& creator,
+                                                           int longestPage);
 
 }  // namespace kunnat::platform

@@ -59,7 +59,7 @@ TEST(PrinterSettings, NamesAndThePdfFile) {
   setting.kind = Kind::pdfFile;
   setting.target = pdf.string();
   setting.paper = Paper::letter;
-  const auto backend = printerBackendFor(setting, "kunnat 9");
+  const auto backend = printerBackendFor(setting, "kunnat 9", support::longestSheetPage);
   const auto port = backend->open();
   for (const char c : std::string("1\r\n")) port->send(static_cast<std::uint8_t>(c));
   port->close();
@@ -91,7 +91,8 @@ TEST(PrinterFaultLog, KeepsEveryFaultWithItsReason) {
 TEST(PrinterFaultLog, AMissingDeviceSaysWhy) {
   PrinterSetting device;
   device.target = "/nonexistent/lp0";
-  PrinterFaultLog log(printerBackendFor(device), printerName(device));
+  PrinterFaultLog log(printerBackendFor(device, "kunnat", support::longestSheetPage),
+                      printerName(device));
   EXPECT_EQ(support::failureOf([&] { log.open(); }), ErrorNumber::deviceUnavailable);
   EXPECT_EQ(log.faults(),
             std::vector<std::string>{"printer /nonexistent/lp0: No such file or directory"});
@@ -108,7 +109,7 @@ TEST(PrinterSettings, BuildsTheBackendTheSettingNames) {
   PrinterSetting deviceSetting;
   deviceSetting.target = fifo;
   deviceSetting.timeout = 50ms;
-  const auto device = printerBackendFor(deviceSetting);
+  const auto device = printerBackendFor(deviceSetting, "kunnat", support::longestSheetPage);
   const auto port = device->open();
   std::size_t sent = 0;
   const auto stalled = printerFault([&] {
@@ -126,7 +127,7 @@ TEST(PrinterSettings, BuildsTheBackendTheSettingNames) {
   PrinterSetting queueSetting;
   queueSetting.kind = Kind::queue;
   queueSetting.target = "kunnat-no-such-queue";
-  const auto queue = printerBackendFor(queueSetting);
+  const auto queue = printerBackendFor(queueSetting, "kunnat", support::longestSheetPage);
   const auto missing = printerFault([&] { queue->open(); });
   ASSERT_TRUE(missing.has_value());
   EXPECT_EQ(missing->number(), ErrorNumber::deviceUnavailable);

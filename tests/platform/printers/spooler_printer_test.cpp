@@ -20,6 +20,7 @@
 
 #include "platform/printers/cups_library.hpp"
 #include "platform/printers/printer_backends.hpp"
+#include "support/fakes.hpp"
 #include "support/loopback_listener.hpp"
 
 namespace kunnat::platform {
@@ -85,7 +86,7 @@ TEST(SpoolerPrinter, RawJobReachesThePrinterByteForByte) {
     ASSERT_EQ(setenv("LPDEST", queue, 1), 0);
     PrinterSetting chosen;
     ASSERT_TRUE(choosePrinter(setting, chosen));
-    const auto backend = printerBackendFor(chosen);
+    const auto backend = printerBackendFor(chosen, "kunnat", support::longestSheetPage);
     std::string reason;
     const auto failure = printThrough(*backend, bytes, &reason);
     unsetenv("LPDEST");
