@@ -26,6 +26,7 @@
 #include "platform/tty/tty_display.hpp"
 #include "platform/tty/tty_keys.hpp"
 #include "platform/tty/tty_session.hpp"
+#include "reports/printed_sheet.hpp"
 #include "runtime/failure.hpp"
 #include "runtime/keyboard/key_decoder.hpp"
 
@@ -95,7 +96,8 @@ int main(int argc, char** argv) {
   }
 
   const PrinterSetting printerSetting = printerSettingFrom(environment);
-  PrinterFaultLog printerBackend(printerBackendFor(printerSetting, "kunnat " KUNNAT_VERSION),
+  PrinterFaultLog printerBackend(printerBackendFor(printerSetting, "kunnat " KUNNAT_VERSION,
+                                                   kunnat::reports::longestSheetPage),
                                  printerName(printerSetting));
   Printer printer(printerBackend);
   HostFiles files(environment);

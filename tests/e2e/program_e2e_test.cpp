@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real binary as a user meets it: on a terminal of 80x25 read back through libvterm, with keys
 // as a terminal sends them, and with keys piped in and screens read as text frames.
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +14,7 @@
 #include <sstream>
 
 #include "e2e/pty_harness.hpp"
+#include "support/loopback_listener.hpp"
 #include "support/temp_tree.hpp"
 
 namespace kunnat::support {
@@ -217,15 +215,9 @@ TEST_F(ProgramE2e, PrinterFaultIsShownAndTheMenuComesBack) {
 // A spooler that takes the connection and never answers: a listening socket that nobody accepts
 // on, whose connections the system completes all the same.
 TEST_F(ProgramE2e, SpoolerThatNeverAnswersIsAPrinterFaultAndTheMenuComesBack) {
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
-  ASSERT_EQ(listen(listener, 8), 0);
-  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  const std::string server = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  const LoopbackListener listener;
+  if (!listener.reachable()) GTEST_SKIP() << "no loopback interface";
+  const std::string server = listener.address();
   PtyHarness run(KUNNAT_BINARY, options({{"KUNNAT_PRINTER", "queue:kunnattest"},
                                          {"KUNNAT_PRINTER_TIMEOUT", "1"},
                                          {"CUPS_SERVER", server}}));
@@ -236,7 +228,6 @@ TEST_F(ProgramE2e, SpoolerThatNeverAnswersIsAPrinterFaultAndTheMenuComesBack) {
   ASSERT_TRUE(menuShown(run));
   run.send("5");
   expectCleanExit(run);
-  close(listener);
 }
 
 TEST_F(ProgramE2e, TooSmallTerminalAsksForMoreRoomAndKeepsTheState) {

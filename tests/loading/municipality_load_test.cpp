@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "loading/municipality_load.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "loading/adif_record.hpp"
-#include "loading/loaders.hpp"
 #include "support/fakes.hpp"
 
 namespace kunnat::loading {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/keyboard/key_decoder.hpp"
+#include "runtime/keyboard/key_table.hpp"
 #include "runtime/output/screen.hpp"
 
 // clang-format off
