@@ -88,9 +88,15 @@ int main(int argc, char** argv) {
     KeyDecoderOptions options;
     useLocaleEncoding(options);
     options.terminfoKeys = capabilities.keyStrings;
-    keys =
-        std::make_unique<TtyKeySource>(STDIN_FILENO, session->resizeFd(), clock, std::move(options),
-                                       [&](bool on) { session->useKeyboardProtocol(on); });
+    // A terminal that offers the kitty keyboard protocol takes DECSCUSR as well.
+    const auto useKeyboardProtocol = [&](bool on) {
+      if (on) session->useStandardCursorShapes();
+      if (on && terminalDisplay) terminalDisplay->useStandardCursorShapes();
+      session->useKeyboardProtocol(on);
+    };
+    KeyGate* gate = terminalDisplay ? &*terminalDisplay : nullptr;
+    keys = std::make_unique<TtyKeySource>(STDIN_FILENO, session->resizeFd(), clock,
+                                          std::move(options), useKeyboardProtocol, gate);
   } else {
     keys = std::make_unique<PipeKeySource>(STDIN_FILENO);
   }

@@ -243,6 +243,53 @@ TEST_F(ProgramE2e, TooSmallTerminalAsksForMoreRoomAndKeepsTheState) {
   expectCleanExit(run);
 }
 
+// While the notice stands, the user cannot see what a key would do: each one is dropped with a
+// bell, and the screen comes back as it was.
+TEST_F(ProgramE2e, NoKeyActsWhileTheWindowIsTooSmall) {
+  const struct {
+    const char* what;
+    const char* toReach;
+    const char* shown;
+    const char* typedSmall;
+  } cases[] = {
+      {"the menu", "", "versio 02-92", "45"},
+      {"the path entry", "1abc", "? abc", "x\r"},
+      {"the listing", "1loki.txt\r26", ">>>> Jatkuu...<<<<", " \r"},
+      {"the missing log's notice", "1ei-ole.txt\r26", "Ei l\xc3\xb6ydy", " 5"},
+      {"the help screen", "4", "73's de Tavo, RAVIK", "\r5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyHarness run(KUNNAT_BINARY, options());
+    ASSERT_TRUE(menuShown(run));
+    run.send(c.toReach);
+    ASSERT_TRUE(screenShows(run, c.shown)) << run.screenText();
+    run.settle();
+    const std::string before = run.screenText();
+    const int row = run.cursorRow();
+    const int column = run.cursorColumn();
+    const bool visible = run.cursorVisible();
+    const int bells = run.bells();
+
+    run.resize(20, 60);
+    ASSERT_TRUE(screenShows(run, "80 x 25")) << run.screenText();
+    run.send(c.typedSmall);
+    const int typed = static_cast<int>(std::strlen(c.typedSmall));
+    EXPECT_TRUE(run.waitFor([&](const PtyHarness& h) { return h.bells() == bells + typed; }))
+        << run.bells() - bells << " bells";
+    run.resize(25, 80);
+    EXPECT_TRUE(run.waitFor([&](const PtyHarness& h) { return h.screenText() == before; }))
+        << run.screenText();
+    run.settle();
+    EXPECT_EQ(run.screenText(), before);
+    EXPECT_EQ(run.cursorRow(), row);
+    EXPECT_EQ(run.cursorColumn(), column);
+    EXPECT_EQ(run.cursorVisible(), visible);
+    EXPECT_EQ(run.bells(), bells + typed);
+    EXPECT_FALSE(run.waitForExit(std::chrono::milliseconds(100)).has_value()) << "still running";
+  }
+}
+
 // Every catchable signal whose default ends the process, faults sent with kill(2) included.
 TEST_F(ProgramE2e, EveryEndingSignalGivesTheTerminalBackAndEndsByThatSignal) {
   const rlimit noCore{0, 0};  // the signals that dump core leave nothing behind
