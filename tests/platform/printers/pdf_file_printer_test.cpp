@@ -96,6 +96,25 @@ TEST(PdfFilePrinter, AFileThatIsNoPdfIsRefusedAndLeftAsItWas) {
   EXPECT_EQ(support::failureOf([&] { folder.open(); }), ErrorNumber::deviceUnavailable);
 }
 
+// pdf: alone is refused at the open, before a temporary file is made in the current folder.
+TEST(PdfFilePrinter, AnEmptyFileNameIsRefusedAndNothingWritten) {
+  TempTree tree;
+  const fs::path before = fs::current_path();
+  fs::current_path(tree.root());
+  PdfFilePrinterBackend backend("", info);
+  std::string reason;
+  try {
+    printTwoPages(backend);
+    ADD_FAILURE() << "an empty file name was not refused";
+  } catch (const PrinterFailure& failure) {
+    EXPECT_EQ(failure.number(), ErrorNumber::deviceUnavailable);
+    reason = failure.reason();
+  }
+  fs::current_path(before);
+  EXPECT_EQ(reason, "a file name is needed after pdf:");
+  EXPECT_EQ(filesIn(tree.root()), std::vector<std::string>{});
+}
+
 TEST(PdfFilePrinter, AFolderThatCannotBeWrittenIsRefused) {
   TempTree tree;
   tree.write("file", "x");

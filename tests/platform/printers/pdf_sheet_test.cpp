@@ -183,13 +183,16 @@ TEST(PdfSheet, AFullDistrictOfOneHundredAndTwentyStaysSmall) {
   EXPECT_LT(fs::file_size(printed.pdf), 64u * 1024);
 }
 
+// Up to the longest page: 54 municipalities under a title of three lines and more.
 TEST(PdfSheet, TitlesThatWrapStayOnTheFirstPageOnBothPapers) {
-  for (const int length : {0, 56, 57, 58, 80}) {
+  for (const int length : {0, 56, 57, 58, 80, 160, 161, 240, 255}) {
     for (const Paper paper : {Paper::a4, Paper::letter}) {
       TempTree tree;
       PrintedBoth printed;
       printBoth(printed, tree, numbered(54), Text(length, 'T'), paper);
-      EXPECT_EQ(pdfText(printed.pdf, paper), sheetText(printed.raw)) << "title of " << length;
+      const Pages expected = sheetText(printed.raw);
+      ASSERT_EQ(expected.size(), 2u);
+      EXPECT_EQ(pdfText(printed.pdf, paper), expected) << "title of " << length;
     }
   }
 }
