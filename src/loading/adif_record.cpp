@@ -59,6 +59,10 @@ constexpr Band bands[] = {
 
 constexpr std::string_view noBand = "   ";
 
+// The DXCC entities whose STATE is a municipality number: Finland and Åland.
+constexpr std::string_view finlandDxcc = "224";
+constexpr std::string_view alandDxcc = "5";
+
 std::string_view trimBlanks(std::string_view text) {
   const std::size_t start = text.find_first_not_of(' ');
   if (start == std::string_view::npos) return {};
@@ -145,6 +149,25 @@ void appendDate(Text& out, std::string_view date) {
   appendFitted(out, logRecord::date, dayFirst);
 }
 
+// The three digits of STATE when the record is a contact with Finland or Åland, whose STATE is
+// the municipality number: DXCC 224 or 5, or with no DXCC a call of their prefixes OF, OG, OH or
+// OI (OJ0 is Market Reef, an entity of its own). std::nullopt for any other record.
+std::optional<std::string_view> finnishState(const AdifRecord& record) {
+  const std::string_view state = trimBlanks(record.value(AdifField::state));
+  if (state.size() != 3 || state.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string_view dxcc = trimBlanks(record.value(AdifField::dxcc));
+  if (!dxcc.empty()) {
+    const std::string_view entity = dxcc.substr(std::min(dxcc.find_first_not_of('0'), dxcc.size()));
+    return entity == finlandDxcc || entity == alandDxcc ? std::optional(state) : std::nullopt;
+  }
+  const std::string_view call = trimBlanks(record.value(AdifField::call));
+  const bool finnishCall = call.size() >= 2 && (call[0] == 'O' || call[0] == 'o') &&
+                           std::string_view("FGHIfghi").find(call[1]) != std::string_view::npos;
+  return finnishCall ? std::optional(state) : std::nullopt;
+}
+
 }  // namespace
 
 Text cp437FromAdif(std::string_view data) {
@@ -181,6 +204,9 @@ Text bandText(std::string_view freq, std::string_view band) {
 }
 
 Text numberText(const AdifRecord& record, bool numberFieldSet) {
+  if (!numberFieldSet) {
+    if (const std::optional<std::string_view> state = finnishState(record)) return Text(*state);
+  }
   AdifField field = AdifField::number;
   if (!numberFieldSet) {
     const bool notesFilled =

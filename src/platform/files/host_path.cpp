@@ -213,19 +213,20 @@ bool sameNameIgnoringCase(std::string_view typed, std::string_view onDisk) {
   return foldTypedName(typed) == foldDiskName(onDisk);
 }
 
-std::string resolveHostPath(std::string_view typed, const Environment& environment) {
+std::string resolveHostPath(std::string_view typed, const DriveFolders& drives) {
   if (typed.empty()) throw Failure(ErrorNumber::badFileNameOrNumber);
   if (namesDevice(typed) || !isValidPath(typed)) throw Failure(ErrorNumber::badFileName);
 
   std::string folder;
   std::string_view rest = typed;
   if (hasDriveLetter(typed)) {
-    const std::string setting = std::string("KUNNAT_DRIVE_") + upper(typed[0]);
-    const char* const drive = environment ? environment(setting.c_str()) : nullptr;
-    if (drive == nullptr || *drive == '\0') throw Failure(ErrorNumber::pathNotFound);
-    // The drive's folder is a folder of the path like any other: "D:" alone included.
+    const auto found = drives.find(upper(typed[0]));
+    if (found == drives.end() || found->second.empty()) throw Failure(ErrorNumber::pathNotFound);
+    const std::string& drive = found->second;
+    // The drive's folder is a folder of the path like any other: "D:" alone included. It was
+    // there at the start, but may have gone since.
     struct stat status {};
-    const bool exists = ::stat(drive, &status) == 0;
+    const bool exists = ::stat(drive.c_str(), &status) == 0;
     if (!exists || !S_ISDIR(status.st_mode)) {
       throw Failure(!exists && errno == EACCES ? ErrorNumber::permissionDenied
                                                : ErrorNumber::pathNotFound);
@@ -255,8 +256,8 @@ std::string resolveHostPath(std::string_view typed, const Environment& environme
   return folder;
 }
 
-std::unique_ptr<ByteSource> openHostFile(std::string_view typed, const Environment& environment) {
-  const std::string path = resolveHostPath(typed, environment);
+std::unique_ptr<ByteSource> openHostFile(std::string_view typed, const DriveFolders& drives) {
+  const std::string path = resolveHostPath(typed, drives);
   // Looked at before opening, so a FIFO or a device is never opened at all.
   struct stat status {};
   if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
@@ -291,7 +292,7 @@ std::unique_ptr<ByteSource> openHostFile(std::string_view typed, const Environme
 }
 
 std::unique_ptr<ByteSource> HostFiles::open(std::string_view path) {
-  return openHostFile(path, environment_);
+  return openHostFile(path, drives_);
 }
 
 }  // namespace kunnat::platform
