@@ -6,6 +6,7 @@
 #include "platform/printers/device_printer.hpp"
 #include "platform/printers/pdf_file_printer.hpp"
 #include "platform/printers/spooler_printer.hpp"
+#include "runtime/text/text.hpp"
 
 namespace kunnat::platform {
 
