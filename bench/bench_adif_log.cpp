@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "loading/loaders.hpp"
+#include "loading/log_load.hpp"
 #include "platform/environment.hpp"
 #include "platform/files/host_path.hpp"
 #include "runtime/console.hpp"

@@ -69,6 +69,8 @@ const std::vector<Step> session = {
     {"2", "district prompt"},
     {"6", "listing page"},
     {" ", "listing page"},
+    {" ", "listing page"},
+    {" ", "listing page"},
     {" ", "last listing page, summary"},
     {" ", "menu again"},
     {"3", "sheet: district prompt"},
@@ -76,6 +78,7 @@ const std::vector<Step> session = {
     {"O", "typed character"},
     {"H", "typed character"},
     {"\r", "sheet: printer ready prompt"},
+    {"k", "sheet: new paper prompt"},
     {"k", "menu after the sheet"},
     {"5", "exit"},
 };

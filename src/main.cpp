@@ -26,6 +26,7 @@
 #include "platform/tty/tty_display.hpp"
 #include "platform/tty/tty_keys.hpp"
 #include "platform/tty/tty_session.hpp"
+#include "reports/printed_sheet.hpp"
 #include "runtime/failure.hpp"
 #include "runtime/keyboard/key_decoder.hpp"
 
@@ -87,15 +88,22 @@ int main(int argc, char** argv) {
     KeyDecoderOptions options;
     useLocaleEncoding(options);
     options.terminfoKeys = capabilities.keyStrings;
-    keys =
-        std::make_unique<TtyKeySource>(STDIN_FILENO, session->resizeFd(), clock, std::move(options),
-                                       [&](bool on) { session->useKeyboardProtocol(on); });
+    // A terminal that offers the kitty keyboard protocol takes DECSCUSR as well.
+    const auto useKeyboardProtocol = [&](bool on) {
+      if (on) session->useStandardCursorShapes();
+      if (on && terminalDisplay) terminalDisplay->useStandardCursorShapes();
+      session->useKeyboardProtocol(on);
+    };
+    KeyGate* gate = terminalDisplay ? &*terminalDisplay : nullptr;
+    keys = std::make_unique<TtyKeySource>(STDIN_FILENO, session->resizeFd(), clock,
+                                          std::move(options), useKeyboardProtocol, gate);
   } else {
     keys = std::make_unique<PipeKeySource>(STDIN_FILENO);
   }
 
   const PrinterSetting printerSetting = printerSettingFrom(environment);
-  PrinterFaultLog printerBackend(printerBackendFor(printerSetting, "kunnat " KUNNAT_VERSION),
+  PrinterFaultLog printerBackend(printerBackendFor(printerSetting, "kunnat " KUNNAT_VERSION,
+                                                   kunnat::reports::longestSheetPage),
                                  printerName(printerSetting));
   Printer printer(printerBackend);
   HostFiles files(environment);

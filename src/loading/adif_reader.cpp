@@ -71,9 +71,11 @@ std::optional<AdifField> layoutField(std::string_view name) {
       if (first == 'F') return is("FREQ", AdifField::freq);
       if (first == 'B') return is("BAND", AdifField::band);
       if (first == 'M') return is("MODE", AdifField::mode);
+      if (first == 'D') return is("DXCC", AdifField::dxcc);
       break;
     case 5:
       if (first == 'N') return is("NOTES", AdifField::notes);
+      if (first == 'S') return is("STATE", AdifField::state);
       break;
     case 7:
       if (first == 'T') return is("TIME_ON", AdifField::timeOn);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "loading/log_record.hpp"
 #include "runtime/text/cp437.hpp"
 
 namespace kunnat::loading {
@@ -57,6 +58,10 @@ constexpr Band bands[] = {
 };
 
 constexpr std::string_view noBand = "   ";
+
+// The DXCC entities whose STATE is a municipality number: Finland and Åland.
+constexpr std::string_view finlandDxcc = "224";
+constexpr std::string_view alandDxcc = "5";
 
 std::string_view trimBlanks(std::string_view text) {
   const std::size_t start = text.find_first_not_of(' ');
@@ -122,25 +127,45 @@ std::size_t decodeUtf8(std::string_view bytes, char32_t& character) {
   return length;
 }
 
-// The text cut or filled with blanks to width characters.
-void appendFitted(Text& out, std::string_view text, std::size_t width) {
+// The text cut or filled with blanks to the field's width, in the field's columns; the columns
+// between the last field and this one blank.
+void appendFitted(Text& out, RecordField field, std::string_view text) {
+  out.resize(static_cast<std::size_t>(field.start - 1), ' ');
+  const auto width = static_cast<std::size_t>(field.length);
   const std::size_t taken = std::min(text.size(), width);
   out.append(text.data(), taken);
   out.append(width - taken, ' ');
 }
 
-void appendField(Text& out, const AdifRecord& record, AdifField field, std::size_t width) {
-  appendFitted(out, cp437FromAdif(record.value(field)), width);
+void appendField(Text& out, RecordField column, const AdifRecord& record, AdifField field) {
+  appendFitted(out, column, cp437FromAdif(record.value(field)));
 }
 
 // QSO_DATE is YYYYMMDD; the old logs wrote the day first, DDMMYY.
 void appendDate(Text& out, std::string_view date) {
   const bool digits = date.size() == 8 && date.find_first_not_of("0123456789") == std::string::npos;
-  if (!digits) {
-    out.append(6, ' ');
-    return;
+  const Text dayFirst =
+      digits ? Text(date.substr(6, 2)).append(date.substr(4, 2)).append(date.substr(2, 2)) : Text();
+  appendFitted(out, logRecord::date, dayFirst);
+}
+
+// The three digits of STATE when the record is a contact with Finland or Åland, whose STATE is
+// the municipality number: DXCC 224 or 5, or with no DXCC a call of their prefixes OF, OG, OH or
+// OI (OJ0 is Market Reef, an entity of its own). std::nullopt for any other record.
+std::optional<std::string_view> finnishState(const AdifRecord& record) {
+  const std::string_view state = trimBlanks(record.value(AdifField::state));
+  if (state.size() != 3 || state.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
   }
-  out.append(date.substr(6, 2)).append(date.substr(4, 2)).append(date.substr(2, 2));
+  const std::string_view dxcc = trimBlanks(record.value(AdifField::dxcc));
+  if (!dxcc.empty()) {
+    const std::string_view entity = dxcc.substr(std::min(dxcc.find_first_not_of('0'), dxcc.size()));
+    return entity == finlandDxcc || entity == alandDxcc ? std::optional(state) : std::nullopt;
+  }
+  const std::string_view call = trimBlanks(record.value(AdifField::call));
+  const bool finnishCall = call.size() >= 2 && (call[0] == 'O' || call[0] == 'o') &&
+                           std::string_view("FGHIfghi").find(call[1]) != std::string_view::npos;
+  return finnishCall ? std::optional(state) : std::nullopt;
 }
 
 }  // namespace
@@ -179,6 +204,9 @@ Text bandText(std::string_view freq, std::string_view band) {
 }
 
 Text numberText(const AdifRecord& record, bool numberFieldSet) {
+  if (!numberFieldSet) {
+    if (const std::optional<std::string_view> state = finnishState(record)) return Text(*state);
+  }
   AdifField field = AdifField::number;
   if (!numberFieldSet) {
     const bool notesFilled =
@@ -192,17 +220,17 @@ Text numberText(const AdifRecord& record, bool numberFieldSet) {
 
 Text logRecordFrom(const AdifRecord& record, std::string_view number) {
   Text out;
-  out.reserve(35 + number.size());
+  out.reserve(static_cast<std::size_t>(logRecord::number.start - 1) + number.size());
   appendDate(out, record.value(AdifField::qsoDate));
-  appendField(out, record, AdifField::timeOn, 4);
-  appendField(out, record, AdifField::call, 10);
-  out.push_back(' ');
-  appendField(out, record, AdifField::rstSent, 3);
-  appendField(out, record, AdifField::rstRcvd, 3);
-  out.append(bandText(record.value(AdifField::freq), record.value(AdifField::band)));
+  appendField(out, logRecord::time, record, AdifField::timeOn);
+  appendField(out, logRecord::call, record, AdifField::call);
+  appendField(out, logRecord::sent, record, AdifField::rstSent);
+  appendField(out, logRecord::received, record, AdifField::rstRcvd);
+  appendFitted(out, logRecord::band,
+               bandText(record.value(AdifField::freq), record.value(AdifField::band)));
   const bool submode = !trimBlanks(record.value(AdifField::submode)).empty();
-  appendField(out, record, submode ? AdifField::submode : AdifField::mode, 4);
-  out.push_back(' ');
+  appendField(out, logRecord::mode, record, submode ? AdifField::submode : AdifField::mode);
+  out.resize(static_cast<std::size_t>(logRecord::number.start - 1), ' ');
   out.append(number);
   return out;
 }

@@ -2,24 +2,27 @@
 // The log table: the chosen district's records among the first 1000 items of the log file; past
 // them the file is only looked over for an ADIF header, which makes it an ADIF log, read whole
 // instead (adif_log_load). A log that cannot be opened restarts the whole program.
+#include "loading/log_load.hpp"
+
 #include "loading/adif_log_load.hpp"
 #include "loading/data_file_items.hpp"
-#include "loading/loaders.hpp"
 
 namespace kunnat::loading {
 
 namespace {
 
 constexpr int itemsExamined = 1000;
-// Character 36 of a record is the call district digit of its municipality number.
-constexpr int districtCharacter = 36;
-// The reports read characters 1 to 38 of a record; a kept record is cut to a screen line, so 1000
-// records of a file of huge lines hold a few dozen kilobytes, not 1000 items at the item limit.
+// The first character of a record's municipality number is its call district digit.
+constexpr RecordField districtField{logRecord::number.start, 1};
+// The reports read a record only up to its number field; a kept record is cut to a screen line,
+// so 1000 records of a file of huge lines hold a few dozen kilobytes, not 1000 items at the item
+// limit.
 constexpr int keptRecordLength = 80;
+static_assert(keptRecordLength >= logRecord::number.start + logRecord::number.length - 1);
 
 bool belongsToDistrict(const Text& record, const Text& districtDigit) {
-  return runtime::textLength(record) >= districtCharacter &&
-         runtime::textEquals(runtime::mid(record, districtCharacter, 1), districtDigit);
+  return runtime::textLength(record) >= districtField.start &&
+         runtime::textEquals(fieldOf(record, districtField), districtDigit);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "loading/log_record.hpp"
 #include "runtime/text/text.hpp"
 
 namespace kunnat::loading {
@@ -16,6 +17,13 @@ constexpr int municipalitySlots = 120;
 constexpr int logSlots = 1000;
 // The municipality file's last line, and the table's end marker.
 constexpr const char* terminator = "*";
+
+// A municipality entry: its number, matched against a log record's number, then its name to the
+// entry's end.
+namespace municipalityEntry {
+inline constexpr RecordField number{1, 3};
+inline constexpr int nameStart = 4;
+}  // namespace municipalityEntry
 
 struct ProgramState {
   Text logPath;

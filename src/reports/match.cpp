@@ -3,12 +3,9 @@
 
 namespace kunnat::reports {
 
-using runtime::left;
-using runtime::mid;
-using runtime::textEquals;
-
 bool matches(const runtime::Text& record, const runtime::Text& entry) {
-  return textEquals(mid(record, 36, 3), left(entry, 3));
+  return runtime::textEquals(loading::fieldOf(record, loading::logRecord::number),
+                             loading::fieldOf(entry, loading::municipalityEntry::number));
 }
 
 const runtime::Text* lastMatch(const loading::ProgramState& state, const runtime::Text& entry) {

@@ -89,7 +89,7 @@ PdfRenderer::~PdfRenderer() { library_->fontFaceDestroy(font_); }
 std::string PdfRenderer::render(const std::vector<PaperPage>& pages,
                                 const PdfDocumentInfo& info) const {
   const CairoLibrary& l = *library_;
-  const PaperLayout layout = paperLayout(info.paper);
+  const PaperLayout layout = paperLayout(info.paper, info.longestPage);
   std::string pdf;
   cairo_surface_t* surface =
       l.pdfSurfaceCreateForStream(appendTo, &pdf, layout.width, layout.height);

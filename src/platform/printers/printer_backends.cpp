@@ -18,7 +18,6 @@ using runtime::PrinterBackend;
 namespace {
 
 constexpr std::string_view queuePrefix = "queue:";
-constexpr std::string_view pdfPrefix = "pdf:";
 
 std::chrono::milliseconds timeoutFrom(const char* seconds) {
   if (seconds == nullptr || *seconds == '\0') return defaultPrinterTimeout;
@@ -67,9 +66,9 @@ PrinterSetting printerSettingFrom(const Environment& environment) {
   } else if (value.starts_with(queuePrefix)) {
     setting.kind = PrinterSetting::Kind::queue;
     setting.target = value.substr(queuePrefix.size());
-  } else if (value.starts_with(pdfPrefix)) {
+  } else if (value.starts_with(pdfFilePrefix)) {
     setting.kind = PrinterSetting::Kind::pdfFile;
-    setting.target = value.substr(pdfPrefix.size());
+    setting.target = value.substr(pdfFilePrefix.size());
   } else {
     setting.target = value;
   }
@@ -81,7 +80,7 @@ std::string printerName(const PrinterSetting& setting) {
     case PrinterSetting::Kind::queue:
       return std::string(queuePrefix) + setting.target;
     case PrinterSetting::Kind::pdfFile:
-      return std::string(pdfPrefix) + setting.target;
+      return std::string(pdfFilePrefix) + setting.target;
     case PrinterSetting::Kind::device:
       break;
   }
@@ -89,15 +88,16 @@ std::string printerName(const PrinterSetting& setting) {
 }
 
 std::unique_ptr<PrinterBackend> printerBackendFor(const PrinterSetting& setting,
-                                                  const std::string& creator) {
+                                                  const std::string& creator, int longestPage) {
   switch (setting.kind) {
     case PrinterSetting::Kind::queue:
       return std::make_unique<SpoolerPrinterBackend>(
-          setting.target, SpoolerFormat{setting.format, setting.paper, creator},
+          setting.target, SpoolerFormat{setting.format, setting.paper, creator, longestPage},
           std::chrono::seconds(3), setting.timeout);
     case PrinterSetting::Kind::pdfFile:
       return std::make_unique<PdfFilePrinterBackend>(
-          setting.target, PdfDocumentInfo{setting.paper.value_or(Paper::a4), {}, creator});
+          setting.target,
+          PdfDocumentInfo{setting.paper.value_or(Paper::a4), {}, creator, longestPage});
     case PrinterSetting::Kind::device:
       break;
   }
@@ -105,8 +105,9 @@ std::unique_ptr<PrinterBackend> printerBackendFor(const PrinterSetting& setting,
 }
 
 std::unique_ptr<PrinterBackend> printerBackendFromSettings(const Environment& environment,
-                                                           const std::string& creator) {
-  return printerBackendFor(printerSettingFrom(environment), creator);
+                                                           const std::string& creator,
+                                                           int longestPage) {
+  return printerBackendFor(printerSettingFrom(environment), creator, longestPage);
 }
 
 }  // namespace kunnat::platform

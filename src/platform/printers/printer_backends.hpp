@@ -41,10 +41,13 @@ PrinterSetting printerSettingFrom(const Environment& environment);
 // The printer as the user named it, for messages: "/dev/lp0", "queue:office", "pdf:sheet.pdf".
 std::string printerName(const PrinterSetting& setting);
 
-// `creator` names the program and its version inside a PDF.
+// `creator` names the program and its version inside a PDF; `longestPage` is the lines of the
+// sheet's longest page, which a PDF's layout centres on the paper.
 std::unique_ptr<runtime::PrinterBackend> printerBackendFor(const PrinterSetting& setting,
-                                                           const std::string& creator = "kunnat");
-std::unique_ptr<runtime::PrinterBackend> printerBackendFromSettings(
-    const Environment& environment, const std::string& creator = "kunnat");
+                                                           const std::string& creator,
+                                                           int longestPage);
+std::unique_ptr<runtime::PrinterBackend> printerBackendFromSettings(const Environment& environment,
+                                                                    const std::string& creator,
+                                                                    int longestPage);
 
 }  // namespace kunnat::platform

@@ -357,8 +357,10 @@ std::unique_ptr<PrinterPort> SpoolerPrinterBackend::open() {
   std::optional<PdfSheet> sheet;
   if (pdf) {
     if (!renderer_) renderer_ = PdfRenderer::load();
-    sheet.emplace(renderer_,
-                  PdfDocumentInfo{format_.paper.value_or(queue.paper), {}, format_.creator});
+    sheet.emplace(
+        renderer_,
+        PdfDocumentInfo{
+            format_.paper.value_or(queue.paper), {}, format_.creator, format_.longestPage});
   }
   return std::make_unique<SpoolerPort>(cups_, queue.name, settleTime_, timeout_, std::move(sheet));
 }

@@ -25,6 +25,7 @@ struct SpoolerFormat {
   // Unset: the paper the queue is set up for, Letter or else A4.
   std::optional<Paper> paper;
   std::string creator = "kunnat";
+  int longestPage = 0;  // of the sheet, for a PDF's layout
 };
 
 struct CupsLibrary;

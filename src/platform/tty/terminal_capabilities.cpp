@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/keyboard/key_decoder.hpp"
+#include "runtime/keyboard/key_table.hpp"
 #include "runtime/output/screen.hpp"
 
 // clang-format off
@@ -71,6 +72,12 @@ std::string expand(const std::string& pattern, int first, int second = 0) {
 
 std::string withParameters(const char* name, int first, int second = 0) {
   return expand(rawString(name), first, second);
+}
+
+// xterm-kitty, kitty, kitty-direct ...
+bool namesKitty(std::string_view term) {
+  if (term.rfind("xterm-", 0) == 0) term.remove_prefix(6);
+  return term.rfind("kitty", 0) == 0;
 }
 
 TerminalCapabilities fromLoadedEntry(std::string_view term) {
@@ -164,6 +171,13 @@ std::string TerminalCapabilities::repeat(char byte, int count) const {
   return expand(repeatPattern, byte, count);
 }
 
+void TerminalCapabilities::useStandardCursorShapes() {
+  if (!cursorUnderline.empty()) return;
+  cursorUnderline = decscusrUnderline;
+  cursorBlock = decscusrBlock;
+  cursorShapeReset = decscusrReset;
+}
+
 TerminalCapabilities TerminalCapabilities::ansiDefaults(std::string terminalName) {
   TerminalCapabilities caps;
   caps.terminalName = std::move(terminalName);
@@ -197,16 +211,16 @@ TerminalCapabilities TerminalCapabilities::ansiDefaults(std::string terminalName
 
 TerminalCapabilities loadTerminalCapabilities(std::string_view term) {
   const std::string name(term);
-  if (name.empty()) return TerminalCapabilities::ansiDefaults(name);
+  TerminalCapabilities caps;
   int status = 0;
   // Not stdout: the entry is only read here, and stdout may be a pipe of frames.
-  if (setupterm(name.c_str(), -1, &status) != OK || status != 1) {
-    return TerminalCapabilities::ansiDefaults(name);
+  if (!name.empty() && setupterm(name.c_str(), -1, &status) == OK && status == 1) {
+    if (hasString("cup")) caps = fromLoadedEntry(name);
+    del_curterm(cur_term);
   }
-  TerminalCapabilities caps;
-  if (hasString("cup")) caps = fromLoadedEntry(name);
-  del_curterm(cur_term);
-  if (caps.cursorAddressPattern.empty()) return TerminalCapabilities::ansiDefaults(name);
+  if (caps.cursorAddressPattern.empty()) caps = TerminalCapabilities::ansiDefaults(name);
+  // kitty's own entry (xterm-kitty) has no Ss, though kitty takes DECSCUSR.
+  if (namesKitty(name)) caps.useStandardCursorShapes();
   return caps;
 }
 

@@ -87,6 +87,23 @@ void TtyDisplay::finish(Screen& screen) {
   if (caps_.alternateScreenOn.empty()) present(screen);
 }
 
+void TtyDisplay::useStandardCursorShapes() {
+  if (!caps_.cursorUnderline.empty()) return;
+  caps_.useStandardCursorShapes();
+  // The shape recorded so far never reached the terminal.
+  cursorShape_.reset();
+}
+
+void TtyDisplay::keysDropped(int count) {
+  std::string out;
+  ringBells(out, count);
+  if (!out.empty()) sink_.write(out);
+}
+
+void TtyDisplay::ringBells(std::string& out, int count) const {
+  for (int ring = 0; ring < std::min(count, maxBellsPerPresent); ++ring) out += caps_.bellSound;
+}
+
 void TtyDisplay::present(Screen& screen) {
   std::string out;
   if (!fits()) {
@@ -94,8 +111,7 @@ void TtyDisplay::present(Screen& screen) {
   } else {
     drawChanges(out, screen);
   }
-  const int bells = std::min(screen.takeBells(), maxBellsPerPresent);
-  for (int ring = 0; ring < bells; ++ring) out += caps_.bellSound;
+  ringBells(out, screen.takeBells());
   if (fits()) {
     placeCursor(out, screen);
   } else if (cursorVisible_ != false) {

@@ -40,21 +40,36 @@ KeyDecoderOptions withBackspaceByte(int fd, KeyDecoderOptions options) {
 }  // namespace
 
 TtyKeySource::TtyKeySource(int inputFd, int resizeFd, Clock& clock, KeyDecoderOptions options,
-                           std::function<void(bool)> useKeyboardProtocol)
+                           std::function<void(bool)> useKeyboardProtocol, KeyGate* gate)
     : inputFd_(inputFd),
       resizeFd_(resizeFd),
       clock_(clock),
       decoder_(withBackspaceByte(inputFd, std::move(options))),
-      useKeyboardProtocol_(std::move(useKeyboardProtocol)) {}
+      useKeyboardProtocol_(std::move(useKeyboardProtocol)),
+      gate_(gate) {}
 
 std::optional<Text> TtyKeySource::next(bool block) {
+  int dropped = 0;
+  const auto tellDropped = [&] {
+    if (dropped > 0) gate_->keysDropped(dropped);
+    dropped = 0;
+  };
   for (;;) {
     readAvailable();
-    if (std::optional<Text> keyText = decoder_.take(clock_.now())) return keyText;
-    if (ended_) {
-      // At the end nothing more can follow a pending Esc: resolve it now.
-      return decoder_.take(KeyDecoder::TimePoint::max());
+    if (resizeWaiting()) {
+      tellDropped();
+      if (block) drainResize();
+      return Text{};
     }
+    std::optional<Text> keyText = decoder_.take(clock_.now());
+    // At the end nothing more can follow a pending Esc: resolve it now.
+    if (!keyText && ended_) keyText = decoder_.take(KeyDecoder::TimePoint::max());
+    if (keyText && gate_ != nullptr && gate_->screenHidden()) {
+      ++dropped;
+      continue;
+    }
+    tellDropped();
+    if (keyText || ended_) return keyText;
     if (!block) return Text{};
     if (waitForInput()) return Text{};
   }
@@ -105,13 +120,26 @@ bool TtyKeySource::waitForInput() {
   int ready = ::poll(entries, 2, timeout);
   if (ready <= 0) return false;  // the deadline, or a signal: the caller looks again
   if (entries[1].revents & POLLIN) {
-    char drain[64];
-    while (readableNow(resizeFd_) && ::read(resizeFd_, drain, sizeof drain) > 0) {
-    }
+    drainResize();
     return true;
   }
   if (entries[1].revents != 0) resizeFd_ = -1;  // closed or broken: watching it would only spin
   return false;
+}
+
+bool TtyKeySource::resizeWaiting() {
+  if (resizeFd_ < 0) return false;
+  pollfd entry{resizeFd_, POLLIN, 0};
+  if (::poll(&entry, 1, 0) <= 0) return false;
+  if (entry.revents & POLLIN) return true;
+  resizeFd_ = -1;  // closed or broken, as in waitForInput
+  return false;
+}
+
+void TtyKeySource::drainResize() {
+  char drain[64];
+  while (readableNow(resizeFd_) && ::read(resizeFd_, drain, sizeof drain) > 0) {
+  }
 }
 
 }  // namespace kunnat::platform

@@ -6,9 +6,9 @@
 // CSI ? 4 m, CSI ? u (the kitty keyboard protocol) and CSI c, whose answers the key decoder
 // swallows. Where the kitty query was answered, CSI > 1 u pushes the protocol; kitty ignores
 // modifyOtherKeys, so that request is sent and taken back as everywhere else. At the end, in this
-// order: CSI < u (only while pushed), CSI > 4 m, CSI ? 1036 r, rmkx, the cursor shape reset,
-// cnorm, sgr0, rmcup, and the saved termios with pending input flushed, so no late answer to a
-// query lands in the shell.
+// order: CSI < u (only while pushed), CSI > 4 m, CSI ? 1036 r, rmkx, the cursor shape reset (Ss 0,
+// or CSI 0 SP q on a terminal known to take it), cnorm, sgr0, rmcup, and the saved termios with
+// pending input flushed, so no late answer to a query lands in the shell.
 //
 // Signal handlers can reach only static storage, hence the one pointer to the active session.
 #include "platform/tty/tty_session.hpp"
@@ -44,6 +44,9 @@ struct TtySession::State {
   std::atomic<bool> leftForStop{false};
   std::string startBytes;
   std::string restoreBytes;
+  // The same with the DECSCUSR reset, once the terminal is known to take it; chosen by the flag.
+  std::string restoreBytesWithShapeReset;
+  std::atomic<bool> standardCursorShapes{false};
   int resizePipe[2] = {-1, -1};
   std::atomic<bool> restored{false};
   // The kitty keyboard protocol: whether the program wants it, and whether it is pushed now (it
@@ -100,11 +103,17 @@ void popKeyboardProtocol(TtySession::State& state) {
   if (state.keyboardProtocolPushed.exchange(false)) writeAll(state.outputFd, keyboardProtocolPop);
 }
 
+void writeRestoreBytes(const TtySession::State& state) {
+  if (!state.outputIsTerminal) return;
+  writeAll(state.outputFd,
+           state.standardCursorShapes ? state.restoreBytesWithShapeReset : state.restoreBytes);
+}
+
 void restoreState(TtySession::State& state) noexcept {
   if (state.restored.exchange(true)) return;
   const int savedErrno = errno;
   popKeyboardProtocol(state);
-  if (state.outputIsTerminal) writeAll(state.outputFd, state.restoreBytes);
+  writeRestoreBytes(state);
   if (state.inputIsTerminal) ::tcsetattr(state.inputFd, TCSAFLUSH, &state.savedModes);
   errno = savedErrno;
 }
@@ -141,7 +150,7 @@ void onFaultSignal(int signal, siginfo_t* info, void*) {
 // meanwhile may have drawn over the screen. Async-signal-safe, like the rest here.
 void leaveForStop(TtySession::State& state) {
   popKeyboardProtocol(state);
-  if (state.outputIsTerminal) writeAll(state.outputFd, state.restoreBytes);
+  writeRestoreBytes(state);
   if (state.inputIsTerminal) ::tcsetattr(state.inputFd, TCSADRAIN, &state.savedModes);
   state.leftForStop = true;
 }
@@ -270,9 +279,15 @@ TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& ca
     if (state.extendedKeys) {
       state.startBytes += "\x1b[>4;2m\x1b[?1036s\x1b[?1036h\x1b[?4m\x1b[?u\x1b[c";
     }
-    if (state.extendedKeys) state.restoreBytes = "\x1b[>4m\x1b[?1036r";
-    state.restoreBytes += caps.keypadOff + caps.cursorShapeReset + caps.cursorShow +
-                          caps.attributesOff + caps.alternateScreenOff;
+    const auto restoreBytes = [&](std::string_view shapeReset) {
+      return (state.extendedKeys ? "\x1b[>4m\x1b[?1036r" : "") + caps.keypadOff +
+             std::string(shapeReset) + caps.cursorShow + caps.attributesOff +
+             caps.alternateScreenOff;
+    };
+    state.restoreBytes = restoreBytes(caps.cursorShapeReset);
+    state.restoreBytesWithShapeReset =
+        restoreBytes(caps.cursorShapeReset.empty() ? TerminalCapabilities::decscusrReset
+                                                   : caps.cursorShapeReset);
   }
 
   [[maybe_unused]] const int pipeResult = ::pipe2(state.resizePipe, O_NONBLOCK | O_CLOEXEC);
@@ -337,5 +352,7 @@ void TtySession::useKeyboardProtocol(bool on) {
 }
 
 bool TtySession::keyboardProtocolPushed() const { return state_->keyboardProtocolPushed; }
+
+void TtySession::useStandardCursorShapes() { state_->standardCursorShapes = true; }
 
 }  // namespace kunnat::platform

@@ -45,6 +45,10 @@ class TtySession {
   void useKeyboardProtocol(bool on);
   bool keyboardProtocolPushed() const;
 
+  // The terminal takes DECSCUSR though its entry has no Ss (it answered the kitty keyboard
+  // protocol's query): every way out from now on resets the cursor shape with CSI 0 SP q.
+  void useStandardCursorShapes();
+
   // What the signal handlers reach: kept apart so the terminal modes stay out of this header.
   struct State;
 

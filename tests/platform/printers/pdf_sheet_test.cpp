@@ -65,7 +65,8 @@ std::vector<std::string> split(const std::string& text, const std::string& separ
 
 // The PDF's text, page by page, every byte in its column.
 Pages pdfText(const fs::path& pdf, Paper paper) {
-  const int margin = platform::leftMarginColumns(platform::paperLayout(paper), columnWidth);
+  const int margin =
+      platform::leftMarginColumns(platform::paperLayout(paper, longestSheetPage), columnWidth);
   std::vector<std::string> pages =
       split(output("pdftotext -layout -fixed " + std::to_string(columnWidth) + " '" + pdf.string() +
                    "' -"),
@@ -160,7 +161,8 @@ void printBoth(PrintedBoth& out, const TempTree& tree, const std::vector<Text>& 
                const Text& title, Paper paper = Paper::a4) {
   printOn(out.raw, title, names);
   out.pdf = tree.root() / "sheet.pdf";
-  platform::PdfFilePrinterBackend backend(out.pdf.string(), {paper, {}, "kunnat test"});
+  platform::PdfFilePrinterBackend backend(out.pdf.string(),
+                                          {paper, {}, "kunnat test", longestSheetPage});
   printOn(backend, title, names);
   ASSERT_TRUE(fs::exists(out.pdf));
 }
@@ -189,13 +191,16 @@ TEST(PdfSheet, AFullDistrictOfOneHundredAndTwentyStaysSmall) {
   EXPECT_LT(fs::file_size(printed.pdf), 64u * 1024);
 }
 
+// Up to the longest page: 54 municipalities under a title of three lines and more.
 TEST(PdfSheet, TitlesThatWrapStayOnTheFirstPageOnBothPapers) {
-  for (const int length : {0, 56, 57, 58, 80}) {
+  for (const int length : {0, 56, 57, 58, 80, 160, 161, 240, 255}) {
     for (const Paper paper : {Paper::a4, Paper::letter}) {
       TempTree tree;
       PrintedBoth printed;
       printBoth(printed, tree, numbered(54), Text(length, 'T'), paper);
-      EXPECT_EQ(pdfText(printed.pdf, paper), sheetText(printed.raw)) << "title of " << length;
+      const Pages expected = sheetText(printed.raw);
+      ASSERT_EQ(expected.size(), 2u);
+      EXPECT_EQ(pdfText(printed.pdf, paper), expected) << "title of " << length;
     }
   }
 }

@@ -99,7 +99,7 @@ TEST(PrinterSettings, PdfFileFormatAndPaper) {
   const std::filesystem::path pdf = tree.root() / "a.pdf";
   const auto backend = printerBackendFromSettings(
       support::settings({{"KUNNAT_PRINTER", "pdf:" + pdf.string()}, {"KUNNAT_PAPER", "letter"}}),
-      "kunnat 9");
+      "kunnat 9", support::longestSheetPage);
   const auto port = backend->open();
   for (const char c : std::string("1\r\n")) port->send(static_cast<std::uint8_t>(c));
   port->close();
@@ -131,7 +131,8 @@ TEST(PrinterFaultLog, KeepsEveryFaultWithItsReason) {
 TEST(PrinterFaultLog, AMissingDeviceSaysWhy) {
   PrinterSetting device;
   device.target = "/nonexistent/lp0";
-  PrinterFaultLog log(printerBackendFor(device), printerName(device));
+  PrinterFaultLog log(printerBackendFor(device, "kunnat", support::longestSheetPage),
+                      printerName(device));
   EXPECT_EQ(support::failureOf([&] { log.open(); }), ErrorNumber::deviceUnavailable);
   EXPECT_EQ(log.faults(),
             std::vector<std::string>{"printer /nonexistent/lp0: No such file or directory"});
@@ -146,7 +147,8 @@ TEST(PrinterSettings, BuildsTheBackendTheSettingNames) {
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   const auto device = printerBackendFromSettings(
-      support::settings({{"KUNNAT_PRINTER", fifo}, {"KUNNAT_PRINTER_TIMEOUT", "0.05"}}));
+      support::settings({{"KUNNAT_PRINTER", fifo}, {"KUNNAT_PRINTER_TIMEOUT", "0.05"}}), "kunnat",
+      support::longestSheetPage);
   const auto port = device->open();
   std::size_t sent = 0;
   const auto stalled = printerFault([&] {
@@ -162,7 +164,8 @@ TEST(PrinterSettings, BuildsTheBackendTheSettingNames) {
   ::close(reader);
 
   const auto queue = printerBackendFromSettings(
-      support::settings({{"KUNNAT_PRINTER", "queue:kunnat-no-such-queue"}}));
+      support::settings({{"KUNNAT_PRINTER", "queue:kunnat-no-such-queue"}}), "kunnat",
+      support::longestSheetPage);
   const auto missing = printerFault([&] { queue->open(); });
   ASSERT_TRUE(missing.has_value());
   EXPECT_EQ(missing->number(), ErrorNumber::deviceUnavailable);

@@ -116,6 +116,46 @@ TEST_F(TtyKeys, ResizeRepaintsAndTheWaitGoesOn) {
   EXPECT_EQ(display.repaints, 1);
 }
 
+// Stands for the display: whether the window is too small, and the keys dropped meanwhile.
+struct FakeGate : KeyGate {
+  bool screenHidden() const override { return hidden; }
+  void keysDropped(int count) override { drops.push_back(count); }
+  bool hidden = false;
+  std::vector<int> drops;
+};
+
+TEST_F(TtyKeys, AResizeComesBeforeKeysAndKeysAreDroppedWhileTheScreenIsHidden) {
+  FakeGate gate;
+  TtyKeySource source(slave, resize[0], clock, {}, {}, &gate);
+  type("a");
+  settle();
+  ASSERT_EQ(::write(resize[1], "w", 1), 1);
+  // The display must learn the new size before a key typed meanwhile acts; only a blocking call
+  // takes the resize.
+  EXPECT_EQ(source.next(false), Text{});
+  EXPECT_EQ(source.next(true), Text{});
+  gate.hidden = true;  // the repaint found the window too small
+  type("b\x1b[2~");
+  settle();
+  EXPECT_EQ(source.next(false), Text{});
+  EXPECT_EQ(gate.drops, std::vector<int>{3});
+
+  // A blocking wait drops what comes and goes on waiting, until the next resize.
+  std::thread events([&] {
+    type("cd");
+    std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(::write(resize[1], "w", 1), 1);
+  });
+  EXPECT_EQ(source.next(true), Text{});
+  events.join();
+  int dropped = 0;
+  for (int count : gate.drops) dropped += count;
+  EXPECT_EQ(dropped, 5) << "c and d arrive together or apart";
+  gate.hidden = false;
+  type("e");
+  EXPECT_EQ(source.next(true), Text("e"));
+}
+
 TEST_F(TtyKeys, KeysTypedMeanwhileWaitInOrder) {
   TtyKeySource source(slave, resize[0], clock, {});
   EXPECT_TRUE(source.interactive());

@@ -79,6 +79,24 @@ TEST(TtySession, KeyboardProtocolIsPushedOnceAndPoppedAtTheEnd) {
   EXPECT_EQ(pty.output(), "");
 }
 
+// An entry without Ss gets no shape reset, until the terminal turns out to take DECSCUSR.
+TEST(TtySession, CursorShapeResetOnlyWhereTheTerminalTakesIt) {
+  const TerminalCapabilities vt100 = loadTerminalCapabilities("vt100");
+  for (const bool takesShapes : {false, true}) {
+    SCOPED_TRACE(takesShapes);
+    Pty pty;
+    ASSERT_GE(pty.slave, 0);
+    {
+      TtySession session(pty.slave, pty.slave, vt100);
+      if (takesShapes) session.useStandardCursorShapes();
+      pty.output();
+    }
+    // rmkx, the reset, sgr0 (vt100 has no cnorm and no rmcup).
+    EXPECT_EQ(pty.output(), std::string("\x1b[>4m\x1b[?1036r\x1b[?1l\x1b>") +
+                                (takesShapes ? "\x1b[0 q" : "") + "\x1b[m\x0f");
+  }
+}
+
 TEST(TtySession, LinuxConsoleGetsNoXtermKeyModes) {
   Pty pty;
   ASSERT_GE(pty.slave, 0);
