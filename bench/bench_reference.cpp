@@ -357,7 +357,7 @@ fs::path writeLog(const fs::path& folder) {
 
 // Reads every item of the file; the exit status says whether there were any.
 int readItems(const char* path) {
-  kunnat::platform::HostFiles files(nullptr);
+  kunnat::platform::HostFiles files;
   kunnat::runtime::TextFile file = kunnat::runtime::openTextFile(files, path);
   std::size_t items = 0;
   // As the log load reads: into one item's storage, since it keeps few of them.

@@ -35,9 +35,12 @@ constexpr const char* usage =
     "  KUNNAT_PRINTER_FORMAT   raw or pdf: what a queue is sent (default: raw bytes to a\n"
     "                          queue without a driver, a PDF to every other)\n"
     "  KUNNAT_PAPER            a4 or letter, for a PDF (default A4, or the queue's paper)\n"
-    "  KUNNAT_PRINTER_TIMEOUT  seconds without progress before the printer is off line (30)\n"
+    "  KUNNAT_PRINTER_TIMEOUT  whole seconds (1 to 3600) without progress before the\n"
+    "                          printer is off line (30)\n"
     "  KUNNAT_DRIVE_<letter>   the folder a drive letter in a typed path stands for\n"
     "  KUNNAT_ADIF_FIELD       the ADIF field that holds the municipality number\n"
+    "Each is checked at the start: a value it does not take is told, and the exit\n"
+    "status is 2.\n"
     "\n"
     "Piped keys are code page 437 bytes. More in the manual: man kunnat\n";
 

@@ -19,6 +19,7 @@
 #include "platform/printers/printer_fault_log.hpp"
 #include "platform/redirected/frame_display.hpp"
 #include "platform/redirected/pipe_keys.hpp"
+#include "platform/settings.hpp"
 #include "platform/tty/byte_sink.hpp"
 #include "platform/tty/locale_encoding.hpp"
 #include "platform/tty/system_clock.hpp"
@@ -61,7 +62,14 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 
-  const Environment environment = [](const char* name) -> const char* { return std::getenv(name); };
+  // Before the terminal is taken: a bad value is told on a terminal as the user left it.
+  Settings settings;
+  try {
+    settings = settingsFrom([](const char* name) -> const char* { return std::getenv(name); });
+  } catch (const BadSetting& bad) {
+    std::fprintf(stderr, "kunnat: %s\n", bad.what());
+    return 2;
+  }
   const bool keyboardIn = isatty(STDIN_FILENO) == 1;
   const bool terminalOut = isatty(STDOUT_FILENO) == 1;
   // Without a terminal on either side nothing of terminfo is needed.
@@ -101,12 +109,11 @@ int main(int argc, char** argv) {
     keys = std::make_unique<PipeKeySource>(STDIN_FILENO);
   }
 
-  const PrinterSetting printerSetting = printerSettingFrom(environment);
-  PrinterFaultLog printerBackend(printerBackendFor(printerSetting, "kunnat " KUNNAT_VERSION,
+  PrinterFaultLog printerBackend(printerBackendFor(settings.printer, "kunnat " KUNNAT_VERSION,
                                                    kunnat::reports::longestSheetPage),
-                                 printerName(printerSetting));
+                                 printerName(settings.printer));
   Printer printer(printerBackend);
-  HostFiles files(environment);
+  HostFiles files(settings.drives);
   Screen screen;
   Notices notices;
   Console console{screen, display, *keys, clock, files, notices};
@@ -118,8 +125,7 @@ int main(int argc, char** argv) {
   };
   int status = 0;
   try {
-    const char* adifNumberField = environment("KUNNAT_ADIF_FIELD");
-    kunnat::menu::runProgram(console, printer, adifNumberField ? adifNumberField : "");
+    kunnat::menu::runProgram(console, printer, settings.adifNumberField);
   } catch (const ProgramExit& exit) {
     status = exit.status;
   } catch (const Failure& failure) {

@@ -230,6 +230,18 @@ TEST_F(ProgramE2e, SpoolerThatNeverAnswersIsAPrinterFaultAndTheMenuComesBack) {
   expectCleanExit(run);
 }
 
+// A value a setting does not take ends the program before it takes the terminal: one line, and
+// status 2. Each setting's values are the platform's settings test.
+TEST_F(ProgramE2e, ABadSettingIsOneLineBeforeTheTerminalIsTaken) {
+  PtyHarness run(KUNNAT_BINARY, options({{"KUNNAT_PAPER", "a5"}}));
+  const std::optional<int> status = run.waitForExit();
+  ASSERT_TRUE(status.has_value()) << run.screenText();
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 2);
+  EXPECT_EQ(run.output(), "kunnat: KUNNAT_PAPER: 'a5' is not one of a4, letter\r\n");
+  EXPECT_TRUE(run.modesAsAtStart());
+}
+
 TEST_F(ProgramE2e, TooSmallTerminalAsksForMoreRoomAndKeepsTheState) {
   PtyHarness run(KUNNAT_BINARY, options());
   ASSERT_TRUE(menuShown(run));

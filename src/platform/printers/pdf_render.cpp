@@ -6,13 +6,14 @@
 #include "platform/printers/cairo_library.hpp"
 #include "runtime/output/printer.hpp"
 #include "runtime/text/cp437.hpp"
+#include "runtime/text/text.hpp"
 
 namespace kunnat::platform {
 
-using runtime::appendUtf8;
 using runtime::cp437Glyph;
 using runtime::ErrorNumber;
 using runtime::PrinterFailure;
+using runtime::utf8FromCp437;
 
 namespace {
 
@@ -22,18 +23,6 @@ constexpr const char* fontPattern = "DejaVu Sans Mono:spacing=mono";
 constexpr const char* noFont =
     "cannot make a PDF: no monospaced font with every code page 437 glyph (fonts-dejavu-core "
     "has one)";
-
-std::string utf8Of(std::string_view cp437) {
-  std::string out;
-  for (const char c : cp437) appendUtf8(out, cp437Glyph(static_cast<std::uint8_t>(c)));
-  return out;
-}
-
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') + 1 - first);
-}
 
 bool coversCodePage437(const CairoLibrary& l, FcPattern* font) {
   int spacing = 0;
@@ -93,7 +82,7 @@ std::string PdfRenderer::render(const std::vector<PaperPage>& pages,
   std::string pdf;
   cairo_surface_t* surface =
       l.pdfSurfaceCreateForStream(appendTo, &pdf, layout.width, layout.height);
-  if (const std::string title = utf8Of(trimmed(info.title)); !title.empty()) {
+  if (const std::string title = utf8FromCp437(runtime::trimBlanks(info.title)); !title.empty()) {
     l.pdfSurfaceSetMetadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
   }
   l.pdfSurfaceSetMetadata(surface, CAIRO_PDF_METADATA_CREATOR, info.creator.c_str());
@@ -116,12 +105,13 @@ std::string PdfRenderer::render(const std::vector<PaperPage>& pages,
       text = text.substr(0, text.find_last_not_of(' ') + 1);
       if (!text.empty()) {
         l.moveTo(cr, left, y);
-        l.showText(cr, utf8Of(text).c_str());
+        l.showText(cr, utf8FromCp437(text).c_str());
       }
       for (const Overstrike& over : line.overstrikes) {
         l.moveTo(cr, left + over.column * column, y);
-        l.showText(cr,
-                   utf8Of(std::string_view(reinterpret_cast<const char*>(&over.byte), 1)).c_str());
+        l.showText(
+            cr,
+            utf8FromCp437(std::string_view(reinterpret_cast<const char*>(&over.byte), 1)).c_str());
       }
     }
     l.showPage(cr);

@@ -10,6 +10,7 @@
 #include "runtime/keyboard/key_decoder.hpp"
 #include "runtime/keyboard/key_table.hpp"
 #include "runtime/output/screen.hpp"
+#include "runtime/text/control_bytes.hpp"
 
 // clang-format off
 #include <curses.h>
@@ -167,7 +168,7 @@ const std::string& TerminalCapabilities::rightMove(int count) const {
 }
 
 std::string TerminalCapabilities::repeat(char byte, int count) const {
-  assert(byte >= 0x20 && byte < 0x7f && count >= 1);
+  assert(runtime::controlByte::isPrintableAscii(static_cast<std::uint8_t>(byte)) && count >= 1);
   return expand(repeatPattern, byte, count);
 }
 

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "runtime/text/control_bytes.hpp"
+
 namespace kunnat::platform {
 
 using runtime::Cell;
@@ -301,7 +303,8 @@ int TtyDisplay::repeatCell(std::string& out, const Screen& screen, int row, int 
   const Cell& cell = screen.cell(row, column);
   const std::string_view glyph = glyphs_.bytes(cell.character);
   int count = 1;
-  if (!caps_.repeatPattern.empty() && glyph.size() == 1 && glyph[0] >= 0x20 && glyph[0] < 0x7f) {
+  if (!caps_.repeatPattern.empty() && glyph.size() == 1 &&
+      runtime::controlByte::isPrintableAscii(static_cast<std::uint8_t>(glyph[0]))) {
     // The same cell again along the row: sending it again where it is shown already does no harm.
     const int lastColumn = skipLastCell && row == screenRows ? screenColumns - 1 : screenColumns;
     while (column + count <= lastColumn && screen.cell(row, column + count) == cell) ++count;

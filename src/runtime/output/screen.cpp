@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/failure.hpp"
+#include "runtime/text/control_bytes.hpp"
 
 namespace kunnat::runtime {
 
@@ -36,26 +37,26 @@ void Screen::putByte(std::uint8_t byte) {
     ++cursorColumn_;
   };
   switch (byte) {
-    case 0x07:
+    case controlByte::bell:
       bell();
       return;
-    case 0x09:
+    case controlByte::tab:
       do {
         glyph(' ');
       } while (cursorColumn_ != fullLineColumn && (cursorColumn_ - 1) % tabStop != 0);
       return;
-    case 0x0A:
-    case 0x0D:
+    case controlByte::lineFeed:
+    case controlByte::carriageReturn:
       advanceLine();
       return;
-    case 0x0B:
+    case controlByte::verticalTab:  // home
       cursorRow_ = 1;
       cursorColumn_ = 1;
       return;
-    case 0x0C:
+    case controlByte::formFeed:
       clearScreen();
       return;
-    case 0x1C:
+    case controlByte::fileSeparator:  // right
       if (cursorColumn_ < screenColumns) {
         ++cursorColumn_;
       } else if (cursorRow_ < windowRows) {
@@ -63,7 +64,7 @@ void Screen::putByte(std::uint8_t byte) {
         cursorColumn_ = 1;
       }
       return;
-    case 0x1D:
+    case controlByte::groupSeparator:  // left
       if (cursorColumn_ > 1) {
         cursorColumn_ = std::min(cursorColumn_ - 1, screenColumns);
       } else if (cursorRow_ > 1 && cursorRow_ < screenRows) {
@@ -71,10 +72,10 @@ void Screen::putByte(std::uint8_t byte) {
         cursorColumn_ = screenColumns;
       }
       return;
-    case 0x1E:
+    case controlByte::recordSeparator:  // up
       if (cursorRow_ > 1 && cursorRow_ < screenRows) --cursorRow_;
       return;
-    case 0x1F:
+    case controlByte::unitSeparator:  // down
       if (cursorRow_ < windowRows) ++cursorRow_;
       return;
     default:
