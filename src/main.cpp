@@ -44,10 +44,13 @@ using kunnat::runtime::Screen;
 namespace {
 
 // Told only once the terminal is given back, so nothing is written while the screen is in use.
-void tellAtEnd(const Notices& notices, const PrinterFaultLog& log) {
+// The printer's end of the run comes first: a cancel tried once more may have something to tell.
+void tellAtEnd(const Notices& notices, PrinterFaultLog& printer) {
+  printer.finish();
   for (const std::string& line : notices.lines())
     std::fprintf(stderr, "kunnat: %s\n", line.c_str());
-  for (const std::string& fault : log.faults()) std::fprintf(stderr, "kunnat: %s\n", fault.c_str());
+  for (const std::string& line : printer.lines())
+    std::fprintf(stderr, "kunnat: %s\n", line.c_str());
 }
 
 }  // namespace

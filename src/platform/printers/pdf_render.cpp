@@ -56,6 +56,8 @@ cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int l
 
 }  // namespace
 
+std::string documentTitle(const runtime::Text& title) { return utf8Of(trimmed(title)); }
+
 std::shared_ptr<const PdfRenderer> PdfRenderer::load(const CairoSonames& sonames) {
   std::shared_ptr<const CairoLibrary> library = loadCairoLibrary(sonames);
   const CairoLibrary& l = *library;
@@ -93,7 +95,7 @@ std::string PdfRenderer::render(const std::vector<PaperPage>& pages,
   std::string pdf;
   cairo_surface_t* surface =
       l.pdfSurfaceCreateForStream(appendTo, &pdf, layout.width, layout.height);
-  if (const std::string title = utf8Of(trimmed(info.title)); !title.empty()) {
+  if (const std::string title = documentTitle(info.title); !title.empty()) {
     l.pdfSurfaceSetMetadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
   }
   l.pdfSurfaceSetMetadata(surface, CAIRO_PDF_METADATA_CREATOR, info.creator.c_str());
