@@ -104,7 +104,7 @@ struct Load {
 };
 
 Load loadDistrict(const fs::path& path) {
-  platform::HostFiles files(nullptr);
+  platform::HostFiles files;
   runtime::Notices notices;
   runtime::Screen screen;
   NoDisplay display;

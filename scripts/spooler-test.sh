@@ -320,13 +320,14 @@ for frozen_at_end in no yes; do
 done
 echo "spooler-test: a job given up on is cancelled, or told as one that may still print"
 
-# pdf: with no file name: refused at the open, before a file is made in the current folder.
+# pdf: with no file name: refused at the start, as a setting, before anything is written.
 files_before=$(ls -A examples)
-frames=$(cd examples && printf '%s' "$sheet_keys" | KUNNAT_PRINTER=pdf: "$kunnat" 2>"$work/stderr")
-grep -q "Printterivirhe: Device unavailable" <<<"$frames" &&
-  [ "$(cat "$work/stderr")" = "kunnat: printer pdf:: a file name is needed after pdf:" ] &&
+status=0
+(cd examples && printf '%s' "$sheet_keys" | KUNNAT_PRINTER=pdf: "$kunnat" >/dev/null 2>"$work/stderr") ||
+  status=$?
+[ $status = 2 ] && [ "$(wc -l <"$work/stderr")" = 1 ] && grep -q "^kunnat: KUNNAT_PRINTER: .*pdf:" "$work/stderr" &&
   [ "$(ls -A examples)" = "$files_before" ] || {
-  echo "spooler-test: pdf: with no file name was not refused as it should be:" >&2
+  echo "spooler-test: pdf: with no file name was not refused as it should be (status $status):" >&2
   cat "$work/stderr" >&2
   exit 1
 }

@@ -35,6 +35,8 @@ enum class AdifField : std::uint8_t {
   submode,
   notes,
   comment,
+  dxcc,
+  state,
   number,  // the field that KUNNAT_ADIF_FIELD names, when it is set
 };
 constexpr std::size_t adifFieldCount = static_cast<std::size_t>(AdifField::number) + 1;

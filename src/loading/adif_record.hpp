@@ -21,8 +21,10 @@ Text cp437FromAdif(std::string_view data);
 // neither says.
 Text bandText(std::string_view freq, std::string_view band);
 
-// The municipality number field: the named field when numberFieldSet, else NOTES, or COMMENT
-// where NOTES is missing or blank; leading blanks dropped.
+// The municipality number field, by the first rule that applies: the named field when
+// numberFieldSet; STATE when it is three digits and the record a contact with Finland or Åland
+// (DXCC 224 or 5, or with no DXCC a call that begins OF, OG, OH or OI); else NOTES, or COMMENT
+// where NOTES is missing or blank. Leading blanks dropped.
 Text numberText(const AdifRecord& record, bool numberFieldSet);
 
 // The whole record in the old layout, number (from numberText) in its number field and past it.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/printers/cups_library.hpp"
+#include "runtime/program_name.hpp"
 
 namespace kunnat::platform {
 
@@ -24,8 +25,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// The job's name when the sheet has no title.
-constexpr const char* untitledJob = "kunnat";
 // The most bytes a name holds in the spooler's protocol; a longer one fails the whole request.
 constexpr std::size_t nameLimit = 255;
 constexpr milliseconds statePollInterval{100};
@@ -142,7 +141,7 @@ ipp_t* queueRequest(const CupsLibrary& cups, ipp_op_t operation, const std::stri
 // blanks; cut, between two characters, to what a name may hold.
 std::string jobName(const Text& title) {
   std::string name = documentTitle(title);
-  if (name.empty()) return untitledJob;
+  if (name.empty()) return runtime::programName;
   if (name.size() > nameLimit) {
     std::size_t end = nameLimit;
     while ((static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;

@@ -115,11 +115,9 @@ TEST(SpoolerPrinter, RawJobReachesThePrinterByteForByte) {
   for (const std::string& setting : {std::string("queue:") + queue, std::string("queue:")}) {
     fs::remove(capture);
     ASSERT_EQ(setenv("LPDEST", queue, 1), 0);
-    const auto backend = printerBackendFromSettings(
-        [&](const char* name) {
-          return std::string_view(name) == "KUNNAT_PRINTER" ? setting.c_str() : nullptr;
-        },
-        "kunnat", support::longestSheetPage);
+    PrinterSetting chosen;
+    ASSERT_TRUE(choosePrinter(setting, chosen));
+    const auto backend = printerBackendFor(chosen, "kunnat", support::longestSheetPage);
     std::string reason;
     const auto failure = printThrough(*backend, bytes, &reason);
     unsetenv("LPDEST");
