@@ -207,38 +207,10 @@ class FileByteSource : public ByteSource {
   int fd_;
 };
 
-}  // namespace
-
-bool sameNameIgnoringCase(std::string_view typed, std::string_view onDisk) {
-  return foldTypedName(typed) == foldDiskName(onDisk);
-}
-
-std::string resolveHostPath(std::string_view typed, const DriveFolders& drives) {
-  if (typed.empty()) throw Failure(ErrorNumber::badFileNameOrNumber);
-  if (namesDevice(typed) || !isValidPath(typed)) throw Failure(ErrorNumber::badFileName);
-
-  std::string folder;
-  std::string_view rest = typed;
-  if (hasDriveLetter(typed)) {
-    const auto found = drives.find(upper(typed[0]));
-    if (found == drives.end() || found->second.empty()) throw Failure(ErrorNumber::pathNotFound);
-    const std::string& drive = found->second;
-    // The drive's folder is a folder of the path like any other: "D:" alone included. It was
-    // there at the start, but may have gone since.
-    struct stat status {};
-    const bool exists = ::stat(drive.c_str(), &status) == 0;
-    if (!exists || !S_ISDIR(status.st_mode)) {
-      throw Failure(!exists && errno == EACCES ? ErrorNumber::permissionDenied
-                                               : ErrorNumber::pathNotFound);
-    }
-    folder = drive;
-    rest.remove_prefix(2);
-  } else if (isSeparator(typed[0])) {
-    folder = "/";
-  }
-
-  const std::vector<std::string> names = splitNames(rest);
-  if (names.empty()) return folder.empty() ? "." : folder;
+// Each name looked up in the folder the one before it named ("" for the current folder): as it is
+// first, then without regard to letter case. The host path of the last; the failures of
+// resolveHostPath.
+std::string resolveNames(std::string folder, const std::vector<std::string>& names) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     const bool lastName = i + 1 == names.size();
     std::string candidate = joined(folder, names[i]);
@@ -256,8 +228,8 @@ std::string resolveHostPath(std::string_view typed, const DriveFolders& drives) 
   return folder;
 }
 
-std::unique_ptr<ByteSource> openHostFile(std::string_view typed, const DriveFolders& drives) {
-  const std::string path = resolveHostPath(typed, drives);
+// The regular file at a host path.
+std::unique_ptr<ByteSource> openResolved(const std::string& path) {
   // Looked at before opening, so a FIFO or a device is never opened at all.
   struct stat status {};
   if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
@@ -291,8 +263,65 @@ std::unique_ptr<ByteSource> openHostFile(std::string_view typed, const DriveFold
   return std::make_unique<FileByteSource>(fd);
 }
 
+}  // namespace
+
+bool sameNameIgnoringCase(std::string_view typed, std::string_view onDisk) {
+  return foldTypedName(typed) == foldDiskName(onDisk);
+}
+
+std::string resolveHostPath(std::string_view typed, const DriveFolders& drives) {
+  if (typed.empty()) throw Failure(ErrorNumber::badFileNameOrNumber);
+  if (namesDevice(typed) || !isValidPath(typed)) throw Failure(ErrorNumber::badFileName);
+
+  std::string folder;
+  std::string_view rest = typed;
+  if (hasDriveLetter(typed)) {
+    const auto found = drives.find(upper(typed[0]));
+    if (found == drives.end() || found->second.empty()) throw Failure(ErrorNumber::pathNotFound);
+    const std::string& drive = found->second;
+    // The drive's folder is a folder of the path like any other: "D:" alone included. It was
+    // there at the start, but may have gone since.
+    struct stat status {};
+    const bool exists = ::stat(drive.c_str(), &status) == 0;
+    if (!exists || !S_ISDIR(status.st_mode)) {
+      throw Failure(!exists && errno == EACCES ? ErrorNumber::permissionDenied
+                                               : ErrorNumber::pathNotFound);
+    }
+    folder = drive;
+    rest.remove_prefix(2);
+  } else if (isSeparator(typed[0])) {
+    folder = "/";
+  }
+
+  const std::vector<std::string> names = splitNames(rest);
+  if (names.empty()) return folder.empty() ? "." : folder;
+  return resolveNames(std::move(folder), names);
+}
+
+std::unique_ptr<ByteSource> openHostFile(std::string_view typed, const DriveFolders& drives) {
+  return openResolved(resolveHostPath(typed, drives));
+}
+
 std::unique_ptr<ByteSource> HostFiles::open(std::string_view path) {
   return openHostFile(path, drives_);
+}
+
+std::unique_ptr<ByteSource> HostFiles::openDataFile(std::string_view name) {
+  Failure notFound(ErrorNumber::fileNotFound);
+  for (const std::string& folder : dataFolders_) {
+    try {
+      return openResolved(resolveNames(folder == "." ? "" : folder, {std::string(name)}));
+    } catch (const Failure& failure) {
+      // Only a folder without the file sends the search on; a file there that cannot be read
+      // is the one meant.
+      if (failure.number() != ErrorNumber::fileNotFound &&
+          failure.number() != ErrorNumber::pathNotFound) {
+        throw;
+      }
+      notFound = failure;
+    }
+  }
+  throw notFound;
 }
 
 }  // namespace kunnat::platform
