@@ -6,8 +6,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "runtime/program_name.hpp"
+
 namespace kunnat {
 namespace {
+
+using runtime::programName;
 
 constexpr const char* usage =
     "Usage: kunnat [--help | --version]\n"
@@ -50,7 +54,7 @@ constexpr const char* usage =
 // A full disk or a closed pipe must not pass for a printed answer.
 int flushed() {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-  std::fprintf(stderr, "kunnat: write error: %s\n", std::strerror(errno));
+  std::fprintf(stderr, "%s: write error: %s\n", programName, std::strerror(errno));
   return 1;
 }
 
@@ -65,13 +69,13 @@ std::optional<int> handleCommandLine(int argc, char** argv) {
       return flushed();
     }
     if (argument == "--version") {
-      std::printf("kunnat %s\n", KUNNAT_VERSION);
+      std::printf("%s %s\n", programName, KUNNAT_VERSION);
       return flushed();
     }
     if (argument.size() > 1 && argument[0] == '-') {
-      std::fprintf(stderr, "kunnat: unrecognized option '%s'\n", argv[i]);
+      std::fprintf(stderr, "%s: unrecognized option '%s'\n", programName, argv[i]);
     } else {
-      std::fprintf(stderr, "kunnat: extra operand '%s'\n", argv[i]);
+      std::fprintf(stderr, "%s: extra operand '%s'\n", programName, argv[i]);
     }
     std::fputs(usage, stderr);
     return 2;

@@ -8,7 +8,9 @@
 #include <optional>
 
 #include "loading/log_record.hpp"
+#include "runtime/text/control_bytes.hpp"
 #include "runtime/text/cp437.hpp"
+#include "runtime/text/utf8.hpp"
 
 namespace kunnat::loading {
 
@@ -63,15 +65,9 @@ constexpr std::string_view noBand = "   ";
 constexpr std::string_view finlandDxcc = "224";
 constexpr std::string_view alandDxcc = "5";
 
-std::string_view trimBlanks(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(' ');
-  if (start == std::string_view::npos) return {};
-  return text.substr(start, text.find_last_not_of(' ') - start + 1);
-}
-
 // A decimal number of MHz ("14.074") in Hz; std::nullopt for anything else.
 std::optional<std::uint64_t> frequencyHz(std::string_view text) {
-  text = trimBlanks(text);
+  text = runtime::trimBlanks(text);
   const std::size_t point = text.find('.');
   const std::string_view whole = text.substr(0, point);
   const std::string_view fraction =
@@ -90,41 +86,6 @@ std::optional<std::uint64_t> frequencyHz(std::string_view text) {
     hz += scale * static_cast<std::uint64_t>(c - '0');
   }
   return hz;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view upperB) {
-  if (a.size() != upperB.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const char c = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
-    if (c != upperB[i]) return false;
-  }
-  return true;
-}
-
-// The length of the UTF-8 sequence at the start of bytes and its character; 0 when malformed.
-std::size_t decodeUtf8(std::string_view bytes, char32_t& character) {
-  const auto lead = static_cast<std::uint8_t>(bytes[0]);
-  std::size_t length = 0;
-  char32_t least = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, least = 0x80, character = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, least = 0x800, character = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, least = 0x10000, character = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (bytes.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<std::uint8_t>(bytes[i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    character = (character << 6) | (next & 0x3F);
-  }
-  if (character < least || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) {
-    return 0;
-  }
-  return length;
 }
 
 // The text cut or filled with blanks to the field's width, in the field's columns; the columns
@@ -153,16 +114,16 @@ void appendDate(Text& out, std::string_view date) {
 // the municipality number: DXCC 224 or 5, or with no DXCC a call of their prefixes OF, OG, OH or
 // OI (OJ0 is Market Reef, an entity of its own). std::nullopt for any other record.
 std::optional<std::string_view> finnishState(const AdifRecord& record) {
-  const std::string_view state = trimBlanks(record.value(AdifField::state));
+  const std::string_view state = runtime::trimBlanks(record.value(AdifField::state));
   if (state.size() != 3 || state.find_first_not_of("0123456789") != std::string_view::npos) {
     return std::nullopt;
   }
-  const std::string_view dxcc = trimBlanks(record.value(AdifField::dxcc));
+  const std::string_view dxcc = runtime::trimBlanks(record.value(AdifField::dxcc));
   if (!dxcc.empty()) {
     const std::string_view entity = dxcc.substr(std::min(dxcc.find_first_not_of('0'), dxcc.size()));
     return entity == finlandDxcc || entity == alandDxcc ? std::optional(state) : std::nullopt;
   }
-  const std::string_view call = trimBlanks(record.value(AdifField::call));
+  const std::string_view call = runtime::trimBlanks(record.value(AdifField::call));
   const bool finnishCall = call.size() >= 2 && (call[0] == 'O' || call[0] == 'o') &&
                            std::string_view("FGHIfghi").find(call[1]) != std::string_view::npos;
   return finnishCall ? std::optional(state) : std::nullopt;
@@ -176,16 +137,17 @@ Text cp437FromAdif(std::string_view data) {
   while (!data.empty()) {
     const auto byte = static_cast<std::uint8_t>(data[0]);
     if (byte < 0x80) {
-      text.push_back(byte < 0x20 || byte == 0x7F ? ' ' : static_cast<char>(byte));
+      text.push_back(runtime::controlByte::isControl(byte) ? ' ' : static_cast<char>(byte));
       data.remove_prefix(1);
       continue;
     }
-    char32_t character = 0;
-    const std::size_t length = decodeUtf8(data, character);
+    const runtime::Utf8Sequence sequence = runtime::decodeUtf8(data);
+    const bool whole = sequence.kind == runtime::Utf8Sequence::Kind::character;
     const std::optional<std::uint8_t> glyph =
-        length > 0 ? runtime::cp437FromUnicode(character) : std::nullopt;
+        whole ? runtime::cp437FromUnicode(sequence.character) : std::nullopt;
     text.push_back(glyph ? static_cast<char>(*glyph) : '?');
-    data.remove_prefix(length > 0 ? length : 1);
+    // A malformed sequence is one "?" a byte, so no good character after it is lost.
+    data.remove_prefix(whole ? sequence.length : 1);
   }
   return text;
 }
@@ -196,9 +158,9 @@ Text bandText(std::string_view freq, std::string_view band) {
       if (*hz >= b.lowHz && *hz <= b.highHz) return Text(b.label);
     }
   }
-  band = trimBlanks(band);
+  band = runtime::trimBlanks(band);
   for (const Band& b : bands) {
-    if (sameIgnoringCase(band, b.name)) return Text(b.label);
+    if (runtime::equalsIgnoringCase(band, b.name)) return Text(b.label);
   }
   return Text(noBand);
 }
@@ -228,7 +190,7 @@ Text logRecordFrom(const AdifRecord& record, std::string_view number) {
   appendField(out, logRecord::received, record, AdifField::rstRcvd);
   appendFitted(out, logRecord::band,
                bandText(record.value(AdifField::freq), record.value(AdifField::band)));
-  const bool submode = !trimBlanks(record.value(AdifField::submode)).empty();
+  const bool submode = !runtime::trimBlanks(record.value(AdifField::submode)).empty();
   appendField(out, logRecord::mode, record, submode ? AdifField::submode : AdifField::mode);
   out.resize(static_cast<std::size_t>(logRecord::number.start - 1), ' ');
   out.append(number);

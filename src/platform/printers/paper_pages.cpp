@@ -4,12 +4,14 @@
 #include <cassert>
 #include <cmath>
 
+#include "runtime/text/control_bytes.hpp"
+
 namespace kunnat::platform {
 namespace {
 
-constexpr std::uint8_t carriageReturn = 0x0D;
-constexpr std::uint8_t lineFeed = 0x0A;
-constexpr std::uint8_t backspace = 0x08;
+using runtime::controlByte::backspace;
+using runtime::controlByte::carriageReturn;
+using runtime::controlByte::lineFeed;
 
 constexpr double a4Width = 210 / 25.4 * 72;
 constexpr double a4Height = 297 / 25.4 * 72;
@@ -45,7 +47,7 @@ int leftMarginColumns(const PaperLayout& layout, double columnWidth) {
 PaperPages::PaperPages(int linesPerPage) : linesPerPage_(linesPerPage) { assert(linesPerPage > 0); }
 
 void PaperPages::put(std::uint8_t byte) {
-  if (byte >= 0x20) {
+  if (byte >= runtime::controlByte::space) {
     print(byte);
   } else if (byte == carriageReturn) {
     column_ = 0;

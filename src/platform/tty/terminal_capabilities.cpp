@@ -10,6 +10,7 @@
 #include "runtime/keyboard/key_decoder.hpp"
 #include "runtime/keyboard/key_table.hpp"
 #include "runtime/output/screen.hpp"
+#include "runtime/text/control_bytes.hpp"
 
 // clang-format off
 #include <curses.h>
@@ -144,8 +145,8 @@ TerminalCapabilities fromLoadedEntry(std::string_view term) {
 
 const std::string& TerminalCapabilities::cursorAddress(int row, int column) const {
   assert(row >= 1 && row <= screenRows && column >= 1 && column <= screenColumns);
-  if (cursorAddresses_.empty()) cursorAddresses_.resize(screenRows * screenColumns);
-  std::string& move = cursorAddresses_[(row - 1) * screenColumns + (column - 1)];
+  if (cursorAddresses_.empty()) cursorAddresses_.resize(runtime::screenCells);
+  std::string& move = cursorAddresses_[runtime::cellIndex(row, column)];
   if (move.empty()) move = expand(cursorAddressPattern, row - 1, column - 1);
   return move;
 }
@@ -167,7 +168,7 @@ const std::string& TerminalCapabilities::rightMove(int count) const {
 }
 
 std::string TerminalCapabilities::repeat(char byte, int count) const {
-  assert(byte >= 0x20 && byte < 0x7f && count >= 1);
+  assert(runtime::controlByte::isPrintableAscii(static_cast<std::uint8_t>(byte)) && count >= 1);
   return expand(repeatPattern, byte, count);
 }
 

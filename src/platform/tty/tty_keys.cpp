@@ -49,30 +49,32 @@ TtyKeySource::TtyKeySource(int inputFd, int resizeFd, Clock& clock, KeyDecoderOp
       gate_(gate) {}
 
 std::optional<Text> TtyKeySource::next(bool block) {
-  int dropped = 0;
-  const auto tellDropped = [&] {
-    if (dropped > 0) gate_->keysDropped(dropped);
-    dropped = 0;
-  };
   for (;;) {
     readAvailable();
+    // Before the resize that may end the notice: these keys were typed while it stood.
+    if (gate_ != nullptr && gate_->screenHidden()) dropDecoded();
     if (resizeWaiting()) {
-      tellDropped();
       if (block) drainResize();
       return Text{};
     }
-    std::optional<Text> keyText = decoder_.take(clock_.now());
-    // At the end nothing more can follow a pending Esc: resolve it now.
-    if (!keyText && ended_) keyText = decoder_.take(KeyDecoder::TimePoint::max());
-    if (keyText && gate_ != nullptr && gate_->screenHidden()) {
-      ++dropped;
-      continue;
-    }
-    tellDropped();
+    std::optional<Text> keyText = takeDecoded();
     if (keyText || ended_) return keyText;
     if (!block) return Text{};
     if (waitForInput()) return Text{};
   }
+}
+
+std::optional<Text> TtyKeySource::takeDecoded() {
+  if (std::optional<Text> keyText = decoder_.take(clock_.now())) return keyText;
+  // At the end nothing more can follow a pending Esc: resolve it now.
+  if (ended_) return decoder_.take(KeyDecoder::TimePoint::max());
+  return std::nullopt;
+}
+
+void TtyKeySource::dropDecoded() {
+  int count = 0;
+  while (takeDecoded()) ++count;
+  if (count > 0) gate_->keysDropped(count);
 }
 
 void TtyKeySource::discardWaiting() {

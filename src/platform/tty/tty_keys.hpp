@@ -23,10 +23,10 @@ class TtyKeySource : public runtime::KeySource {
   TtyKeySource(int inputFd, int resizeFd, runtime::Clock& clock, runtime::KeyDecoderOptions options,
                std::function<void(bool)> useKeyboardProtocol = {}, KeyGate* gate = nullptr);
 
-  // Keys typed while nobody asks stay in the terminal's buffer until the next call. A resize or
-  // continue not yet seen comes before any key (the empty text; drained only when blocking), so
-  // that the display knows the window's size first; while the gate says the screen is hidden,
-  // keys are dropped and the gate told how many.
+  // Keys typed while nobody asks stay in the terminal's buffer until the next call. While the gate
+  // says the screen is hidden, every key that comes is dropped and the gate told how many. A
+  // resize or continue not yet seen comes before any key still waiting (the empty text; taken
+  // only when blocking), so that the display knows the window's size first.
   std::optional<runtime::Text> next(bool block) override;
   // Drops the decoded keys and, by tcflush, what the terminal holds unread.
   void discardWaiting() override;
@@ -37,6 +37,10 @@ class TtyKeySource : public runtime::KeySource {
   void readAvailable();
   // Blocks until input, the Esc deadline or a signal; true when it was a resize or a continue.
   bool waitForInput();
+  // The next key the decoder has ready, a pending Esc resolved once the input has ended.
+  std::optional<runtime::Text> takeDecoded();
+  // Drops every key the decoder has ready and tells the gate how many.
+  void dropDecoded();
   bool resizeWaiting();
   void drainResize();
 

@@ -19,6 +19,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cerrno>
@@ -53,6 +54,8 @@ struct TtySession::State {
   // is popped while the program is stopped).
   std::atomic<bool> keyboardProtocolWanted{false};
   std::atomic<bool> keyboardProtocolPushed{false};
+  // The alternate signal stack set up for the session, if it set one up.
+  std::unique_ptr<char[]> alternateStack;
 };
 
 namespace {
@@ -211,12 +214,34 @@ void onTerminate() {
   std::abort();
 }
 
+// A stack overflow leaves the fault's handler no stack to run on, so every handler here runs on an
+// alternate one. One already set up (a sanitizer's) is used as it is.
+void setUpAlternateStack(TtySession::State& state) {
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
+  const std::size_t size = std::max<std::size_t>(SIGSTKSZ, 64 * 1024);
+  state.alternateStack = std::make_unique<char[]>(size);
+  stack_t mine{};
+  mine.ss_sp = state.alternateStack.get();
+  mine.ss_size = size;
+  if (::sigaltstack(&mine, nullptr) != 0) state.alternateStack.reset();
+}
+
+void takeDownAlternateStack(TtySession::State& state) {
+  if (!state.alternateStack) return;
+  stack_t off{};
+  off.ss_flags = SS_DISABLE;
+  ::sigaltstack(&off, nullptr);
+  state.alternateStack.reset();
+}
+
 void install(int signal, struct sigaction action) {
   struct sigaction previous {};
   ::sigaction(signal, nullptr, &previous);
   // An ignored signal (nohup's SIGHUP) stays ignored: a handler would end the program on it.
   if (previous.sa_handler == SIG_IGN && !(previous.sa_flags & SA_SIGINFO)) return;
   sigemptyset(&action.sa_mask);
+  action.sa_flags |= SA_ONSTACK;
   ::sigaction(signal, &action, &previousActions[signal]);
   handlerInstalled[signal] = true;
 }
@@ -295,6 +320,7 @@ TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& ca
   TtySession::State* expected = nullptr;
   [[maybe_unused]] const bool first = activeSession.compare_exchange_strong(expected, &state);
   assert(first && "only one TtySession at a time");
+  setUpAlternateStack(state);
   installHandlers();
 
   if (state.inputIsTerminal) {
@@ -317,6 +343,7 @@ TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& ca
 TtySession::~TtySession() {
   restore();
   removeHandlers();
+  takeDownAlternateStack(*state_);
   activeSession.store(nullptr);
   for (int fd : state_->resizePipe) {
     if (fd >= 0) ::close(fd);

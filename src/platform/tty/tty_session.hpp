@@ -3,7 +3,8 @@
 // keyboard input, the alternate screen, keypad mode, a hidden cursor, and on xterm-like terminals
 // the extended key reports and, where the terminal offers it, the kitty keyboard protocol. It
 // restores on destruction, on every catchable signal that would end the process (which then ends
-// by that signal), a crash and std::terminate. It draws nothing and reads no keys.
+// by that signal), a crash (a stack overflow too: the handlers have a stack of their own) and
+// std::terminate. It draws nothing and reads no keys.
 #pragma once
 
 #include <memory>

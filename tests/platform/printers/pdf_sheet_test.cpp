@@ -36,14 +36,6 @@ std::string output(const std::string& command) {
   return out;
 }
 
-std::string utf8Of(const std::string& cp437) {
-  std::string out;
-  for (const char c : cp437) {
-    runtime::appendUtf8(out, runtime::cp437Glyph(static_cast<std::uint8_t>(c)));
-  }
-  return out;
-}
-
 // Lines without trailing blanks, and no empty lines at the head or the foot of a page, which
 // pdftotext does not give back.
 void tidy(std::vector<std::string>& lines) {
@@ -97,7 +89,7 @@ Pages sheetText(const MemoryPrinterBackend& printed) {
   for (std::size_t p = 0; p + 1 < starts.size(); ++p) {
     std::vector<std::string> lines =
         split(printed.bytes.substr(starts[p], starts[p + 1] - starts[p]), "\r\n");
-    for (std::string& line : lines) line = utf8Of(line);
+    for (std::string& line : lines) line = runtime::utf8FromCp437(line);
     tidy(lines);
     result.push_back(std::move(lines));
   }
@@ -236,8 +228,7 @@ TEST(PdfSheet, EveryByteValueInNamesAndTitleRendersAsItsGlyph) {
     for (const std::string& line : page) text += line + "\n";
   }
   for (int b = 0x21; b < 0xFF; ++b) {
-    std::string glyph;
-    runtime::appendUtf8(glyph, runtime::cp437Glyph(static_cast<std::uint8_t>(b)));
+    const std::string glyph = runtime::utf8FromCp437(std::string(1, static_cast<char>(b)));
     EXPECT_NE(text.find(glyph), std::string::npos) << "byte " << b;
   }
 }

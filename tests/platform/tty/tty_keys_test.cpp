@@ -127,10 +127,11 @@ struct FakeGate : KeyGate {
 TEST_F(TtyKeys, AResizeComesBeforeKeysAndKeysAreDroppedWhileTheScreenIsHidden) {
   FakeGate gate;
   TtyKeySource source(slave, resize[0], clock, {}, {}, &gate);
+  const auto resized = [&] { ASSERT_EQ(::write(resize[1], "w", 1), 1); };
   type("a");
   settle();
-  ASSERT_EQ(::write(resize[1], "w", 1), 1);
-  // The display must learn the new size before a key typed meanwhile acts; only a blocking call
+  resized();
+  // The display learns the new size before a key typed meanwhile acts; only a blocking call
   // takes the resize.
   EXPECT_EQ(source.next(false), Text{});
   EXPECT_EQ(source.next(true), Text{});
@@ -138,22 +139,32 @@ TEST_F(TtyKeys, AResizeComesBeforeKeysAndKeysAreDroppedWhileTheScreenIsHidden) {
   type("b\x1b[2~");
   settle();
   EXPECT_EQ(source.next(false), Text{});
-  EXPECT_EQ(gate.drops, std::vector<int>{3});
+  EXPECT_EQ(gate.drops, std::vector<int>{3}) << "a, b and Ins";
 
   // A blocking wait drops what comes and goes on waiting, until the next resize.
+  gate.drops.clear();
   std::thread events([&] {
     type("cd");
     std::this_thread::sleep_for(100ms);
-    ASSERT_EQ(::write(resize[1], "w", 1), 1);
+    resized();
   });
   EXPECT_EQ(source.next(true), Text{});
   events.join();
   int dropped = 0;
   for (int count : gate.drops) dropped += count;
-  EXPECT_EQ(dropped, 5) << "c and d arrive together or apart";
-  gate.hidden = false;
+  EXPECT_EQ(dropped, 2) << "c and d, together or apart";
+
+  // Keys typed before the resize that ends the notice is seen were typed while it stood.
+  gate.drops.clear();
   type("e");
-  EXPECT_EQ(source.next(true), Text("e"));
+  settle();
+  resized();
+  EXPECT_EQ(source.next(false), Text{});
+  EXPECT_EQ(gate.drops, std::vector<int>{1});
+  EXPECT_EQ(source.next(true), Text{});
+  gate.hidden = false;
+  type("f");
+  EXPECT_EQ(source.next(true), Text("f"));
 }
 
 TEST_F(TtyKeys, KeysTypedMeanwhileWaitInOrder) {
