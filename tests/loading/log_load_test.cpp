@@ -152,6 +152,7 @@ TEST_F(LogLoadTest, LogThatCannotBeOpenedIsNamedFittedAndRestartsAfterAKey) {
     EXPECT_EQ(rowOf(fresh.screen, 11), c.row11) << c.path;
     EXPECT_EQ(rowOf(fresh.screen, 20), Text(34, ' ') + "<< Enter >>");
     EXPECT_EQ(fresh.keys.waiting(), 1u);  // one key, whichever, was waited for
+    EXPECT_TRUE(fresh.notices.lines().empty()) << "a typed path is not looked for elsewhere";
   }
 }
 
