@@ -16,15 +16,16 @@
 #include "runtime/output/output_device.hpp"
 #include "runtime/output/screen.hpp"
 #include "runtime/text/cp437.hpp"
+#include "support/platform/string_sink.hpp"
 
 namespace {
 
 using namespace kunnat::runtime;
 using kunnat::platform::loadTerminalCapabilities;
-using kunnat::platform::StringSink;
 using kunnat::platform::TerminalCapabilities;
 using kunnat::platform::TerminalSize;
 using kunnat::platform::TtyDisplay;
+using kunnat::support::StringSink;
 
 // The main menu as the program draws it, with a log path typed.
 void drawMenu(Screen& screen) {

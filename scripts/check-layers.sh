@@ -28,6 +28,7 @@ allowed_for() {
     tests/loading/*) echo "runtime loading support" ;;
     tests/reports/*) echo "runtime loading reports support" ;;
     tests/menu/*)    echo "runtime loading reports menu support" ;;
+    tests/support/platform/*) echo "runtime platform support" ;;
     tests/support/*) echo "runtime support" ;;
     tests/e2e/*)     echo "support e2e" ;;
     bench/* | fuzz/*) echo "runtime platform loading reports menu support e2e" ;;
