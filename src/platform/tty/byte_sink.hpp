@@ -39,7 +39,7 @@ class FdSink : public ByteSink {
 
 class StringSink : public ByteSink {
  public:
-  void write(std::string_view bytes) override { this->bytes.append(bytes); }
+  void write(std::string_view written) override { bytes.append(written); }
   std::optional<TerminalSize> terminalSize() const override { return size; }
   std::string bytes;
   std::optional<TerminalSize> size;

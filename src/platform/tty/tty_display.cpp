@@ -253,12 +253,12 @@ void TtyDisplay::drawCells(std::string& out, const Screen& screen) {
       if (clearRestOfRow(out, screen, row, column)) break;
       moveTo(out, row, column);
       setAttribute(out, cell.attribute);
-      const int last = column + repeatCell(out, screen, row, column, skipLastCell) - 1;
-      for (int sent = column; sent <= last; ++sent) {
+      const int lastSent = column + repeatCell(out, screen, row, column, skipLastCell) - 1;
+      for (int sent = column; sent <= lastSent; ++sent) {
         shown_[index + sent - column] = cell;
         unknown_[index + sent - column] = false;
       }
-      column = last;
+      column = lastSent;
       if (column == screenColumns) {
         // Terminals differ on where the cursor stands after the last column.
         cursorRow_ = 0;
