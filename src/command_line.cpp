@@ -6,8 +6,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "runtime/program_name.hpp"
+
 namespace kunnat {
 namespace {
+
+using runtime::programName;
 
 constexpr const char* usage =
     "Usage: kunnat [--help | --version]\n"
@@ -15,9 +19,12 @@ constexpr const char* usage =
     "the logging program: on the screen or as a log sheet on the printer. Without arguments it\n"
     "starts the full-screen program.\n"
     "\n"
-    "Files: the municipality files OHC0.DAT to OHC9.DAT are read from the current directory;\n"
-    "the log is the file whose path is typed at menu command 1. Examples of both are installed\n"
-    "in share/kunnat/ (/usr/share/kunnat/ from the package).\n"
+    "Files: each municipality file, OHC0.DAT to OHC9.DAT, is read from the first of these\n"
+    "folders that has it: the current folder; $XDG_DATA_HOME/kunnat (default\n"
+    "~/.local/share/kunnat); each folder of $XDG_DATA_DIRS (default /usr/local/share:/usr/share)\n"
+    "with /kunnat after it. The log is the file whose path is typed at menu command 1, from the\n"
+    "current folder. Examples of both are installed in share/kunnat/ (/usr/share/kunnat/ from\n"
+    "the package).\n"
     "\n"
     "The log is told by its content. An ADIF log (.adi) is read whole: a file whose first\n"
     "character, after a UTF-8 byte-order mark and blanks, is '<', or that has <EOH> before its\n"
@@ -34,7 +41,8 @@ constexpr const char* usage =
     "                          (default /dev/lp0)\n"
     "  KUNNAT_PRINTER_FORMAT   raw or pdf: what a queue is sent (default: raw bytes to a\n"
     "                          queue without a driver, a PDF to every other)\n"
-    "  KUNNAT_PAPER            a4 or letter, for a PDF (default A4, or the queue's paper)\n"
+    "  KUNNAT_PAPER            a4 or letter, for a PDF and a queue's job (default A4, or the\n"
+    "                          queue's paper)\n"
     "  KUNNAT_PRINTER_TIMEOUT  whole seconds (1 to 3600) without progress before the\n"
     "                          printer is off line (30)\n"
     "  KUNNAT_DRIVE_<letter>   the folder a drive letter in a typed path stands for\n"
@@ -47,7 +55,7 @@ constexpr const char* usage =
 // A full disk or a closed pipe must not pass for a printed answer.
 int flushed() {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-  std::fprintf(stderr, "kunnat: write error: %s\n", std::strerror(errno));
+  std::fprintf(stderr, "%s: write error: %s\n", programName, std::strerror(errno));
   return 1;
 }
 
@@ -62,13 +70,13 @@ std::optional<int> handleCommandLine(int argc, char** argv) {
       return flushed();
     }
     if (argument == "--version") {
-      std::printf("kunnat %s\n", KUNNAT_VERSION);
+      std::printf("%s %s\n", programName, KUNNAT_VERSION);
       return flushed();
     }
     if (argument.size() > 1 && argument[0] == '-') {
-      std::fprintf(stderr, "kunnat: unrecognized option '%s'\n", argv[i]);
+      std::fprintf(stderr, "%s: unrecognized option '%s'\n", programName, argv[i]);
     } else {
-      std::fprintf(stderr, "kunnat: extra operand '%s'\n", argv[i]);
+      std::fprintf(stderr, "%s: extra operand '%s'\n", programName, argv[i]);
     }
     std::fputs(usage, stderr);
     return 2;

@@ -30,6 +30,7 @@
 #include "reports/printed_sheet.hpp"
 #include "runtime/failure.hpp"
 #include "runtime/keyboard/key_decoder.hpp"
+#include "runtime/program_name.hpp"
 
 using namespace kunnat::platform;
 using kunnat::runtime::Console;
@@ -40,15 +41,26 @@ using kunnat::runtime::KeySource;
 using kunnat::runtime::Notices;
 using kunnat::runtime::Printer;
 using kunnat::runtime::ProgramExit;
+using kunnat::runtime::programName;
 using kunnat::runtime::Screen;
 
 namespace {
 
+// One line on standard error, headed by the program's name. Plain writes: it also tells that
+// memory ran out.
+void tell(const char* line) {
+  std::fputs(programName, stderr);
+  std::fputs(": ", stderr);
+  std::fputs(line, stderr);
+  std::fputc('\n', stderr);
+}
+
 // Told only once the terminal is given back, so nothing is written while the screen is in use.
-void tellAtEnd(const Notices& notices, const PrinterFaultLog& log) {
-  for (const std::string& line : notices.lines())
-    std::fprintf(stderr, "kunnat: %s\n", line.c_str());
-  for (const std::string& fault : log.faults()) std::fprintf(stderr, "kunnat: %s\n", fault.c_str());
+// The printer's end of the run comes first: a cancel tried once more may have something to tell.
+void tellAtEnd(const Notices& notices, PrinterFaultLog& printer) {
+  printer.finish();
+  for (const std::string& line : notices.lines()) tell(line.c_str());
+  for (const std::string& line : printer.lines()) tell(line.c_str());
 }
 
 }  // namespace
@@ -67,7 +79,7 @@ int main(int argc, char** argv) {
   try {
     settings = settingsFrom([](const char* name) -> const char* { return std::getenv(name); });
   } catch (const BadSetting& bad) {
-    std::fprintf(stderr, "kunnat: %s\n", bad.what());
+    tell(bad.what());
     return 2;
   }
   const bool keyboardIn = isatty(STDIN_FILENO) == 1;
@@ -109,11 +121,12 @@ int main(int argc, char** argv) {
     keys = std::make_unique<PipeKeySource>(STDIN_FILENO);
   }
 
-  PrinterFaultLog printerBackend(printerBackendFor(settings.printer, "kunnat " KUNNAT_VERSION,
-                                                   kunnat::reports::longestSheetPage),
-                                 printerName(settings.printer));
+  PrinterFaultLog printerBackend(
+      printerBackendFor(settings.printer, std::string(programName) + " " + KUNNAT_VERSION,
+                        kunnat::reports::longestSheetPage),
+      printerName(settings.printer));
   Printer printer(printerBackend);
-  HostFiles files(settings.drives);
+  HostFiles files(settings.drives, settings.dataFolders);
   Screen screen;
   Notices notices;
   Console console{screen, display, *keys, clock, files, notices};
@@ -132,12 +145,12 @@ int main(int argc, char** argv) {
     // Redirected input used up in an entry ends here (no other failure is left unhandled).
     giveBackTerminal();
     tellAtEnd(notices, printerBackend);
-    std::fprintf(stderr, "kunnat: %s\n", failure.what());
+    tell(failure.what());
     return 1;
   } catch (const std::bad_alloc&) {
     // No screen step is worth trying without memory; the terminal is given back all the same.
     session.reset();
-    std::fputs("kunnat: out of memory\n", stderr);
+    tell("out of memory");
     return 1;
   }
   giveBackTerminal();

@@ -17,8 +17,15 @@ enum class ItemsEnd {
   notOpened,    // the missing-file message was shown and a key waited for
 };
 
+// Where a file is looked for.
+enum class FilePlace {
+  typedPath,    // the path as typed, from the current folder
+  dataFolders,  // a bare name, in each of the console's data folders until one has it
+};
+
 // Opens the file that path names and gives its items to take, in order, while take returns true.
-ItemsEnd readItems(runtime::Console& console, std::string_view path,
+// A data file that no data folder has is also told at the end, with the folders looked in.
+ItemsEnd readItems(runtime::Console& console, std::string_view path, FilePlace place,
                    const std::function<bool(runtime::Text&&)>& take);
 
 }  // namespace kunnat::loading

@@ -35,7 +35,7 @@ void loadLog(runtime::Console& console, ProgramState& state) {
     return;
   }
   int itemsRead = 0;
-  const ItemsEnd end = readItems(console, state.logPath, [&](Text&& item) {
+  const ItemsEnd end = readItems(console, state.logPath, FilePlace::typedPath, [&](Text&& item) {
     if (belongsToDistrict(item, state.districtDigit) && state.keptCount < logSlots) {
       if (runtime::textLength(item) > keptRecordLength)
         item = runtime::left(item, keptRecordLength);

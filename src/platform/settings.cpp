@@ -149,6 +149,9 @@ Settings settingsFrom(const Environment& environment) {
       throw BadSetting(row.name + ": '" + shown(value) + "' " + refused.reason);
     }
   }
+  // The XDG rules take any value: what they cannot use, a relative path, they pass over.
+  settings.dataFolders = dataFolders(
+      {environment("XDG_DATA_HOME"), environment("XDG_DATA_DIRS"), environment("HOME")});
   return settings;
 }
 

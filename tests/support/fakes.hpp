@@ -14,6 +14,7 @@
 
 #include "runtime/console.hpp"
 #include "runtime/failure.hpp"
+#include "runtime/files/text_file.hpp"
 #include "runtime/output/printer.hpp"
 
 namespace kunnat::support {
@@ -66,6 +67,20 @@ class FakeClock : public runtime::Clock {
   std::chrono::steady_clock::time_point now_{};
 };
 
+// Bytes held in memory, handed out at most chunk bytes per read, so that tests can put block
+// boundaries anywhere.
+class MemoryByteSource : public runtime::ByteSource {
+ public:
+  explicit MemoryByteSource(std::string_view bytes, std::size_t chunk = runtime::textFileBlockSize)
+      : bytes_(bytes), chunk_(chunk == 0 ? 1 : chunk) {}
+  std::size_t read(std::uint8_t* buffer, std::size_t size) override;
+
+ private:
+  std::string bytes_;
+  std::size_t chunk_;
+  std::size_t offset_ = 0;
+};
+
 // Data files by exact name; any other name is not found (53), an empty one is refused (52).
 // Counts the files still open, so a test can see that a load closes what it opened.
 class MemoryFiles : public runtime::DataFiles {
@@ -74,7 +89,12 @@ class MemoryFiles : public runtime::DataFiles {
   std::string write(std::string_view name, std::string_view bytes);
   void remove(std::string_view name);
   std::unique_ptr<runtime::ByteSource> open(std::string_view path) override;
+  // The data files are the same files by name; these are only the folders they are said to be
+  // looked for in.
+  std::vector<std::string> dataFolders() const override { return folders; }
   int openCount() const { return *openCount_; }
+
+  std::vector<std::string> folders{"."};
 
  private:
   std::map<std::string, std::string, std::less<>> files_;

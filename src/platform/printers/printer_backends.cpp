@@ -51,7 +51,7 @@ std::unique_ptr<PrinterBackend> printerBackendFor(const PrinterSetting& setting,
     case PrinterSetting::Kind::queue:
       return std::make_unique<SpoolerPrinterBackend>(
           setting.target, SpoolerFormat{setting.format, setting.paper, creator, longestPage},
-          std::chrono::seconds(3), setting.timeout);
+          defaultSettleTime, setting.timeout);
     case PrinterSetting::Kind::pdfFile:
       return std::make_unique<PdfFilePrinterBackend>(
           setting.target,

@@ -12,13 +12,13 @@
 #include <string_view>
 
 #include "platform/printers/paper_pages.hpp"
+#include "platform/printers/printer_timeout.hpp"
 #include "platform/printers/spooler_printer.hpp"
 #include "runtime/output/printer.hpp"
 
 namespace kunnat::platform {
 
 constexpr const char* defaultPrinterDevice = "/dev/lp0";
-constexpr std::chrono::milliseconds defaultPrinterTimeout = std::chrono::seconds(30);
 
 struct PrinterSetting {
   enum class Kind { device, queue, pdfFile };

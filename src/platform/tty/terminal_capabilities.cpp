@@ -145,8 +145,8 @@ TerminalCapabilities fromLoadedEntry(std::string_view term) {
 
 const std::string& TerminalCapabilities::cursorAddress(int row, int column) const {
   assert(row >= 1 && row <= screenRows && column >= 1 && column <= screenColumns);
-  if (cursorAddresses_.empty()) cursorAddresses_.resize(screenRows * screenColumns);
-  std::string& move = cursorAddresses_[(row - 1) * screenColumns + (column - 1)];
+  if (cursorAddresses_.empty()) cursorAddresses_.resize(runtime::screenCells);
+  std::string& move = cursorAddresses_[runtime::cellIndex(row, column)];
   if (move.empty()) move = expand(cursorAddressPattern, row - 1, column - 1);
   return move;
 }

@@ -54,7 +54,7 @@ class TtyDisplay : public runtime::Display, public KeyGate {
   static constexpr int maxBellsPerPresent = 8;
 
  private:
-  static constexpr int cellCount = runtime::screenRows * runtime::screenColumns;
+  static constexpr int cellCount = runtime::screenCells;
   // How an attribute byte is drawn on this terminal.
   struct Look {
     int foreground = 0;

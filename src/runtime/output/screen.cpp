@@ -33,7 +33,7 @@ void Screen::endLine() { advanceLine(); }
 void Screen::putByte(std::uint8_t byte) {
   auto glyph = [this](std::uint8_t character) {
     if (cursorColumn_ == fullLineColumn) advanceLine();
-    cells_[index(cursorRow_, cursorColumn_)] = Cell{character, attribute_};
+    cells_[cellIndex(cursorRow_, cursorColumn_)] = Cell{character, attribute_};
     ++cursorColumn_;
   };
   switch (byte) {
@@ -84,7 +84,7 @@ void Screen::putByte(std::uint8_t byte) {
 }
 
 void Screen::blankRow(int row) {
-  std::fill_n(cells_.begin() + index(row, 1), screenColumns, Cell{' ', attribute_});
+  std::fill_n(cells_.begin() + cellIndex(row, 1), screenColumns, Cell{' ', attribute_});
 }
 
 void Screen::drawKeyLabels() {
@@ -123,17 +123,16 @@ void Screen::setColour(int foreground, int background) {
     throw Failure(ErrorNumber::illegalFunctionCall);
   }
   foreground_ = foreground;
-  background_ = background;
   const int blink = foreground >= 16 ? 0x80 : 0;
   attribute_ = static_cast<std::uint8_t>((background % 8) * 16 + foreground % 16 + blink);
 }
 
 void Screen::writeCell(int row, int column, std::uint8_t character) {
-  cells_[index(row, column)] = Cell{character, attribute_};
+  cells_[cellIndex(row, column)] = Cell{character, attribute_};
 }
 
 void Screen::scrollWindow() {
-  std::copy(cells_.begin() + index(2, 1), cells_.begin() + index(windowRows + 1, 1),
+  std::copy(cells_.begin() + cellIndex(2, 1), cells_.begin() + cellIndex(windowRows + 1, 1),
             cells_.begin());
   blankRow(windowRows);
 }
