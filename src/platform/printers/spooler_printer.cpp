@@ -127,6 +127,18 @@ ipp_jstate_t jobState(const CupsLibrary& cups, SpoolerConnection& connection,
   return state;
 }
 
+// An IPP answer of libcups's, deleted with ippDelete however the function that asked is left.
+struct IppDelete {
+  const CupsLibrary* cups;
+  void operator()(ipp_t* message) const { cups->ippDelete(message); }
+};
+using IppAnswer = std::unique_ptr<ipp_t, IppDelete>;
+
+// cupsDoRequest, which deletes the request itself; the answer may be null.
+IppAnswer doRequest(const CupsLibrary& cups, SpoolerConnection& connection, ipp_t* request) {
+  return IppAnswer(cups.cupsDoRequest(connection.call(), request, "/"), IppDelete{&cups});
+}
+
 // A request about the queue `name`, as the spooler on this machine names it.
 ipp_t* queueRequest(const CupsLibrary& cups, ipp_op_t operation, const std::string& name) {
   char uri[1024];
@@ -170,13 +182,13 @@ int createJob(const CupsLibrary& cups, SpoolerConnection& connection, const std:
   // No banner pages: the queue's default ones would put bytes of the spooler's own round the job.
   static const char* const noBanners[] = {"none", "none"};
   cups.ippAddStrings(request, IPP_TAG_JOB, IPP_TAG_NAME, "job-sheets", 2, nullptr, noBanners);
-  ipp_t* response = cups.cupsDoRequest(connection.call(), request, "/");
+  const IppAnswer response = doRequest(cups, connection, request);
   int jobId = 0;
-  if (response != nullptr && cups.ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
-    ipp_attribute_t* attribute = cups.ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
+  if (response != nullptr &&
+      cups.ippGetStatusCode(response.get()) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+    ipp_attribute_t* attribute = cups.ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER);
     if (attribute != nullptr) jobId = cups.ippGetInteger(attribute, 0);
   }
-  if (response != nullptr) cups.ippDelete(response);
   return jobId;
 }
 
@@ -205,12 +217,12 @@ SpoolerQueue lookUpQueue(const CupsLibrary& cups, SpoolerConnection& connection,
                                                  "printer-make-and-model", "media-default"};
   cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                      std::size(wantedAttributes), nullptr, wantedAttributes);
-  ipp_t* response = cups.cupsDoRequest(connection.call(), request, "/");
-  if (response == nullptr || cups.ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+  const IppAnswer response = doRequest(cups, connection, request);
+  if (response == nullptr ||
+      cups.ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
     // The spooler answered and knows no such queue: said plainly; anything else in its words.
     const bool unknown =
-        response != nullptr && cups.ippGetStatusCode(response) == IPP_STATUS_ERROR_NOT_FOUND;
-    if (response != nullptr) cups.ippDelete(response);
+        response != nullptr && cups.ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND;
     if (unknown) {
       throw PrinterFailure(ErrorNumber::deviceUnavailable,
                            "the queue '" + name + "' does not exist");
@@ -218,7 +230,7 @@ SpoolerQueue lookUpQueue(const CupsLibrary& cups, SpoolerConnection& connection,
     failCall(cups, connection, ErrorNumber::deviceUnavailable, "no queue " + name);
   }
   const auto text = [&](const char* attributeName) -> std::string_view {
-    ipp_attribute_t* attribute = cups.ippFindAttribute(response, attributeName, IPP_TAG_ZERO);
+    ipp_attribute_t* attribute = cups.ippFindAttribute(response.get(), attributeName, IPP_TAG_ZERO);
     const char* value = attribute ? cups.ippGetString(attribute, 0, nullptr) : nullptr;
     return value ? value : "";
   };
@@ -227,9 +239,8 @@ SpoolerQueue lookUpQueue(const CupsLibrary& cups, SpoolerConnection& connection,
   queue.raw = text("printer-make-and-model") == rawQueueModel;
   if (text("media-default").find("letter") != std::string_view::npos) queue.paper = Paper::letter;
   ipp_attribute_t* accepting =
-      cups.ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+      cups.ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
   queue.acceptingJobs = accepting == nullptr || cups.ippGetBoolean(accepting, 0) != 0;
-  cups.ippDelete(response);
   return queue;
 }
 
@@ -255,16 +266,17 @@ QueueState queueState(const CupsLibrary& cups, SpoolerConnection& connection,
   static const char* const wantedAttributes[] = {"printer-state", "printer-state-reasons"};
   cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                      std::size(wantedAttributes), nullptr, wantedAttributes);
-  ipp_t* response = cups.cupsDoRequest(connection.call(), request, "/");
+  const IppAnswer response = doRequest(cups, connection, request);
   if (response == nullptr) {
     failCall(cups, connection, ErrorNumber::deviceIoError, "the state of queue " + name);
   }
   QueueState state;
-  if (ipp_attribute_t* attribute = cups.ippFindAttribute(response, "printer-state", IPP_TAG_ENUM)) {
+  if (ipp_attribute_t* attribute =
+          cups.ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM)) {
     state.stopped = cups.ippGetInteger(attribute, 0) == IPP_PSTATE_STOPPED;
   }
   if (ipp_attribute_t* attribute =
-          cups.ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
+          cups.ippFindAttribute(response.get(), "printer-state-reasons", IPP_TAG_KEYWORD)) {
     for (int i = 0; i < cups.ippGetCount(attribute); ++i) {
       const char* reason = cups.ippGetString(attribute, i, nullptr);
       if (reason == nullptr) continue;
@@ -273,7 +285,6 @@ QueueState queueState(const CupsLibrary& cups, SpoolerConnection& connection,
       state.unreachable = state.unreachable || isUnreachable(reason);
     }
   }
-  cups.ippDelete(response);
   return state;
 }
 

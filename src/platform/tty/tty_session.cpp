@@ -334,8 +334,11 @@ TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& ca
                                                    : caps.cursorShapeReset);
   }
 
-  [[maybe_unused]] const int pipeResult = ::pipe2(state.resizePipe, O_NONBLOCK | O_CLOEXEC);
-  assert(pipeResult == 0);
+  // Out of descriptors, the session goes on without the pipe: a resize or a continue then brings
+  // no repaint, and the handlers' writes to -1 fail harmlessly.
+  if (::pipe2(state.resizePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    state.resizePipe[0] = state.resizePipe[1] = -1;
+  }
   TtySession::State* expected = nullptr;
   [[maybe_unused]] const bool first = activeSession.compare_exchange_strong(expected, &state);
   assert(first && "only one TtySession at a time");

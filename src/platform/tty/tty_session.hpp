@@ -26,7 +26,8 @@ class TtySession {
   TtySession& operator=(const TtySession&) = delete;
 
   // Readable after each SIGWINCH and after a continue, when the screen must be shown anew. The
-  // key source watches and drains it; the session only writes to it.
+  // key source watches and drains it; the session only writes to it. -1 when no pipe could be
+  // made (no descriptor left): a resize or a continue then brings no repaint.
   int resizeFd() const;
 
   // Gives the terminal back now; later calls, the destructor included, do nothing more. For a

@@ -223,9 +223,8 @@ KeyDecoder::KeyDecoder(KeyDecoderOptions options)
     : options_(std::move(options)), backspaceSendsCtrlH_(backspaceSendsCtrlH(options_)) {
   for (const auto& [bytes, name] : options_.terminfoKeys) {
     // Only sequences: a terminfo entry must never turn an ordinary typed byte into a key.
-    Text keyText;
     if (bytes.size() < 2 || bytes[0] != controlByte::escape) continue;
-    if (terminfoKeyText(name, keyText)) terminfo_.emplace(bytes, keyText);
+    if (std::optional<Text> keyText = terminfoKeyText(name)) terminfo_.emplace(bytes, *keyText);
   }
 }
 
