@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "command_line.hpp"
+#include "loading/confirmed_ways.hpp"
 #include "menu/program.hpp"
 #include "platform/files/host_path.hpp"
 #include "platform/printers/printer_backends.hpp"
@@ -30,6 +31,9 @@
 #include "runtime/keyboard/key_decoder.hpp"
 
 using namespace kunnat::platform;
+using kunnat::loading::ConfirmedWays;
+using kunnat::loading::confirmedWaysAllowed;
+using kunnat::loading::confirmedWaysFrom;
 using kunnat::runtime::Console;
 using kunnat::runtime::Display;
 using kunnat::runtime::Failure;
@@ -61,6 +65,15 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
 
   const Environment environment = [](const char* name) -> const char* { return std::getenv(name); };
+  // Settings are checked before the terminal is taken: a bad one ends the program here.
+  const char* confirmedSetting = environment("KUNNAT_CONFIRMED");
+  const std::optional<ConfirmedWays> confirmedWays =
+      confirmedWaysFrom(confirmedSetting ? confirmedSetting : "");
+  if (!confirmedWays) {
+    std::fprintf(stderr, "kunnat: KUNNAT_CONFIRMED: '%s' is not %s\n", confirmedSetting,
+                 confirmedWaysAllowed);
+    return 2;
+  }
   const bool keyboardIn = isatty(STDIN_FILENO) == 1;
   const bool terminalOut = isatty(STDOUT_FILENO) == 1;
   // Without a terminal on either side nothing of terminfo is needed.
@@ -111,7 +124,8 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     const char* adifNumberField = environment("KUNNAT_ADIF_FIELD");
-    kunnat::menu::runProgram(console, printer, adifNumberField ? adifNumberField : "");
+    kunnat::menu::runProgram(console, printer, adifNumberField ? adifNumberField : "",
+                             *confirmedWays);
   } catch (const ProgramExit& exit) {
     status = exit.status;
   } catch (const Failure& failure) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "loading/confirmed_ways.hpp"
 #include "runtime/text/cp437.hpp"
 
 namespace kunnat::loading {
@@ -122,36 +123,50 @@ std::size_t decodeUtf8(std::string_view bytes, char32_t& character) {
   return length;
 }
 
-// The text cut or filled with blanks to width characters.
-void appendFitted(Text& out, std::string_view text, std::size_t width) {
-  const std::size_t taken = std::min(text.size(), width);
-  out.append(text.data(), taken);
-  out.append(width - taken, ' ');
-}
-
+// The field's text cut or filled with blanks to width characters.
 void appendField(Text& out, const AdifRecord& record, AdifField field, std::size_t width) {
-  appendFitted(out, cp437FromAdif(record.value(field)), width);
+  const std::size_t start = out.size();
+  appendCp437FromAdif(out, record.value(field), width);
+  out.append(width - (out.size() - start), ' ');
 }
 
 // QSO_DATE is YYYYMMDD; the old logs wrote the day first, DDMMYY.
+bool isDate(std::string_view date) {
+  return date.size() == 8 &&
+         std::all_of(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 void appendDate(Text& out, std::string_view date) {
-  const bool digits = date.size() == 8 && date.find_first_not_of("0123456789") == std::string::npos;
-  if (!digits) {
+  if (!isDate(date)) {
     out.append(6, ' ');
     return;
   }
   out.append(date.substr(6, 2)).append(date.substr(4, 2)).append(date.substr(2, 2));
 }
 
+bool isYes(std::string_view value) {
+  value = trimBlanks(value);
+  return value.size() == 1 && (sameIgnoringCase(value, "Y") || sameIgnoringCase(value, "V"));
+}
+
 }  // namespace
 
-Text cp437FromAdif(std::string_view data) {
-  Text text;
-  text.reserve(data.size());
-  while (!data.empty()) {
+void appendCp437FromAdif(Text& text, std::string_view data, std::size_t limit) {
+  while (!data.empty() && limit > 0) {
+    // Most data is printable ASCII, which stays as it is: a run of it goes in one append.
+    const std::size_t most = std::min(data.size(), limit);
+    std::size_t run = 0;
+    while (run < most && data[run] >= 0x20 && data[run] < 0x7F) ++run;
+    if (run > 0) {
+      text.append(data.data(), run);
+      data.remove_prefix(run);
+      limit -= run;
+      continue;
+    }
+    --limit;
     const auto byte = static_cast<std::uint8_t>(data[0]);
     if (byte < 0x80) {
-      text.push_back(byte < 0x20 || byte == 0x7F ? ' ' : static_cast<char>(byte));
+      text.push_back(' ');  // a control byte
       data.remove_prefix(1);
       continue;
     }
@@ -162,6 +177,12 @@ Text cp437FromAdif(std::string_view data) {
     text.push_back(glyph ? static_cast<char>(*glyph) : '?');
     data.remove_prefix(length > 0 ? length : 1);
   }
+}
+
+Text cp437FromAdif(std::string_view data) {
+  Text text;
+  text.reserve(data.size());
+  appendCp437FromAdif(text, data);
   return text;
 }
 
@@ -178,21 +199,34 @@ Text bandText(std::string_view freq, std::string_view band) {
   return Text(noBand);
 }
 
-Text numberText(const AdifRecord& record, bool numberFieldSet) {
+Text numberText(const AdifRecord& record, bool numberFieldSet, std::size_t limit) {
   AdifField field = AdifField::number;
   if (!numberFieldSet) {
     const bool notesFilled =
         record.value(AdifField::notes).find_first_not_of(" \t\r\n") != std::string::npos;
     field = notesFilled ? AdifField::notes : AdifField::comment;
   }
-  Text text = cp437FromAdif(record.value(field));
-  text.erase(0, text.find_first_not_of(' '));
+  // The bytes that become blanks, which are dropped, are all below 0x80: one byte a character.
+  std::string_view data = record.value(field);
+  std::size_t blanks = 0;
+  while (blanks < data.size() &&
+         (static_cast<std::uint8_t>(data[blanks]) <= ' ' || data[blanks] == 0x7F)) {
+    ++blanks;
+  }
+  data.remove_prefix(blanks);
+  Text text;
+  appendCp437FromAdif(text, data, limit);
   return text;
 }
 
 Text logRecordFrom(const AdifRecord& record, std::string_view number) {
   Text out;
-  out.reserve(35 + number.size());
+  writeLogRecord(out, record, number);
+  return out;
+}
+
+void writeLogRecord(Text& out, const AdifRecord& record, std::string_view number) {
+  out.clear();
   appendDate(out, record.value(AdifField::qsoDate));
   appendField(out, record, AdifField::timeOn, 4);
   appendField(out, record, AdifField::call, 10);
@@ -204,7 +238,17 @@ Text logRecordFrom(const AdifRecord& record, std::string_view number) {
   appendField(out, record, submode ? AdifField::submode : AdifField::mode, 4);
   out.push_back(' ');
   out.append(number);
-  return out;
+}
+
+std::string_view centuryOf(const AdifRecord& record) {
+  const std::string_view date = record.value(AdifField::qsoDate);
+  return isDate(date) ? date.substr(0, 2) : std::string_view{};
+}
+
+bool confirmedIn(const AdifRecord& record, std::uint8_t ways) {
+  return ((ways & ConfirmedWays::qsl) && isYes(record.value(AdifField::qslRcvd))) ||
+         ((ways & ConfirmedWays::lotw) && isYes(record.value(AdifField::lotwQslRcvd))) ||
+         ((ways & ConfirmedWays::eqsl) && isYes(record.value(AdifField::eqslQslRcvd)));
 }
 
 }  // namespace kunnat::loading

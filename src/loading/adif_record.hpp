@@ -4,6 +4,7 @@
 // mode 31-34, and the municipality number field from 36 on.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "loading/adif_reader.hpp"
@@ -14,7 +15,9 @@ namespace kunnat::loading {
 using runtime::Text;
 
 // ADIF data (UTF-8) as code page 437: a character code page 437 has becomes that byte, any other
-// character and every malformed byte "?", a control byte a blank.
+// character and every malformed byte "?", a control byte a blank. Appends at most limit
+// characters to out, the first of them only.
+void appendCp437FromAdif(Text& out, std::string_view data, std::size_t limit = Text::npos);
 Text cp437FromAdif(std::string_view data);
 
 // The band in MHz as the old logs wrote it, right-aligned in three characters ("3.5", "  7",
@@ -23,10 +26,19 @@ Text cp437FromAdif(std::string_view data);
 Text bandText(std::string_view freq, std::string_view band);
 
 // The municipality number field: the named field when numberFieldSet, else NOTES, or COMMENT
-// where NOTES is missing or blank; leading blanks dropped.
-Text numberText(const AdifRecord& record, bool numberFieldSet);
+// where NOTES is missing or blank; leading blanks dropped; its first limit characters only.
+Text numberText(const AdifRecord& record, bool numberFieldSet, std::size_t limit = Text::npos);
 
-// The whole record in the old layout, with number (from numberText) from character 36 on.
+// The whole record in the old layout, with number (from numberText) from character 36 on,
+// written over out.
+void writeLogRecord(Text& out, const AdifRecord& record, std::string_view number);
 Text logRecordFrom(const AdifRecord& record, std::string_view number);
+
+// The first two digits of the year of QSO_DATE ("19", "20"); empty when the date is not one.
+std::string_view centuryOf(const AdifRecord& record);
+
+// True when the record is confirmed in one of the ways (ConfirmedWays bits): its QSL_RCVD,
+// LOTW_QSL_RCVD or EQSL_QSL_RCVD is Y (yes) or V (verified), in either letter case.
+bool confirmedIn(const AdifRecord& record, std::uint8_t ways);
 
 }  // namespace kunnat::loading

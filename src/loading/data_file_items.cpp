@@ -8,11 +8,17 @@ namespace kunnat::loading {
 
 ItemsEnd readItems(runtime::Console& console, std::string_view path,
                    const std::function<bool(runtime::Text&&)>& take) {
+  const ItemsEnd end = readItems(console.files, path, take);
+  if (end == ItemsEnd::notOpened) showMissingFile(console, path);
+  return end;
+}
+
+ItemsEnd readItems(runtime::DataFiles& files, std::string_view path,
+                   const std::function<bool(runtime::Text&&)>& take) {
   runtime::TextFile file;
   try {
-    file = runtime::openTextFile(console.files, path);
+    file = runtime::openTextFile(files, path);
   } catch (const runtime::Failure&) {
-    showMissingFile(console, path);
     return ItemsEnd::notOpened;
   }
   ItemsEnd end = ItemsEnd::fileEnded;

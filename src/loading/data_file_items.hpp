@@ -14,10 +14,15 @@ namespace kunnat::loading {
 enum class ItemsEnd {
   takenEnough,  // take asked for no more
   fileEnded,    // the end of the file, or a read refused part-way: what was taken stands
-  notOpened,    // the missing-file message was shown and a key waited for
+  notOpened,    // the file could not be opened (on the console: the missing-file message was
+                // shown and a key waited for)
 };
 
 // Opens the file that path names and gives its items to take, in order, while take returns true.
+ItemsEnd readItems(runtime::DataFiles& files, std::string_view path,
+                   const std::function<bool(runtime::Text&&)>& take);
+
+// The same through the console, where a file that cannot be opened shows the missing-file message.
 ItemsEnd readItems(runtime::Console& console, std::string_view path,
                    const std::function<bool(runtime::Text&&)>& take);
 

@@ -15,9 +15,11 @@ void chooseDistrict(runtime::Console& console, ProgramState& state);
 // be opened shows the missing-file message, waits for a key and gives false; the log path stays.
 bool loadMunicipalities(runtime::Console& console, ProgramState& state);
 
-// Fills the log table with the district's records among the first 1000 items of the log file.
-// A log that cannot be opened shows the missing-log message, waits for a key and restarts the
-// program (RestartRequested); it does not return then.
+// Keys the log table by the district's municipality numbers and fills it from the log file (the
+// first 1000 items of an old log, an ADIF log whole), with the contacts that count. A log that
+// cannot be opened shows the missing-log message, waits for a key and restarts the program
+// (RestartRequested); it does not return then. An old log read when only confirmed contacts count
+// leaves a notice saying why none did.
 void loadLog(runtime::Console& console, ProgramState& state);
 
 // All three in order; false when the report must not go on.

@@ -1,46 +1,72 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The log table: the chosen district's records among the first 1000 items of the log file; past
-// them the file is only looked over for an ADIF header, which makes it an ADIF log, read whole
-// instead (adif_log_load). A log that cannot be opened restarts the whole program.
+// The log read into the log tables: of an old log the first 1000 items; past them the file is
+// only looked over for an ADIF header, which makes it an ADIF log, read whole instead
+// (adif_log_load). loadLog() is the report commands' step: a log that cannot be opened restarts
+// the whole program there.
 #include "loading/adif_log_load.hpp"
 #include "loading/data_file_items.hpp"
 #include "loading/loaders.hpp"
+#include "loading/missing_file.hpp"
+#include "runtime/failure.hpp"
 
 namespace kunnat::loading {
 
 namespace {
 
 constexpr int itemsExamined = 1000;
-// Character 36 of a record is the call district digit of its municipality number.
-constexpr int districtCharacter = 36;
-// The reports read characters 1 to 38 of a record; a kept record is cut to a screen line, so 1000
-// records of a file of huge lines hold a few dozen kilobytes, not 1000 items at the item limit.
-constexpr int keptRecordLength = 80;
-
-bool belongsToDistrict(const Text& record, const Text& districtDigit) {
-  return runtime::textLength(record) >= districtCharacter &&
-         runtime::textEquals(runtime::mid(record, districtCharacter, 1), districtDigit);
-}
 
 }  // namespace
 
-void loadLog(runtime::Console& console, ProgramState& state) {
-  console.screen.clearScreen();
-  state.keptCount = 0;
-  if (isAdifLogFile(console.files, state.logPath)) {
-    loadAdifLog(console, state);
-    return;
+LogTable* tableOf(const DistrictTables& tables, std::string_view number) {
+  if (number.empty() || number[0] < '0' || number[0] > '9') return nullptr;
+  return tables[static_cast<std::size_t>(number[0] - '0')];
+}
+
+LogKind readLog(runtime::DataFiles& files, std::string_view path, const LogRules& rules,
+                const DistrictTables& tables) {
+  if (isAdifLogFile(files, path)) {
+    std::unique_ptr<runtime::ByteSource> bytes;
+    try {
+      bytes = files.open(path);
+    } catch (const runtime::Failure&) {
+      return LogKind::notOpened;
+    }
+    readAdifLog(*bytes, rules, tables);
+    return LogKind::adif;
   }
+  // An old log records no confirmations: with the rule set none of its contacts counts.
+  const bool counts = !rules.confirmedWays.restricts();
   int itemsRead = 0;
-  const ItemsEnd end = readItems(console, state.logPath, [&](Text&& item) {
-    if (belongsToDistrict(item, state.districtDigit) && state.keptCount < logSlots) {
-      if (runtime::textLength(item) > keptRecordLength)
-        item = runtime::left(item, keptRecordLength);
-      state.logRecords[static_cast<std::size_t>(state.keptCount++)] = std::move(item);
+  const ItemsEnd end = readItems(files, path, [&](Text&& item) {
+    const std::string_view number = recordNumber(item);
+    LogTable* table = counts ? tableOf(tables, number) : nullptr;
+    if (LogSlot* slot = table ? table->slotFor(number) : nullptr) {
+      table->keep(*slot, item, {}, false);
     }
     return ++itemsRead < itemsExamined;
   });
-  if (end == ItemsEnd::notOpened) restartProgram();
+  return end == ItemsEnd::notOpened ? LogKind::notOpened : LogKind::oldLog;
+}
+
+void loadLog(runtime::Console& console, ProgramState& state) {
+  console.screen.clearScreen();
+  state.logRecords.setNumbers(state.municipalities, state.districtDigit);
+  DistrictTables tables{};
+  const std::string_view digit = state.districtDigit;
+  if (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') {
+    tables[static_cast<std::size_t>(digit[0] - '0')] = &state.logRecords;
+  }
+  const LogKind kind =
+      readLog(console.files, state.logPath, {state.adifNumberField, state.confirmedWays}, tables);
+  state.keptCount = state.logRecords.kept();
+  if (kind == LogKind::notOpened) {
+    showMissingFile(console, state.logPath);
+    restartProgram();
+  }
+  if (kind == LogKind::oldLog && state.confirmedWays.restricts()) {
+    console.notices.add("KUNNAT_CONFIRMED: " + state.logPath +
+                        " is not an ADIF log and records no confirmations");
+  }
 }
 
 }  // namespace kunnat::loading

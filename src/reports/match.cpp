@@ -3,20 +3,14 @@
 
 namespace kunnat::reports {
 
-using runtime::left;
-using runtime::mid;
-using runtime::textEquals;
-
-bool matches(const runtime::Text& record, const runtime::Text& entry) {
-  return textEquals(mid(record, 36, 3), left(entry, 3));
+const loading::LogSlot* matchOf(const loading::LogTable& table, const runtime::Text& entry) {
+  const loading::LogSlot* slot = table.slotFor(loading::entryNumber(entry));
+  return slot && !slot->record.empty() ? slot : nullptr;
 }
 
 const runtime::Text* lastMatch(const loading::ProgramState& state, const runtime::Text& entry) {
-  const runtime::Text* found = nullptr;
-  for (int slot = 0; slot < state.keptCount; ++slot) {
-    if (matches(state.logRecords[slot], entry)) found = &state.logRecords[slot];
-  }
-  return found;
+  const loading::LogSlot* slot = matchOf(state.logRecords, entry);
+  return slot ? &slot->record : nullptr;
 }
 
 }  // namespace kunnat::reports
