@@ -34,6 +34,9 @@ constexpr const char* usage =
     "  KUNNAT_PRINTER_TIMEOUT  seconds without progress before the printer is off line (30)\n"
     "  KUNNAT_DRIVE_<letter>   the folder a drive letter in a typed path stands for\n"
     "  KUNNAT_ADIF_FIELD       the ADIF field that holds the municipality number\n"
+    "  KUNNAT_CONFIRMED        only confirmed contacts count: qsl, lotw, eqsl (comma-\n"
+    "                          separated) or any; an ADIF record's QSL_RCVD, LOTW_QSL_RCVD\n"
+    "                          or EQSL_QSL_RCVD is Y or V. An old log has none\n"
     "\n"
     "Piped keys are code page 437 bytes. More in the manual: man kunnat\n";
 
