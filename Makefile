@@ -3,7 +3,8 @@
 # make run    builds and starts kunnat on the example data
 # make test   installs the test packages too, builds everything and runs every test
 # make install, make uninstall: to $(DESTDIR)$(PREFIX) (default /usr/local)
-# make deb    builds the Debian package build-deb/kunnat_VERSION_ARCH.deb
+# make deb    builds the Debian package build-deb/kunnat_VERSION-1_ARCH.deb (maintainer: DEBFULLNAME
+#             and DEBEMAIL, or KUNNAT_MAINTAINER="NAME <ADDRESS>")
 # make bench  builds and runs the benchmarks
 # make test-sanitize, make fuzz: the same tests under ASan+UBSan, the fuzz targets (clang)
 JOBS ?= $(shell nproc)
@@ -46,8 +47,16 @@ uninstall:
 	  [ ! -d "$(DESTDIR)$(PREFIX)/$$d" ] || rmdir --ignore-fail-on-non-empty "$(DESTDIR)$(PREFIX)/$$d"; done
 	rm -f build/install_manifest.txt
 
+# The package is compiled as Debian compiles its own: with dpkg-buildflags' flags and every hardening
+# feature, under the build type None, which adds no flags of its own (NDEBUG as in `make`'s build).
+# CMake reads no CPPFLAGS, so they go before CXXFLAGS; CFLAGS would be for C, which there is none of.
+# The maintainer is KUNNAT_MAINTAINER="NAME <ADDRESS>", else from DEBFULLNAME and DEBEMAIL as dch
+# finds it (cmake/maintainer.cmake).
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CPPFLAGS_MAINT_APPEND=-DNDEBUG dpkg-buildflags
 deb: test-deps
-	@cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUNNAT_TESTS=OFF -DKUNNAT_PACKAGE=ON -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	@cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=None -DKUNNAT_TESTS=OFF -DKUNNAT_PACKAGE=ON -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DKUNNAT_MAINTAINER="$(KUNNAT_MAINTAINER)" -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) --get CPPFLAGS) $$($(DEB_FLAGS) --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) --get LDFLAGS)" >/dev/null
 	@cmake --build build-deb -j $(JOBS)
 	@rm -f build-deb/kunnat_*.deb
 	@cd build-deb && cpack -G DEB >/dev/null

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "loading/loaders.hpp"
+#include "loading/log_load.hpp"
 #include "platform/environment.hpp"
 #include "platform/files/host_path.hpp"
 #include "runtime/console.hpp"
@@ -127,7 +127,7 @@ loading::MunicipalityTable municipalitiesOf(char digit) {
 }
 
 Load loadDistrict(const fs::path& path, char digit = '6') {
-  platform::HostFiles files(nullptr);
+  platform::HostFiles files;
   runtime::Notices notices;
   runtime::Screen screen;
   NoDisplay display;

@@ -31,7 +31,7 @@ int main() {
   const auto size = static_cast<double>(std::filesystem::file_size(path));
 
   const auto start = std::chrono::steady_clock::now();
-  kunnat::platform::HostFiles files(nullptr);
+  kunnat::platform::HostFiles files;
   kunnat::runtime::TextFile file = kunnat::runtime::openTextFile(files, path.string());
   std::size_t items = 0;
   std::size_t characters = 0;

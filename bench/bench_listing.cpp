@@ -105,7 +105,7 @@ Measurement measure(int runs, const platform::TerminalCapabilities& capabilities
     MeasuredDisplay display(capabilities);
     DigitKeys keys;
     SystemClock clock;
-    platform::HostFiles files(nullptr);
+    platform::HostFiles files;
     runtime::Notices notices;
     runtime::Console console{screen, display, keys, clock, files, notices};
     const auto start = SteadyClock::now();

@@ -69,6 +69,8 @@ const std::vector<Step> session = {
     {"2", "district prompt"},
     {"6", "listing page"},
     {" ", "listing page"},
+    {" ", "listing page"},
+    {" ", "listing page"},
     {" ", "last listing page, summary"},
     {" ", "menu again"},
     {"3", "sheet: district prompt"},
@@ -76,6 +78,7 @@ const std::vector<Step> session = {
     {"O", "typed character"},
     {"H", "typed character"},
     {"\r", "sheet: printer ready prompt"},
+    {"k", "sheet: new paper prompt"},
     {"k", "menu after the sheet"},
     {"5", "exit"},
 };
@@ -354,7 +357,7 @@ fs::path writeLog(const fs::path& folder) {
 
 // Reads every item of the file; the exit status says whether there were any.
 int readItems(const char* path) {
-  kunnat::platform::HostFiles files(nullptr);
+  kunnat::platform::HostFiles files;
   kunnat::runtime::TextFile file = kunnat::runtime::openTextFile(files, path);
   std::size_t items = 0;
   // As the log load reads: into one item's storage, since it keeps few of them.

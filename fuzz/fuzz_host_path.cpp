@@ -69,14 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static Tree tree;
   if (size > 256) return 0;
   const std::string typed(reinterpret_cast<const char*>(data), size);
-  const auto environment = [&](const char* name) -> const char* {
-    if (std::string_view(name) == "KUNNAT_DRIVE_C") return tree.root.c_str();
-    if (std::string_view(name) == "KUNNAT_DRIVE_D") return tree.missing.c_str();
-    return nullptr;
-  };
+  const kunnat::platform::DriveFolders drives{{'C', tree.root}, {'D', tree.missing}};
   std::string resolved;
   try {
-    resolved = kunnat::platform::resolveHostPath(typed, environment);
+    resolved = kunnat::platform::resolveHostPath(typed, drives);
   } catch (const kunnat::runtime::Failure& failure) {
     if (!documented(failure.number())) std::abort();
     return 0;

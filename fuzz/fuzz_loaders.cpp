@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "loading/loaders.hpp"
+#include "loading/load_for_report.hpp"
 #include "loading/program_state.hpp"
 #include "runtime/files/text_file.hpp"
 #include "support/fakes.hpp"

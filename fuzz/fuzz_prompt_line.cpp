@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "runtime/failure.hpp"
-#include "runtime/keyboard/keyboard.hpp"
+#include "runtime/keyboard/prompt_line.hpp"
 #include "support/fakes.hpp"
 
 namespace {

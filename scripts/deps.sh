@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that are missing: those for building and running the program, with
-# --tests also those for the tests and CI, and any named on the command line.
+# --tests also those for the tests and CI, with --package those and the package check's, and any
+# named on the command line.
 # As root it runs apt-get; as another user it prints the one line to run and fails.
-#   scripts/deps.sh [--tests] [PACKAGE...]
+#   scripts/deps.sh [--tests | --package] [PACKAGE...]
 set -euo pipefail
 
 # Building and running the program: all that `make` and `make run` need; one purpose a line.
@@ -20,17 +21,23 @@ test_packages=(
   libvterm-dev               # a terminal emulator that reads the screen back
   locales                    # localedef, for the tests in 8-bit locales
   ncurses-base ncurses-term  # terminfo entries of the recorded terminals, for the key tests
-  dpkg-dev file              # make deb: dpkg-shlibdeps, and the file type it needs
+  dpkg-dev file              # make deb: dpkg-buildflags, dpkg-shlibdeps and the file type it needs
   groff-base mandoc          # the man page's lint
   clang-format               # the format check
   poppler-utils              # pdftotext, pdfinfo, pdffonts: the PDF read back
 )
+# The package check (scripts/package-check.sh), on top of the tests'. Apart, because they are about
+# as many packages again as all the tests' together, and only that check needs them.
+package_packages=(
+  lintian                    # the package checked as Debian checks it
+  devscripts                 # hardening-check on the binary; dch, the measure of the maintainer
+)
 
 packages=("${build_packages[@]}")
-if [ "${1:-}" = --tests ]; then
-  packages+=("${test_packages[@]}")
-  shift
-fi
+case ${1:-} in
+  --tests) packages+=("${test_packages[@]}") && shift ;;
+  --package) packages+=("${test_packages[@]}" "${package_packages[@]}") && shift ;;
+esac
 packages+=("$@")
 
 missing=()

@@ -222,4 +222,16 @@ pdfinfo "$KUNNAT_SPOOLER_CAPTURE" | grep -q 'Page size:.*(A4)' || {
   exit 1
 }
 echo "spooler-test: KUNNAT_PRINTER_FORMAT forces raw bytes and a PDF"
+
+# pdf: with no file name: refused at the open, before a file is made in the current folder.
+files_before=$(ls -A examples)
+frames=$(cd examples && printf '%s' "$sheet_keys" | KUNNAT_PRINTER=pdf: "$kunnat" 2>"$work/stderr")
+grep -q "Printterivirhe: Device unavailable" <<<"$frames" &&
+  [ "$(cat "$work/stderr")" = "kunnat: printer pdf:: a file name is needed after pdf:" ] &&
+  [ "$(ls -A examples)" = "$files_before" ] || {
+  echo "spooler-test: pdf: with no file name was not refused as it should be:" >&2
+  cat "$work/stderr" >&2
+  exit 1
+}
+echo "spooler-test: pdf: with no file name is refused"
 echo "spooler-test: passed"

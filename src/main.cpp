@@ -13,13 +13,13 @@
 #include <optional>
 
 #include "command_line.hpp"
-#include "loading/confirmed_ways.hpp"
 #include "menu/program.hpp"
 #include "platform/files/host_path.hpp"
 #include "platform/printers/printer_backends.hpp"
 #include "platform/printers/printer_fault_log.hpp"
 #include "platform/redirected/frame_display.hpp"
 #include "platform/redirected/pipe_keys.hpp"
+#include "platform/settings.hpp"
 #include "platform/tty/byte_sink.hpp"
 #include "platform/tty/locale_encoding.hpp"
 #include "platform/tty/system_clock.hpp"
@@ -27,13 +27,12 @@
 #include "platform/tty/tty_display.hpp"
 #include "platform/tty/tty_keys.hpp"
 #include "platform/tty/tty_session.hpp"
+#include "reports/printed_sheet.hpp"
 #include "runtime/failure.hpp"
 #include "runtime/keyboard/key_decoder.hpp"
+#include "runtime/program_name.hpp"
 
 using namespace kunnat::platform;
-using kunnat::loading::ConfirmedWays;
-using kunnat::loading::confirmedWaysAllowed;
-using kunnat::loading::confirmedWaysFrom;
 using kunnat::runtime::Console;
 using kunnat::runtime::Display;
 using kunnat::runtime::Failure;
@@ -42,15 +41,24 @@ using kunnat::runtime::KeySource;
 using kunnat::runtime::Notices;
 using kunnat::runtime::Printer;
 using kunnat::runtime::ProgramExit;
+using kunnat::runtime::programName;
 using kunnat::runtime::Screen;
 
 namespace {
 
+// One line on standard error, headed by the program's name. Plain writes: it also tells that
+// memory ran out.
+void tell(const char* line) {
+  std::fputs(programName, stderr);
+  std::fputs(": ", stderr);
+  std::fputs(line, stderr);
+  std::fputc('\n', stderr);
+}
+
 // Told only once the terminal is given back, so nothing is written while the screen is in use.
 void tellAtEnd(const Notices& notices, const PrinterFaultLog& log) {
-  for (const std::string& line : notices.lines())
-    std::fprintf(stderr, "kunnat: %s\n", line.c_str());
-  for (const std::string& fault : log.faults()) std::fprintf(stderr, "kunnat: %s\n", fault.c_str());
+  for (const std::string& line : notices.lines()) tell(line.c_str());
+  for (const std::string& fault : log.faults()) tell(fault.c_str());
 }
 
 }  // namespace
@@ -64,14 +72,12 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 
-  const Environment environment = [](const char* name) -> const char* { return std::getenv(name); };
-  // Settings are checked before the terminal is taken: a bad one ends the program here.
-  const char* confirmedSetting = environment("KUNNAT_CONFIRMED");
-  const std::optional<ConfirmedWays> confirmedWays =
-      confirmedWaysFrom(confirmedSetting ? confirmedSetting : "");
-  if (!confirmedWays) {
-    std::fprintf(stderr, "kunnat: KUNNAT_CONFIRMED: '%s' is not %s\n", confirmedSetting,
-                 confirmedWaysAllowed);
+  // Before the terminal is taken: a bad value is told on a terminal as the user left it.
+  Settings settings;
+  try {
+    settings = settingsFrom([](const char* name) -> const char* { return std::getenv(name); });
+  } catch (const BadSetting& bad) {
+    tell(bad.what());
     return 2;
   }
   const bool keyboardIn = isatty(STDIN_FILENO) == 1;
@@ -100,18 +106,25 @@ int main(int argc, char** argv) {
     KeyDecoderOptions options;
     useLocaleEncoding(options);
     options.terminfoKeys = capabilities.keyStrings;
-    keys =
-        std::make_unique<TtyKeySource>(STDIN_FILENO, session->resizeFd(), clock, std::move(options),
-                                       [&](bool on) { session->useKeyboardProtocol(on); });
+    // A terminal that offers the kitty keyboard protocol takes DECSCUSR as well.
+    const auto useKeyboardProtocol = [&](bool on) {
+      if (on) session->useStandardCursorShapes();
+      if (on && terminalDisplay) terminalDisplay->useStandardCursorShapes();
+      session->useKeyboardProtocol(on);
+    };
+    KeyGate* gate = terminalDisplay ? &*terminalDisplay : nullptr;
+    keys = std::make_unique<TtyKeySource>(STDIN_FILENO, session->resizeFd(), clock,
+                                          std::move(options), useKeyboardProtocol, gate);
   } else {
     keys = std::make_unique<PipeKeySource>(STDIN_FILENO);
   }
 
-  const PrinterSetting printerSetting = printerSettingFrom(environment);
-  PrinterFaultLog printerBackend(printerBackendFor(printerSetting, "kunnat " KUNNAT_VERSION),
-                                 printerName(printerSetting));
+  PrinterFaultLog printerBackend(
+      printerBackendFor(settings.printer, std::string(programName) + " " + KUNNAT_VERSION,
+                        kunnat::reports::longestSheetPage),
+      printerName(settings.printer));
   Printer printer(printerBackend);
-  HostFiles files(environment);
+  HostFiles files(settings.drives);
   Screen screen;
   Notices notices;
   Console console{screen, display, *keys, clock, files, notices};
@@ -123,21 +136,19 @@ int main(int argc, char** argv) {
   };
   int status = 0;
   try {
-    const char* adifNumberField = environment("KUNNAT_ADIF_FIELD");
-    kunnat::menu::runProgram(console, printer, adifNumberField ? adifNumberField : "",
-                             *confirmedWays);
+    kunnat::menu::runProgram(console, printer, settings.adifNumberField, settings.confirmedWays);
   } catch (const ProgramExit& exit) {
     status = exit.status;
   } catch (const Failure& failure) {
     // Redirected input used up in an entry ends here (no other failure is left unhandled).
     giveBackTerminal();
     tellAtEnd(notices, printerBackend);
-    std::fprintf(stderr, "kunnat: %s\n", failure.what());
+    tell(failure.what());
     return 1;
   } catch (const std::bad_alloc&) {
     // No screen step is worth trying without memory; the terminal is given back all the same.
     session.reset();
-    std::fputs("kunnat: out of memory\n", stderr);
+    tell("out of memory");
     return 1;
   }
   giveBackTerminal();

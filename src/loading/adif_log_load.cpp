@@ -13,7 +13,7 @@ namespace kunnat::loading {
 namespace {
 
 // The columns before the number; the number is cut so that the record fits the kept length.
-constexpr std::size_t numberColumn = districtCharacter - 1;
+constexpr auto numberColumn = static_cast<std::size_t>(logRecord::number.start - 1);
 // A value whose storage is at most this may wait in a slot's place.
 constexpr std::size_t waitingValueCapacity = 128;
 

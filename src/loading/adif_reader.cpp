@@ -20,7 +20,8 @@ constexpr std::size_t blockSize = 64 * 1024;
 // A longer tag is no tag: it is dropped and the reader looks for the next "<".
 constexpr std::size_t tagLimit = 1024;
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+using runtime::asciiUpper;
+using runtime::equalsIgnoringCase;
 
 bool isBlank(std::uint8_t byte) {
   return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
@@ -48,33 +49,26 @@ std::size_t findAngle(std::string_view bytes, std::size_t from, std::size_t last
   return i;
 }
 
-// Field names are compared without regard to letter case; upperName is in capitals.
-bool sameName(std::string_view name, std::string_view upperName) {
-  if (name.size() != upperName.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (upper(name[i]) != upperName[i]) return false;
-  }
-  return true;
-}
-
 // The fields the old layout and the confirmations use, told apart by length and first letter
 // before a full compare.
 std::optional<AdifField> layoutField(std::string_view name) {
   if (name.size() < 4 || name.size() > 13) return std::nullopt;
   const auto is = [&](std::string_view known, AdifField field) -> std::optional<AdifField> {
-    if (sameName(name, known)) return field;
+    if (equalsIgnoringCase(name, known)) return field;
     return std::nullopt;
   };
-  const char first = upper(name[0]);
+  const char first = asciiUpper(name[0]);
   switch (name.size()) {
     case 4:
       if (first == 'C') return is("CALL", AdifField::call);
       if (first == 'F') return is("FREQ", AdifField::freq);
       if (first == 'B') return is("BAND", AdifField::band);
       if (first == 'M') return is("MODE", AdifField::mode);
+      if (first == 'D') return is("DXCC", AdifField::dxcc);
       break;
     case 5:
       if (first == 'N') return is("NOTES", AdifField::notes);
+      if (first == 'S') return is("STATE", AdifField::state);
       break;
     case 7:
       if (first == 'T') return is("TIME_ON", AdifField::timeOn);
@@ -83,10 +77,10 @@ std::optional<AdifField> layoutField(std::string_view name) {
       break;
     case 8:
       if (first == 'Q') {
-        if (upper(name[2]) == 'O') return is("QSO_DATE", AdifField::qsoDate);
+        if (asciiUpper(name[2]) == 'O') return is("QSO_DATE", AdifField::qsoDate);
         return is("QSL_RCVD", AdifField::qslRcvd);
       }
-      if (upper(name[7]) == 'T') return is("RST_SENT", AdifField::rstSent);
+      if (asciiUpper(name[7]) == 'T') return is("RST_SENT", AdifField::rstSent);
       return is("RST_RCVD", AdifField::rstRcvd);
     case 13:
       if (first == 'L') return is("LOTW_QSL_RCVD", AdifField::lotwQslRcvd);
@@ -106,12 +100,6 @@ bool parseLength(std::string_view digits, std::uint64_t& length) {
         length > UINT64_MAX / 16 ? UINT64_MAX : length * 10 + static_cast<std::uint64_t>(c - '0');
   }
   return true;
-}
-
-std::string upperName(std::string_view name) {
-  std::string result(name);
-  std::transform(result.begin(), result.end(), result.begin(), upper);
-  return result;
 }
 
 }  // namespace
@@ -158,7 +146,7 @@ bool isAdifLog(runtime::ByteSource& source) {
         matched = 1;
         continue;
       }
-      const char c = upper(static_cast<char>(block[i++]));
+      const char c = asciiUpper(static_cast<char>(block[i++]));
       if (c == '<') {
         matched = 1;
       } else if ((matched == 1 && c == 'E') || (matched == 2 && c == 'O')) {
@@ -176,7 +164,7 @@ bool isAdifLog(runtime::ByteSource& source) {
 }
 
 AdifReader::AdifReader(RecordSink sink, std::string_view numberField)
-    : sink_(std::move(sink)), numberField_(upperName(numberField)) {}
+    : sink_(std::move(sink)), numberField_(asciiUpper(numberField)) {}
 
 void AdifReader::feed(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -259,12 +247,12 @@ void AdifReader::endTag(std::string_view tag) {
   std::size_t colon = 0;
   while (colon < tag.size() && tag[colon] != ':') ++colon;
   const std::string_view name = tag.substr(0, colon);
-  if (sameName(name, "EOR")) {
+  if (equalsIgnoringCase(name, "EOR")) {
     endRecord();
     recordSeen_ = true;
     return;
   }
-  if (sameName(name, "EOH")) {
+  if (equalsIgnoringCase(name, "EOH")) {
     if (!recordSeen_) {
       // Whatever came before was the header.
       for (std::string& value : record_.values) value.clear();
@@ -285,7 +273,7 @@ void AdifReader::endTag(std::string_view tag) {
 void AdifReader::route(std::string_view name) {
   targets_ = {-1, -1};
   std::size_t n = 0;
-  if (!numberField_.empty() && sameName(name, numberField_)) {
+  if (!numberField_.empty() && equalsIgnoringCase(name, numberField_)) {
     targets_[n++] = static_cast<int>(AdifField::number);
   }
   if (const std::optional<AdifField> field = layoutField(name)) {

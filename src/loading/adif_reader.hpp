@@ -36,6 +36,8 @@ enum class AdifField : std::uint8_t {
   submode,
   notes,
   comment,
+  dxcc,
+  state,
   qslRcvd,      // QSL_RCVD: a card received
   lotwQslRcvd,  // LOTW_QSL_RCVD
   eqslQslRcvd,  // EQSL_QSL_RCVD

@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "loading/confirmed_ways.hpp"
+#include "runtime/confirmed_ways.hpp"
+#include "loading/log_record.hpp"
+#include "runtime/text/control_bytes.hpp"
 #include "runtime/text/cp437.hpp"
+#include "runtime/text/utf8.hpp"
 
 namespace kunnat::loading {
 
@@ -59,15 +62,13 @@ constexpr Band bands[] = {
 
 constexpr std::string_view noBand = "   ";
 
-std::string_view trimBlanks(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(' ');
-  if (start == std::string_view::npos) return {};
-  return text.substr(start, text.find_last_not_of(' ') - start + 1);
-}
+// The DXCC entities whose STATE is a municipality number: Finland and Åland.
+constexpr std::string_view finlandDxcc = "224";
+constexpr std::string_view alandDxcc = "5";
 
 // A decimal number of MHz ("14.074") in Hz; std::nullopt for anything else.
 std::optional<std::uint64_t> frequencyHz(std::string_view text) {
-  text = trimBlanks(text);
+  text = runtime::trimBlanks(text);
   const std::size_t point = text.find('.');
   const std::string_view whole = text.substr(0, point);
   const std::string_view fraction =
@@ -88,46 +89,22 @@ std::optional<std::uint64_t> frequencyHz(std::string_view text) {
   return hz;
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view upperB) {
-  if (a.size() != upperB.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const char c = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
-    if (c != upperB[i]) return false;
-  }
-  return true;
+// The text cut or filled with blanks to the field's width, in the field's columns; the columns
+// between the last field and this one blank.
+void appendFitted(Text& out, RecordField field, std::string_view text) {
+  out.resize(static_cast<std::size_t>(field.start - 1), ' ');
+  const auto width = static_cast<std::size_t>(field.length);
+  const std::size_t taken = std::min(text.size(), width);
+  out.append(text.data(), taken);
+  out.append(width - taken, ' ');
 }
 
-// The length of the UTF-8 sequence at the start of bytes and its character; 0 when malformed.
-std::size_t decodeUtf8(std::string_view bytes, char32_t& character) {
-  const auto lead = static_cast<std::uint8_t>(bytes[0]);
-  std::size_t length = 0;
-  char32_t least = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, least = 0x80, character = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, least = 0x800, character = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, least = 0x10000, character = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (bytes.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<std::uint8_t>(bytes[i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    character = (character << 6) | (next & 0x3F);
-  }
-  if (character < least || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) {
-    return 0;
-  }
-  return length;
-}
-
-// The field's text cut or filled with blanks to width characters.
-void appendField(Text& out, const AdifRecord& record, AdifField field, std::size_t width) {
-  const std::size_t start = out.size();
+// The field's text, converted straight into its columns.
+void appendField(Text& out, RecordField column, const AdifRecord& record, AdifField field) {
+  out.resize(static_cast<std::size_t>(column.start - 1), ' ');
+  const auto width = static_cast<std::size_t>(column.length);
   appendCp437FromAdif(out, record.value(field), width);
-  out.append(width - (out.size() - start), ' ');
+  out.resize(static_cast<std::size_t>(column.start - 1) + width, ' ');
 }
 
 // QSO_DATE is YYYYMMDD; the old logs wrote the day first, DDMMYY.
@@ -137,16 +114,36 @@ bool isDate(std::string_view date) {
 }
 
 void appendDate(Text& out, std::string_view date) {
-  if (!isDate(date)) {
-    out.append(6, ' ');
-    return;
+  out.resize(static_cast<std::size_t>(logRecord::date.start - 1), ' ');
+  if (isDate(date)) {
+    out.append(date.substr(6, 2)).append(date.substr(4, 2)).append(date.substr(2, 2));
   }
-  out.append(date.substr(6, 2)).append(date.substr(4, 2)).append(date.substr(2, 2));
+  out.resize(static_cast<std::size_t>(logRecord::date.start - 1 + logRecord::date.length), ' ');
 }
 
+// Y (yes) or V (verified), in either letter case.
 bool isYes(std::string_view value) {
-  value = trimBlanks(value);
-  return value.size() == 1 && (sameIgnoringCase(value, "Y") || sameIgnoringCase(value, "V"));
+  value = runtime::trimBlanks(value);
+  return runtime::equalsIgnoringCase(value, "Y") || runtime::equalsIgnoringCase(value, "V");
+}
+
+// The three digits of STATE when the record is a contact with Finland or Åland, whose STATE is
+// the municipality number: DXCC 224 or 5, or with no DXCC a call of their prefixes OF, OG, OH or
+// OI (OJ0 is Market Reef, an entity of its own). std::nullopt for any other record.
+std::optional<std::string_view> finnishState(const AdifRecord& record) {
+  const std::string_view state = runtime::trimBlanks(record.value(AdifField::state));
+  if (state.size() != 3 || state.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string_view dxcc = runtime::trimBlanks(record.value(AdifField::dxcc));
+  if (!dxcc.empty()) {
+    const std::string_view entity = dxcc.substr(std::min(dxcc.find_first_not_of('0'), dxcc.size()));
+    return entity == finlandDxcc || entity == alandDxcc ? std::optional(state) : std::nullopt;
+  }
+  const std::string_view call = runtime::trimBlanks(record.value(AdifField::call));
+  const bool finnishCall = call.size() >= 2 && (call[0] == 'O' || call[0] == 'o') &&
+                           std::string_view("FGHIfghi").find(call[1]) != std::string_view::npos;
+  return finnishCall ? std::optional(state) : std::nullopt;
 }
 
 }  // namespace
@@ -156,7 +153,10 @@ void appendCp437FromAdif(Text& text, std::string_view data, std::size_t limit) {
     // Most data is printable ASCII, which stays as it is: a run of it goes in one append.
     const std::size_t most = std::min(data.size(), limit);
     std::size_t run = 0;
-    while (run < most && data[run] >= 0x20 && data[run] < 0x7F) ++run;
+    while (run < most && static_cast<std::uint8_t>(data[run]) < 0x80 &&
+           !runtime::controlByte::isControl(static_cast<std::uint8_t>(data[run]))) {
+      ++run;
+    }
     if (run > 0) {
       text.append(data.data(), run);
       data.remove_prefix(run);
@@ -170,12 +170,13 @@ void appendCp437FromAdif(Text& text, std::string_view data, std::size_t limit) {
       data.remove_prefix(1);
       continue;
     }
-    char32_t character = 0;
-    const std::size_t length = decodeUtf8(data, character);
+    const runtime::Utf8Sequence sequence = runtime::decodeUtf8(data);
+    const bool whole = sequence.kind == runtime::Utf8Sequence::Kind::character;
     const std::optional<std::uint8_t> glyph =
-        length > 0 ? runtime::cp437FromUnicode(character) : std::nullopt;
+        whole ? runtime::cp437FromUnicode(sequence.character) : std::nullopt;
     text.push_back(glyph ? static_cast<char>(*glyph) : '?');
-    data.remove_prefix(length > 0 ? length : 1);
+    // A malformed sequence is one "?" a byte, so no good character after it is lost.
+    data.remove_prefix(whole ? sequence.length : 1);
   }
 }
 
@@ -192,14 +193,19 @@ Text bandText(std::string_view freq, std::string_view band) {
       if (*hz >= b.lowHz && *hz <= b.highHz) return Text(b.label);
     }
   }
-  band = trimBlanks(band);
+  band = runtime::trimBlanks(band);
   for (const Band& b : bands) {
-    if (sameIgnoringCase(band, b.name)) return Text(b.label);
+    if (runtime::equalsIgnoringCase(band, b.name)) return Text(b.label);
   }
   return Text(noBand);
 }
 
 Text numberText(const AdifRecord& record, bool numberFieldSet, std::size_t limit) {
+  if (!numberFieldSet) {
+    if (const std::optional<std::string_view> state = finnishState(record)) {
+      return Text(state->substr(0, limit));
+    }
+  }
   AdifField field = AdifField::number;
   if (!numberFieldSet) {
     const bool notesFilled =
@@ -209,8 +215,8 @@ Text numberText(const AdifRecord& record, bool numberFieldSet, std::size_t limit
   // The bytes that become blanks, which are dropped, are all below 0x80: one byte a character.
   std::string_view data = record.value(field);
   std::size_t blanks = 0;
-  while (blanks < data.size() &&
-         (static_cast<std::uint8_t>(data[blanks]) <= ' ' || data[blanks] == 0x7F)) {
+  while (blanks < data.size() && (static_cast<std::uint8_t>(data[blanks]) == ' ' ||
+                                  runtime::controlByte::isControl(static_cast<std::uint8_t>(data[blanks])))) {
     ++blanks;
   }
   data.remove_prefix(blanks);
@@ -228,15 +234,15 @@ Text logRecordFrom(const AdifRecord& record, std::string_view number) {
 void writeLogRecord(Text& out, const AdifRecord& record, std::string_view number) {
   out.clear();
   appendDate(out, record.value(AdifField::qsoDate));
-  appendField(out, record, AdifField::timeOn, 4);
-  appendField(out, record, AdifField::call, 10);
-  out.push_back(' ');
-  appendField(out, record, AdifField::rstSent, 3);
-  appendField(out, record, AdifField::rstRcvd, 3);
-  out.append(bandText(record.value(AdifField::freq), record.value(AdifField::band)));
-  const bool submode = !trimBlanks(record.value(AdifField::submode)).empty();
-  appendField(out, record, submode ? AdifField::submode : AdifField::mode, 4);
-  out.push_back(' ');
+  appendField(out, logRecord::time, record, AdifField::timeOn);
+  appendField(out, logRecord::call, record, AdifField::call);
+  appendField(out, logRecord::sent, record, AdifField::rstSent);
+  appendField(out, logRecord::received, record, AdifField::rstRcvd);
+  appendFitted(out, logRecord::band,
+               bandText(record.value(AdifField::freq), record.value(AdifField::band)));
+  const bool submode = !runtime::trimBlanks(record.value(AdifField::submode)).empty();
+  appendField(out, logRecord::mode, record, submode ? AdifField::submode : AdifField::mode);
+  out.resize(static_cast<std::size_t>(logRecord::number.start - 1), ' ');
   out.append(number);
 }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What an ADIF record becomes in the old log's fixed columns, so that the reports show and match
-// it like any other record: date 1-6, time 7-10, call 11-20, reports 22-24 and 25-27, band 28-30,
-// mode 31-34, and the municipality number field from 36 on.
+// What an ADIF record becomes in the old log's fixed columns (log_record.hpp), so that the reports
+// show and match it like any other record; its municipality number field runs on to its end.
 #pragma once
 
 #include <cstdint>
@@ -25,11 +24,13 @@ Text cp437FromAdif(std::string_view data);
 // neither says.
 Text bandText(std::string_view freq, std::string_view band);
 
-// The municipality number field: the named field when numberFieldSet, else NOTES, or COMMENT
-// where NOTES is missing or blank; leading blanks dropped; its first limit characters only.
+// The municipality number field, by the first rule that applies: the named field when
+// numberFieldSet; STATE when it is three digits and the record a contact with Finland or Åland
+// (DXCC 224 or 5, or with no DXCC a call that begins OF, OG, OH or OI); else NOTES, or COMMENT
+// where NOTES is missing or blank. Leading blanks dropped; its first limit characters only.
 Text numberText(const AdifRecord& record, bool numberFieldSet, std::size_t limit = Text::npos);
 
-// The whole record in the old layout, with number (from numberText) from character 36 on,
+// The whole record in the old layout, number (from numberText) in its number field and past it,
 // written over out.
 void writeLogRecord(Text& out, const AdifRecord& record, std::string_view number);
 Text logRecordFrom(const AdifRecord& record, std::string_view number);

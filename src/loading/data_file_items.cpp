@@ -1,26 +1,47 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "loading/data_file_items.hpp"
 
+#include <string>
+#include <vector>
+
 #include "loading/missing_file.hpp"
 #include "runtime/failure.hpp"
 
 namespace kunnat::loading {
 
-ItemsEnd readItems(runtime::Console& console, std::string_view path,
-                   const std::function<bool(runtime::Text&&)>& take) {
-  const ItemsEnd end = readItems(console.files, path, take);
-  if (end == ItemsEnd::notOpened) showMissingFile(console, path);
-  return end;
+std::optional<std::string> notFoundInDataFolders(const runtime::DataFiles& files,
+                                                 std::string_view name,
+                                                 const runtime::Failure& failure) {
+  if (failure.number() != runtime::ErrorNumber::fileNotFound &&
+      failure.number() != runtime::ErrorNumber::pathNotFound) {
+    return std::nullopt;
+  }
+  const std::vector<std::string> folders = files.dataFolders();
+  std::string line = std::string(name) + ": not found in ";
+  for (std::size_t i = 0; i < folders.size(); ++i) line += (i > 0 ? ", " : "") + folders[i];
+  return line;
 }
 
-ItemsEnd readItems(runtime::DataFiles& files, std::string_view path,
+ItemsEnd readItems(runtime::Console& console, std::string_view path, FilePlace place,
                    const std::function<bool(runtime::Text&&)>& take) {
-  runtime::TextFile file;
   try {
-    file = runtime::openTextFile(files, path);
-  } catch (const runtime::Failure&) {
+    return readItems(console.files, path, place, take);
+  } catch (const runtime::Failure& failure) {
+    if (place == FilePlace::dataFolders) {
+      if (const auto line = notFoundInDataFolders(console.files, path, failure)) {
+        console.notices.add(*line);
+      }
+    }
+    showMissingFile(console, path);
     return ItemsEnd::notOpened;
   }
+}
+
+ItemsEnd readItems(runtime::DataFiles& files, std::string_view path, FilePlace place,
+                   const std::function<bool(runtime::Text&&)>& take) {
+  runtime::TextFile file = place == FilePlace::dataFolders
+                               ? runtime::TextFile(files.openDataFile(path))
+                               : runtime::openTextFile(files, path);
   ItemsEnd end = ItemsEnd::fileEnded;
   // One item's storage for all: an item that take leaves where it is is read over by the next.
   runtime::Text item;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The district prompt: only a digit key continues; the digit is not echoed.
-#include "loading/loaders.hpp"
+#include "loading/district_choice.hpp"
+
 #include "runtime/keyboard/keyboard.hpp"
 #include "runtime/output/output_device.hpp"
 

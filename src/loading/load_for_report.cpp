@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The three loads both reports run first, in their order.
-#include "loading/loaders.hpp"
+#include "loading/load_for_report.hpp"
+
+#include "loading/district_choice.hpp"
+#include "loading/log_load.hpp"
+#include "loading/municipality_load.hpp"
 
 namespace kunnat::loading {
 

@@ -3,9 +3,10 @@
 // only looked over for an ADIF header, which makes it an ADIF log, read whole instead
 // (adif_log_load). loadLog() is the report commands' step: a log that cannot be opened restarts
 // the whole program there.
+#include "loading/log_load.hpp"
+
 #include "loading/adif_log_load.hpp"
 #include "loading/data_file_items.hpp"
-#include "loading/loaders.hpp"
 #include "loading/missing_file.hpp"
 #include "runtime/failure.hpp"
 
@@ -25,19 +26,14 @@ LogTable* tableOf(const DistrictTables& tables, std::string_view number) {
 LogKind readLog(runtime::DataFiles& files, std::string_view path, const LogRules& rules,
                 const DistrictTables& tables) {
   if (isAdifLogFile(files, path)) {
-    std::unique_ptr<runtime::ByteSource> bytes;
-    try {
-      bytes = files.open(path);
-    } catch (const runtime::Failure&) {
-      return LogKind::notOpened;
-    }
+    const std::unique_ptr<runtime::ByteSource> bytes = files.open(path);
     readAdifLog(*bytes, rules, tables);
     return LogKind::adif;
   }
   // An old log records no confirmations: with the rule set none of its contacts counts.
   const bool counts = !rules.confirmedWays.restricts();
   int itemsRead = 0;
-  const ItemsEnd end = readItems(files, path, [&](Text&& item) {
+  readItems(files, path, FilePlace::typedPath, [&](Text&& item) {
     const std::string_view number = recordNumber(item);
     LogTable* table = counts ? tableOf(tables, number) : nullptr;
     if (LogSlot* slot = table ? table->slotFor(number) : nullptr) {
@@ -45,7 +41,7 @@ LogKind readLog(runtime::DataFiles& files, std::string_view path, const LogRules
     }
     return ++itemsRead < itemsExamined;
   });
-  return end == ItemsEnd::notOpened ? LogKind::notOpened : LogKind::oldLog;
+  return LogKind::oldLog;
 }
 
 void loadLog(runtime::Console& console, ProgramState& state) {
@@ -56,13 +52,16 @@ void loadLog(runtime::Console& console, ProgramState& state) {
   if (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') {
     tables[static_cast<std::size_t>(digit[0] - '0')] = &state.logRecords;
   }
-  const LogKind kind =
-      readLog(console.files, state.logPath, {state.adifNumberField, state.confirmedWays}, tables);
-  state.keptCount = state.logRecords.kept();
-  if (kind == LogKind::notOpened) {
+  LogKind kind = LogKind::oldLog;
+  try {
+    kind = readLog(console.files, state.logPath, {state.adifNumberField, state.confirmedWays},
+                   tables);
+  } catch (const runtime::Failure&) {
+    state.keptCount = 0;
     showMissingFile(console, state.logPath);
     restartProgram();
   }
+  state.keptCount = state.logRecords.kept();
   if (kind == LogKind::oldLog && state.confirmedWays.restricts()) {
     console.notices.add("KUNNAT_CONFIRMED: " + state.logPath +
                         " is not an ADIF log and records no confirmations");

@@ -6,11 +6,13 @@
 #include <array>
 #include <string_view>
 
-#include "loading/confirmed_ways.hpp"
+#include "runtime/confirmed_ways.hpp"
 #include "loading/log_table.hpp"
 #include "runtime/console.hpp"
 
 namespace kunnat::loading {
+
+using runtime::ConfirmedWays;
 
 // The log table of each district digit the log is read for; nullptr for the others.
 using DistrictTables = std::array<LogTable*, 10>;
@@ -22,12 +24,13 @@ struct LogRules {
   ConfirmedWays confirmedWays;
 };
 
-enum class LogKind { notOpened, oldLog, adif };
+enum class LogKind { oldLog, adif };
 
-// Reads the log at path and keeps each record whose number has a slot in its district's table,
-// when it counts by the rules: of an old log the first 1000 items, each a record, of which none
-// counts when the rules ask for confirmations; an ADIF log whole. The tables must have their
-// numbers set. Gives the kind of log, or notOpened when it cannot be opened.
+// Reads the log at path (as typed, from the current folder) and keeps each record whose number
+// has a slot in its district's table, when it counts by the rules: of an old log the first 1000
+// items, each a record, of which none counts when the rules ask for confirmations; an ADIF log
+// whole. The tables must have their numbers set. Gives the kind of log; a log that cannot be
+// opened throws its runtime::Failure.
 LogKind readLog(runtime::DataFiles& files, std::string_view path, const LogRules& rules,
                 const DistrictTables& tables);
 

@@ -9,7 +9,9 @@ namespace kunnat::loading {
 
 namespace {
 
-constexpr std::size_t numberLength = 3;
+constexpr auto numberLength = static_cast<std::size_t>(logRecord::number.length);
+static_assert(municipalityEntry::number.start == 1 &&
+              municipalityEntry::number.length == logRecord::number.length);
 
 std::size_t bucketOf(std::uint32_t key, std::size_t size) {
   return static_cast<std::size_t>((key * 2654435761u) >> 24) % size;
@@ -18,8 +20,9 @@ std::size_t bucketOf(std::uint32_t key, std::size_t size) {
 }  // namespace
 
 std::string_view recordNumber(std::string_view record) {
-  if (record.size() < districtCharacter) return {};
-  return record.substr(districtCharacter - 1, numberLength);
+  const auto start = static_cast<std::size_t>(logRecord::number.start - 1);
+  if (record.size() <= start) return {};
+  return record.substr(start, numberLength);
 }
 
 std::string_view entryNumber(std::string_view entry) { return entry.substr(0, numberLength); }

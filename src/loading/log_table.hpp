@@ -13,13 +13,13 @@
 
 namespace kunnat::loading {
 
-// The reports read characters 1 to 38 of a record; a kept record is cut to a screen line.
+// The reports read a record only up to its number field; a kept record is cut to a screen line.
 constexpr int keptRecordLength = 80;
-// Character 36 of a record is the call district digit of its municipality number.
-constexpr int districtCharacter = 36;
+static_assert(keptRecordLength >= logRecord::number.start + logRecord::number.length - 1);
 
-// The match rule: a record matches an entry when characters 36 to 38 of the record equal the
-// first three characters of the entry, as texts (a shorter piece compares by what it has).
+// The match rule: a record matches an entry when the record's number field equals the entry's
+// number, as texts (a shorter piece compares by what it has). The number's first character is
+// the call district digit.
 std::string_view recordNumber(std::string_view record);
 std::string_view entryNumber(std::string_view entry);
 

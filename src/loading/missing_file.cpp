@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "loading/missing_file.hpp"
 
-#include "runtime/keyboard/keyboard.hpp"
+#include "loading/enter_notice.hpp"
 #include "runtime/output/output_device.hpp"
 
 namespace kunnat::loading {
@@ -15,12 +15,6 @@ void showMissingFile(runtime::Console& console, std::string_view name) {
   runtime::printText(screen, name, false);
   runtime::printText(screen, "' Ei l\x94ydy", true);
   waitAtEnterNotice(console);
-}
-
-void waitAtEnterNotice(runtime::Console& console) {
-  console.screen.moveCursor(20, 35);
-  runtime::printText(console.screen, "<< Enter >>", true);
-  runtime::waitKey(console);
 }
 
 }  // namespace kunnat::loading

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The message for a data file that cannot be opened, shared by the municipality file and the log,
-// and the "<< Enter >>" line that ends it and the printer-fault message alike. What happens after
-// the key (back to the menu, or a restart) is the caller's choice.
+// The message for a data file that cannot be opened, shared by the municipality file and the log.
+// What happens after the key (back to the menu, or a restart) is the caller's choice.
 #pragma once
 
 #include <string_view>
@@ -14,8 +13,5 @@ namespace kunnat::loading {
 // wrapped by the fit rule when the name is long), shows "<< Enter >>" on row 20 and waits for any
 // key.
 void showMissingFile(runtime::Console& console, std::string_view name);
-
-// Shows "<< Enter >>" on row 20 from column 35 and waits for any key.
-void waitAtEnterNotice(runtime::Console& console);
 
 }  // namespace kunnat::loading

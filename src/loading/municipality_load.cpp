@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The municipality table of the chosen district from "OHC<digit>.DAT". The table always ends at a
 // terminator or at slot 120, so nothing an earlier load left behind is ever read.
+#include "loading/municipality_load.hpp"
+
 #include "loading/data_file_items.hpp"
-#include "loading/loaders.hpp"
 
 namespace kunnat::loading {
 

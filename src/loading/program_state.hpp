@@ -3,11 +3,13 @@
 // and the reports, because they fill and read it.
 #pragma once
 
-#include "loading/confirmed_ways.hpp"
+#include "runtime/confirmed_ways.hpp"
 #include "loading/log_table.hpp"
 #include "loading/municipality_table.hpp"
 
 namespace kunnat::loading {
+
+using runtime::ConfirmedWays;
 
 struct ProgramState {
   Text logPath;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "runtime/keyboard/keyboard.hpp"
+#include "runtime/keyboard/prompt_line.hpp"
 #include "runtime/output/output_device.hpp"
 
 namespace kunnat::menu {

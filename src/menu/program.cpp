@@ -41,7 +41,7 @@ void runMenu(runtime::Console& console, runtime::Printer& printer, loading::Prog
 }  // namespace
 
 void runProgram(runtime::Console& console, runtime::Printer& printer,
-                std::string_view adifNumberField, loading::ConfirmedWays confirmedWays) {
+                std::string_view adifNumberField, runtime::ConfirmedWays confirmedWays) {
   for (;;) {
     loading::ProgramState state;
     state.adifNumberField = adifNumberField;

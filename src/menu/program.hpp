@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "loading/confirmed_ways.hpp"
+#include "runtime/confirmed_ways.hpp"
 #include "runtime/console.hpp"
 #include "runtime/output/printer.hpp"
 
@@ -14,6 +14,6 @@ namespace kunnat::menu {
 // adifNumberField is the ADIF field of the municipality number (empty: NOTES or COMMENT);
 // confirmedWays says which contacts count (none set: all).
 void runProgram(runtime::Console& console, runtime::Printer& printer,
-                std::string_view adifNumberField = {}, loading::ConfirmedWays confirmedWays = {});
+                std::string_view adifNumberField = {}, runtime::ConfirmedWays confirmedWays = {});
 
 }  // namespace kunnat::menu

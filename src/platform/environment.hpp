@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The process's settings as the platform edge reads them: main.cpp passes getenv, tests a fixed
-// table. Only the back ends that a setting configures ever look one up.
+// table. Only settingsFrom (platform/settings) ever looks one up.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The match rule of both reports, on the log table the load keyed by it: a log record belongs to a
-// municipality when its characters 36 to 38 equal the first three characters of the entry.
+// municipality when its number field equals the number of the municipality entry.
 #pragma once
 
 #include "loading/program_state.hpp"

@@ -4,27 +4,32 @@
 // changed by hand. A printer fault is shown on the screen and ends the sheet; it never retries.
 #include "reports/printed_sheet.hpp"
 
-#include "loading/loaders.hpp"
-#include "loading/missing_file.hpp"
+#include "loading/enter_notice.hpp"
+#include "loading/load_for_report.hpp"
 #include "reports/match.hpp"
 #include "runtime/failure.hpp"
 #include "runtime/keyboard/keyboard.hpp"
+#include "runtime/keyboard/prompt_line.hpp"
 
 namespace kunnat::reports {
 
-using runtime::left;
-using runtime::mid;
+using loading::fieldOf;
+using loading::RecordField;
 using runtime::Printer;
 using runtime::printText;
 using runtime::Screen;
 using runtime::tabTo;
 using runtime::Text;
 
+namespace logRecord = loading::logRecord;
+namespace municipalityEntry = loading::municipalityEntry;
+
 namespace {
 
-constexpr int linesPerPage = 54;
 constexpr int promptRow = 10;
 constexpr int promptColumn = 10;
+// The sheet prints the first twelve characters of a municipality's name.
+constexpr int nameWidth = 12;
 
 constexpr const char* titlePrompt = "Lokilehden otsikko ";
 constexpr const char* readyPrompt = " Printteri valmis      ( K )     ( Paluu = 0 ) ";
@@ -91,25 +96,32 @@ void printPageHead(Printer& printer, const Text& title) {
   printText(printer, headerRule, true);
 }
 
+// The date's day, month and year, printed with points between.
+Text dottedDate(const Text& record) {
+  constexpr RecordField date = logRecord::date;
+  const auto part = [&](int index) { return fieldOf(record, {date.start + 2 * index, 2}); };
+  return part(0) + "." + part(1) + "." + part(2);
+}
+
 void printMunicipalityLine(Printer& printer, const Text& record, const Text& entry) {
   tabTo(printer, 5);
-  printText(printer, mid(record, 1, 2) + "." + mid(record, 3, 2) + "." + mid(record, 5, 2), false);
+  printText(printer, dottedDate(record), false);
   tabTo(printer, 15);
-  printText(printer, mid(record, 7, 4), false);
+  printText(printer, fieldOf(record, logRecord::time), false);
   tabTo(printer, 21);
-  printText(printer, mid(record, 11, 10), false);
+  printText(printer, fieldOf(record, logRecord::call), false);
   tabTo(printer, 37);
-  printText(printer, mid(record, 22, 3), false);
+  printText(printer, fieldOf(record, logRecord::sent), false);
   tabTo(printer, 43);
-  printText(printer, mid(record, 25, 3), false);
+  printText(printer, fieldOf(record, logRecord::received), false);
   tabTo(printer, 49);
-  printText(printer, mid(record, 28, 3), false);
+  printText(printer, fieldOf(record, logRecord::band), false);
   tabTo(printer, 55);
-  printText(printer, mid(record, 31, 4), false);
+  printText(printer, fieldOf(record, logRecord::mode), false);
   tabTo(printer, 61);
-  printText(printer, left(entry, 3), false);
+  printText(printer, fieldOf(entry, municipalityEntry::number), false);
   tabTo(printer, 65);
-  printText(printer, mid(entry, 4, 12), true);
+  printText(printer, fieldOf(entry, {municipalityEntry::nameStart, nameWidth}), true);
 }
 
 void printPages(runtime::Console& console, Printer& printer, const loading::ProgramState& state,
@@ -119,7 +131,7 @@ void printPages(runtime::Console& console, Printer& printer, const loading::Prog
   for (const Text& entry : state.municipalities) {
     // Counted before the terminator test: a district that fills its last page exactly still
     // gets a pause and a fresh, empty page head.
-    if (++lineCounter > linesPerPage) {
+    if (++lineCounter > sheetLinesPerPage) {
       waitForNewPaper(console);
       printer.paperChanged();
       printPageHead(printer, title);

@@ -4,14 +4,15 @@
 // so a page reaches the terminal whole. It does not load anything itself beyond loadForReport.
 #include "reports/screen_listing.hpp"
 
-#include "loading/loaders.hpp"
+#include "loading/load_for_report.hpp"
 #include "reports/match.hpp"
 #include "runtime/keyboard/keyboard.hpp"
 
 namespace kunnat::reports {
 
-using runtime::left;
-using runtime::mid;
+using loading::fieldOf;
+namespace logRecord = loading::logRecord;
+namespace municipalityEntry = loading::municipalityEntry;
 using runtime::printNumber;
 using runtime::printText;
 using runtime::Screen;
@@ -28,6 +29,8 @@ constexpr int bandColumn = 55;
 constexpr int modeColumn = 60;
 // Columns 30 to 65: as wide as the widest match a row can show.
 constexpr int matchWipeWidth = 36;
+// The listing shows the first three characters of the mode.
+constexpr loading::RecordField listedMode{logRecord::mode.start, 3};
 
 constexpr const char* continues = "                              >>>> Jatkuu...<<<<";
 constexpr const char* rule = "--------------------------------------------------------------------";
@@ -49,13 +52,13 @@ void drawMatch(Screen& screen, int row, const Text& record) {
   screen.moveCursor(row, matchColumn);
   printText(screen, Text(matchWipeWidth, ' '), true);
   screen.moveCursor(row, matchColumn);
-  printText(screen, mid(record, 11, 10), false);
+  printText(screen, fieldOf(record, logRecord::call), false);
   tabTo(screen, dateColumn);
-  printText(screen, mid(record, 1, 6), false);
+  printText(screen, fieldOf(record, logRecord::date), false);
   tabTo(screen, bandColumn);
-  printText(screen, mid(record, 28, 3), false);
+  printText(screen, fieldOf(record, logRecord::band), false);
   tabTo(screen, modeColumn);
-  printText(screen, mid(record, 31, 3), true);
+  printText(screen, fieldOf(record, listedMode), true);
 }
 
 void summary(runtime::Console& console, int worked) {
@@ -88,9 +91,9 @@ void showListing(runtime::Console& console, const loading::ProgramState& state) 
       row = 1;
     }
     screen.moveCursor(row, 1);
-    printText(screen, left(entry, 3), false);
+    printText(screen, fieldOf(entry, municipalityEntry::number), false);
     tabTo(screen, nameColumn);
-    printText(screen, mid(entry, 4), false);
+    printText(screen, runtime::mid(entry, municipalityEntry::nameStart), false);
 
     if (const Text* record = lastMatch(state, entry)) {
       drawMatch(screen, row, *record);

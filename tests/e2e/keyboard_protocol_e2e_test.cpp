@@ -114,6 +114,59 @@ TEST(KeyboardProtocolE2e, PushedWhereOfferedAndPoppedAtEveryWayOut) {
   }
 }
 
+// Where the entry has no Ss, the cursor shapes go out as DECSCUSR on a terminal known to take it:
+// one whose TERM names kitty, or one that answers the protocol's query.
+TEST(KeyboardProtocolE2e, InsertModeShowsWhereTheTerminalTakesCursorShapes) {
+  constexpr std::string_view underline = "\x1b[4 q";
+  constexpr std::string_view block = "\x1b[2 q";
+  constexpr std::string_view reset = "\x1b[0 q";
+  const struct {
+    const char* what;
+    const char* term;
+    Answers answers;
+    bool shapes;
+  } cases[] = {
+      {"kitty", "xterm-kitty", Answers::kitty, true},
+      {"kitty's TERM, no answers", "xterm-kitty", Answers::none, true},
+      {"an entry without Ss, answers like kitty", "vt100", Answers::kitty, true},
+      {"an entry without Ss, answers like a VT100", "vt100", Answers::emulator, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyOptions options = farEnd(c.answers);
+    options.environment = {{"TERM", c.term}};
+    PtyHarness run(KUNNAT_BINARY, options);
+    startOn(run, c.answers);
+    run.send("1");
+    ASSERT_TRUE(run.waitForText(10, "Lognorm fileen nimi (muista polku)?")) << run.screenText();
+    // Each step's bytes, from the previous step's end on.
+    std::size_t from = run.output().size();
+    const auto step = [&](std::string_view keys, std::string_view shape, ViewCursorShape seen) {
+      run.send(keys);
+      if (c.shapes) {
+        EXPECT_TRUE(run.waitFor([&](const PtyHarness& h) {
+          return h.output().find(shape, from) != std::string::npos;
+        })) << "no shape after the key";
+        EXPECT_EQ(run.cursorShape(), seen);
+      } else {
+        run.settle();
+      }
+      from = run.output().size();
+    };
+    step("\x1b[2~", block, ViewCursorShape::block);  // Ins
+    step("\x1b[2~", underline, ViewCursorShape::underline);
+    run.send("\r5");
+    ASSERT_TRUE(run.waitForExit().has_value());
+    const std::string output = run.output();
+    EXPECT_EQ(output.find(reset, from) != std::string::npos, c.shapes) << "the reset at the end";
+    if (!c.shapes) {
+      for (std::string_view shape : {underline, block, reset})
+        EXPECT_EQ(output.find(shape), std::string::npos);
+    }
+    EXPECT_TRUE(run.modesAsAtStart());
+  }
+}
+
 TEST(KeyboardProtocolE2e, KeysUnderTheProtocolAreThePcKeys) {
   PtyHarness run(KUNNAT_BINARY, farEnd(Answers::kitty));
   startOn(run, Answers::kitty);

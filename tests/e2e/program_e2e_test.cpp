@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real binary as a user meets it: on a terminal of 80x25 read back through libvterm, with keys
 // as a terminal sends them, and with keys piped in and screens read as text frames.
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +14,7 @@
 #include <sstream>
 
 #include "e2e/pty_harness.hpp"
+#include "support/loopback_listener.hpp"
 #include "support/temp_tree.hpp"
 
 namespace kunnat::support {
@@ -148,11 +146,11 @@ TEST_F(ProgramE2e, ListingPagesThroughTheDistrictAndCounts) {
   run.send("x6");  // a letter is ignored, the digit goes on
   ASSERT_TRUE(screenShows(run, ">>>> Jatkuu...<<<<")) << run.screenText();
   EXPECT_EQ(run.rowText(1).substr(0, 3), "601");
-  EXPECT_EQ(run.rowText(19).substr(0, 3), "619");
+  EXPECT_EQ(run.rowText(19).substr(0, 3), "620");
   run.send("\r");
-  ASSERT_TRUE(run.waitFor([](const PtyHarness& h) { return h.rowText(1).rfind("620", 0) == 0; }))
+  ASSERT_TRUE(run.waitFor([](const PtyHarness& h) { return h.rowText(1).rfind("621", 0) == 0; }))
       << run.screenText();
-  run.send("\r");
+  run.send("\r\r\r");  // the district's other pages, the last with the count
   ASSERT_TRUE(screenShows(run, "Workittuja kuntia yht. ")) << run.screenText();
   run.send("\r");
   ASSERT_TRUE(menuShown(run));
@@ -217,15 +215,9 @@ TEST_F(ProgramE2e, PrinterFaultIsShownAndTheMenuComesBack) {
 // A spooler that takes the connection and never answers: a listening socket that nobody accepts
 // on, whose connections the system completes all the same.
 TEST_F(ProgramE2e, SpoolerThatNeverAnswersIsAPrinterFaultAndTheMenuComesBack) {
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
-  ASSERT_EQ(listen(listener, 8), 0);
-  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  const std::string server = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  const LoopbackListener listener;
+  if (!listener.reachable()) GTEST_SKIP() << "no loopback interface";
+  const std::string server = listener.address();
   PtyHarness run(KUNNAT_BINARY, options({{"KUNNAT_PRINTER", "queue:kunnattest"},
                                          {"KUNNAT_PRINTER_TIMEOUT", "1"},
                                          {"CUPS_SERVER", server}}));
@@ -236,7 +228,18 @@ TEST_F(ProgramE2e, SpoolerThatNeverAnswersIsAPrinterFaultAndTheMenuComesBack) {
   ASSERT_TRUE(menuShown(run));
   run.send("5");
   expectCleanExit(run);
-  close(listener);
+}
+
+// A value a setting does not take ends the program before it takes the terminal: one line, and
+// status 2. Each setting's values are the platform's settings test.
+TEST_F(ProgramE2e, ABadSettingIsOneLineBeforeTheTerminalIsTaken) {
+  PtyHarness run(KUNNAT_BINARY, options({{"KUNNAT_PAPER", "a5"}}));
+  const std::optional<int> status = run.waitForExit();
+  ASSERT_TRUE(status.has_value()) << run.screenText();
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 2);
+  EXPECT_EQ(run.output(), "kunnat: KUNNAT_PAPER: 'a5' is not one of a4, letter\r\n");
+  EXPECT_TRUE(run.modesAsAtStart());
 }
 
 TEST_F(ProgramE2e, TooSmallTerminalAsksForMoreRoomAndKeepsTheState) {
@@ -250,6 +253,53 @@ TEST_F(ProgramE2e, TooSmallTerminalAsksForMoreRoomAndKeepsTheState) {
   ASSERT_TRUE(run.waitForText(18, "73's de Tavo, RAVIK")) << run.screenText();
   run.send("\r5");
   expectCleanExit(run);
+}
+
+// While the notice stands, the user cannot see what a key would do: each one is dropped with a
+// bell, and the screen comes back as it was.
+TEST_F(ProgramE2e, NoKeyActsWhileTheWindowIsTooSmall) {
+  const struct {
+    const char* what;
+    const char* toReach;
+    const char* shown;
+    const char* typedSmall;
+  } cases[] = {
+      {"the menu", "", "versio 02-92", "45"},
+      {"the path entry", "1abc", "? abc", "x\r"},
+      {"the listing", "1loki.txt\r26", ">>>> Jatkuu...<<<<", " \r"},
+      {"the missing log's notice", "1ei-ole.txt\r26", "Ei l\xc3\xb6ydy", " 5"},
+      {"the help screen", "4", "73's de Tavo, RAVIK", "\r5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyHarness run(KUNNAT_BINARY, options());
+    ASSERT_TRUE(menuShown(run));
+    run.send(c.toReach);
+    ASSERT_TRUE(screenShows(run, c.shown)) << run.screenText();
+    run.settle();
+    const std::string before = run.screenText();
+    const int row = run.cursorRow();
+    const int column = run.cursorColumn();
+    const bool visible = run.cursorVisible();
+    const int bells = run.bells();
+
+    run.resize(20, 60);
+    ASSERT_TRUE(screenShows(run, "80 x 25")) << run.screenText();
+    run.send(c.typedSmall);
+    const int typed = static_cast<int>(std::strlen(c.typedSmall));
+    EXPECT_TRUE(run.waitFor([&](const PtyHarness& h) { return h.bells() == bells + typed; }))
+        << run.bells() - bells << " bells";
+    run.resize(25, 80);
+    EXPECT_TRUE(run.waitFor([&](const PtyHarness& h) { return h.screenText() == before; }))
+        << run.screenText();
+    run.settle();
+    EXPECT_EQ(run.screenText(), before);
+    EXPECT_EQ(run.cursorRow(), row);
+    EXPECT_EQ(run.cursorColumn(), column);
+    EXPECT_EQ(run.cursorVisible(), visible);
+    EXPECT_EQ(run.bells(), bells + typed);
+    EXPECT_FALSE(run.waitForExit(std::chrono::milliseconds(100)).has_value()) << "still running";
+  }
 }
 
 // Every catchable signal whose default ends the process, faults sent with kill(2) included.
@@ -387,13 +437,13 @@ TEST_F(ProgramE2e, PipedKeysGiveTextFramesOfEveryScreen) {
 }
 
 TEST_F(ProgramE2e, PipedListingShowsEveryPageAndInputUsedUpInAnEntryIsAnError) {
-  const auto [text, status] = runPiped(folder, "1loki.txt\r26\r\r\r5");
+  const auto [text, status] = runPiped(folder, "1loki.txt\r26\r\r\r\r\r5");
   EXPECT_EQ(status, 0);
   const std::vector<std::string> frames = framesOf(text);
-  ASSERT_GE(frames.size(), 6u);
+  ASSERT_GE(frames.size(), 8u);
   int pages = 0;
   for (const auto& frame : frames) pages += frame.find(">>>> Jatkuu...<<<<") != std::string::npos;
-  EXPECT_EQ(pages, 2);
+  EXPECT_EQ(pages, 4);
   EXPECT_NE(frames.back().find("Lognorm tiedosto loki.txt"), std::string::npos);
 
   std::string errors;
@@ -408,7 +458,7 @@ TEST_F(ProgramE2e, PipedListingShowsEveryPageAndInputUsedUpInAnEntryIsAnError) {
 TEST_F(ProgramE2e, AdifExampleLogListsAndPrintsAsTheOldLog) {
   std::string keys = "1loki\r";
   for (char digit = '0'; digit <= '9'; ++digit) {
-    keys += std::string("2") + digit + "\r\r\r";  // the largest district has three pages
+    keys += std::string("2") + digit + "\r\r\r\r\r";  // the largest districts have five pages
     keys += std::string("3") + digit + "Piiri " + digit + "\rK";
   }
   keys += "5";
@@ -435,14 +485,14 @@ TEST_F(ProgramE2e, AdifExampleLogListsAndPrintsAsTheOldLog) {
   }
   EXPECT_EQ(heads, 10u);
   // The contacts are there, the FT4 ones (a submode in ADIF) among them.
-  EXPECT_NE(adifFrames.find("Workittuja kuntia yht.  33  kpl"), std::string::npos);
+  EXPECT_NE(adifFrames.find("Workittuja kuntia yht.  44  kpl"), std::string::npos);
   EXPECT_NE(adifSheets.find("FT4"), std::string::npos);
   EXPECT_NE(adifSheets.find("06.05.23"), std::string::npos);
 }
 
 TEST_F(ProgramE2e, KunnatAdifFieldNamesTheFieldOfTheNumber) {
   std::ofstream(folder / "oma.adi", std::ios::binary)
-      << "<CALL:5>OH6FI<NOTES:3>699<APP_OMA_KUNTA:3>614<QSO_DATE:8>20240101<EOR>\r\n";
+      << "<CALL:5>OH6FI<NOTES:3>699<APP_OMA_KUNTA:3>670<QSO_DATE:8>20240101<EOR>\r\n";
   const auto listing = [&] {
     const auto [text, status] = runPiped(folder, "1oma.adi\r26\r\r\r5");
     EXPECT_EQ(status, 0);
@@ -451,7 +501,7 @@ TEST_F(ProgramE2e, KunnatAdifFieldNamesTheFieldOfTheNumber) {
   setenv("KUNNAT_ADIF_FIELD", "app_oma_kunta", 1);
   const std::string named = listing();
   unsetenv("KUNNAT_ADIF_FIELD");
-  EXPECT_NE(named.find("614  Sein\xc3\xa4joki               OH6FI          010124"),
+  EXPECT_NE(named.find("670  Sein\xc3\xa4joki               OH6FI          010124"),
             std::string::npos)
       << named;
   EXPECT_EQ(listing().find("OH6FI"), std::string::npos);  // NOTES holds 699, no municipality

@@ -1,48 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Which contacts count: the setting's values, and the records each setting lets through the log
-// load, of an ADIF log and of an old one.
+// Which contacts count: the records each setting lets through the log load, of an ADIF log and
+// of an old one.
 #include <gtest/gtest.h>
 
-#include "loading/confirmed_ways.hpp"
+#include "runtime/confirmed_ways.hpp"
 #include "loading/loaders.hpp"
 #include "support/fakes.hpp"
 
 namespace kunnat::loading {
 namespace {
-
-using Ways = ConfirmedWays;
-
-TEST(ConfirmedWaysSetting, ListsOfTheThreeWaysInAnyCaseAndNothingElse) {
-  const struct {
-    std::string_view text;
-    std::optional<std::uint8_t> ways;
-  } cases[] = {
-      {"", 0},
-      {"   ", 0},
-      {"qsl", Ways::qsl},
-      {"LoTW", Ways::lotw},
-      {"EQSL", Ways::eqsl},
-      {"any", Ways::any},
-      {"qsl,lotw", Ways::qsl | Ways::lotw},
-      {" lotw , eqsl ", Ways::lotw | Ways::eqsl},
-      {"qsl,any", Ways::any},
-      {"qsl,qsl", Ways::qsl},
-      {"yes", std::nullopt},
-      {"qsl;lotw", std::nullopt},
-      {"qsl,", std::nullopt},
-      {",qsl", std::nullopt},
-      {"qsl lotw", std::nullopt},
-      {"card", std::nullopt},
-      {"1", std::nullopt},
-  };
-  for (const auto& c : cases) {
-    const std::optional<ConfirmedWays> ways = confirmedWaysFrom(c.text);
-    ASSERT_EQ(ways.has_value(), c.ways.has_value()) << "'" << c.text << "'";
-    if (ways) {
-      EXPECT_EQ(ways->ways, *c.ways) << "'" << c.text << "'";
-    }
-  }
-}
 
 // One ADIF contact with 601 in NOTES and the confirmation fields given.
 Text contact(std::string_view call, std::string_view fields) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "loading/district_choice.hpp"
+
 #include <gtest/gtest.h>
 
-#include "loading/loaders.hpp"
 #include "support/fakes.hpp"
 
 namespace kunnat::loading {

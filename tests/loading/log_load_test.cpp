@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "loading/log_load.hpp"
+
 #include <gtest/gtest.h>
 
-#include "loading/loaders.hpp"
+#include "loading/load_for_report.hpp"
 #include "support/fakes.hpp"
 
 namespace kunnat::loading {

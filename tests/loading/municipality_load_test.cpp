@@ -1,7 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "loading/municipality_load.hpp"
+
 #include <gtest/gtest.h>
 
-#include "loading/loaders.hpp"
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "loading/adif_record.hpp"
 #include "support/fakes.hpp"
 
 namespace kunnat::loading {
@@ -71,6 +79,47 @@ TEST_F(MunicipalityLoadTest, MissingFileIsNamedAndAKeyReturnsToTheMenu) {
   EXPECT_EQ(fake.display.frames.size(), 1u);
   EXPECT_EQ(fake.keys.waiting(), 1u);
   EXPECT_EQ(state.logPath, "LOKI.TXT");
+}
+
+// The shipped files against the table of the ADIF standard they are made from (UTF-8, a row a
+// code): every entry of every file is its row, and every valid row is in its file, in code order.
+TEST(ShippedMunicipalityFiles, HoldEveryValidCodeOfTheStandardInCodeOrder) {
+  std::ifstream table(KUNNAT_MUNICIPALITY_TABLE);
+  ASSERT_TRUE(table) << KUNNAT_MUNICIPALITY_TABLE;
+  std::array<std::vector<Text>, 10> rows;
+  std::string line;
+  std::getline(table, line);
+  ASSERT_EQ(line, "code\tname\tdxcc\tcontained_within\tdeleted");
+  while (std::getline(table, line)) {
+    std::vector<std::string> columns;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) columns.push_back(cell);
+    columns.resize(5);
+    const std::string& code = columns[0];
+    ASSERT_TRUE(code.size() == 3 && std::all_of(code.begin(), code.end(), ::isdigit)) << line;
+    if (columns[4] == "true") continue;
+    const Text name = cp437FromAdif(columns[1]);
+    EXPECT_EQ(name.find('?'), Text::npos) << "no code page 437 letter in " << columns[1];
+    rows[static_cast<std::size_t>(code[0] - '0')].push_back(code + name);
+  }
+  std::array<std::size_t, 10> sizes{};
+  for (std::size_t digit = 0; digit < rows.size(); ++digit) {
+    std::vector<Text>& expected = rows[digit];
+    std::sort(expected.begin(), expected.end());
+    sizes[digit] = expected.size();
+
+    const std::string name = "OHC" + std::to_string(digit) + ".DAT";
+    std::ifstream in(std::string(KUNNAT_EXAMPLES) + "/" + name, std::ios::binary);
+    support::FakeConsole fake;
+    fake.files.write(name, std::string(std::istreambuf_iterator<char>(in), {}));
+    ProgramState state;
+    state.districtDigit = std::to_string(digit);
+    ASSERT_TRUE(loadMunicipalities(fake.console, state)) << name;
+    const auto end = std::find(state.municipalities.begin(), state.municipalities.end(), "*");
+    ASSERT_NE(end, state.municipalities.end()) << name << " ends at its terminator";
+    EXPECT_EQ(std::vector<Text>(state.municipalities.begin(), end), expected) << name;
+  }
+  EXPECT_EQ(sizes, (std::array<std::size_t, 10>{16, 87, 36, 53, 25, 26, 87, 43, 51, 22}));
 }
 
 }  // namespace

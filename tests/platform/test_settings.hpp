@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// An Environment over a fixed set of settings, for the back ends that read one.
+// An Environment over a fixed set of settings, for the settings table that reads them.
 #pragma once
 
 #include <map>

@@ -141,6 +141,23 @@ INSTANTIATE_TEST_SUITE_P(Counts, PrintedSheetPages,
                            return "Of" + std::to_string(info.param.municipalities);
                          });
 
+// The platform's page-layout tests lay out a sheet of the support's length: the sheet's own, which
+// is the first page of a full page of municipalities under the longest titles.
+TEST(PrintedSheet, ItsLongestPageIsTheOneThePageLayoutTestsUse) {
+  EXPECT_EQ(reports::longestSheetPage, support::longestSheetPage);
+  int longest = 0;
+  for (const int length : {0, 57, 80, 160, 239, 240, 255}) {
+    Sheet sheet;
+    sheet.print(district(numberedEntries(reports::sheetLinesPerPage), {}), "Kk", Text(length, 'T'));
+    ASSERT_FALSE(sheet.backend.paperChanges.empty());
+    const std::string page = sheet.backend.bytes.substr(0, sheet.backend.paperChanges.front());
+    int lines = 0;
+    for (std::size_t at = 0; (at = page.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    longest = std::max(longest, lines);
+  }
+  EXPECT_EQ(longest, reports::longestSheetPage);
+}
+
 // The printer hears of each paper change exactly where the next page head begins, and of the
 // title before the first byte.
 TEST(PrintedSheet, TellsThePrinterOfEachPaperChangeAndTheTitle) {

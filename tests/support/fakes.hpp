@@ -81,6 +81,10 @@ class MemoryFiles : public runtime::DataFiles {
   std::shared_ptr<int> openCount_ = std::make_shared<int>(0);
 };
 
+// The lines of the log sheet's longest page, for the page layouts of the platform's tests, which
+// do not see the reports; the sheet's own test holds it to the sheet's figure.
+constexpr int longestSheetPage = 63;
+
 // Records every byte sent; can be made to fail to open, or to fail at a given byte.
 class MemoryPrinterBackend : public runtime::PrinterBackend {
  public:

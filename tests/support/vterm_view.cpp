@@ -3,7 +3,7 @@
 
 #include <vterm.h>
 
-#include "runtime/text/cp437.hpp"
+#include "runtime/text/utf8.hpp"
 
 namespace kunnat::support {
 namespace {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "runtime/failure.hpp"
+#include "runtime/text/text.hpp"
 
 namespace kunnat::platform {
 
@@ -29,21 +30,19 @@ namespace {
 constexpr std::array<std::string_view, 9> deviceNames{"KYBD", "SCRN", "CONS", "COM1", "COM2",
                                                       "LPT1", "LPT2", "LPT3", "PIPE"};
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+using runtime::asciiUpper;
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool hasDriveLetter(std::string_view typed) {
-  return typed.size() >= 2 && upper(typed[0]) >= 'A' && upper(typed[0]) <= 'Z' && typed[1] == ':';
+  return typed.size() >= 2 && asciiUpper(typed[0]) >= 'A' && asciiUpper(typed[0]) <= 'Z' &&
+         typed[1] == ':';
 }
 
 bool namesDevice(std::string_view typed) {
   if (typed.size() < 5 || typed[4] != ':') return false;
   return std::any_of(deviceNames.begin(), deviceNames.end(), [&](std::string_view name) {
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      if (upper(typed[i]) != name[i]) return false;
-    }
-    return true;
+    return runtime::equalsIgnoringCase(typed.substr(0, name.size()), name);
   });
 }
 
@@ -162,10 +161,18 @@ std::optional<std::string> findIgnoringCase(const std::string& folder, std::stri
   return found;
 }
 
-ErrorNumber failureOfLookup(int error, bool lastName) {
+// The error number for a failed stat() or open() of a name of the path; lastName: of its file,
+// not of a folder on the way.
+ErrorNumber errorNumberOf(int error, bool lastName) {
   switch (error) {
     case EACCES:
+    case EPERM:
+    case EAGAIN:
+    case ETXTBSY:
       return ErrorNumber::permissionDenied;
+    case EISDIR:
+    case ENXIO:
+      return ErrorNumber::pathFileAccessError;
     case ENAMETOOLONG:
       return ErrorNumber::badFileName;
     case ENOTDIR:
@@ -213,19 +220,20 @@ bool sameNameIgnoringCase(std::string_view typed, std::string_view onDisk) {
   return foldTypedName(typed) == foldDiskName(onDisk);
 }
 
-std::string resolveHostPath(std::string_view typed, const Environment& environment) {
+std::string resolveHostPath(std::string_view typed, const DriveFolders& drives) {
   if (typed.empty()) throw Failure(ErrorNumber::badFileNameOrNumber);
   if (namesDevice(typed) || !isValidPath(typed)) throw Failure(ErrorNumber::badFileName);
 
   std::string folder;
   std::string_view rest = typed;
   if (hasDriveLetter(typed)) {
-    const std::string setting = std::string("KUNNAT_DRIVE_") + upper(typed[0]);
-    const char* const drive = environment ? environment(setting.c_str()) : nullptr;
-    if (drive == nullptr || *drive == '\0') throw Failure(ErrorNumber::pathNotFound);
-    // The drive's folder is a folder of the path like any other: "D:" alone included.
+    const auto found = drives.find(asciiUpper(typed[0]));
+    if (found == drives.end() || found->second.empty()) throw Failure(ErrorNumber::pathNotFound);
+    const std::string& drive = found->second;
+    // The drive's folder is a folder of the path like any other: "D:" alone included. It was
+    // there at the start, but may have gone since.
     struct stat status {};
-    const bool exists = ::stat(drive, &status) == 0;
+    const bool exists = ::stat(drive.c_str(), &status) == 0;
     if (!exists || !S_ISDIR(status.st_mode)) {
       throw Failure(!exists && errno == EACCES ? ErrorNumber::permissionDenied
                                                : ErrorNumber::pathNotFound);
@@ -245,9 +253,9 @@ std::string resolveHostPath(std::string_view typed, const Environment& environme
     if (::stat(candidate.c_str(), &status) != 0) {
       const int error = errno;
       const auto match = error == ENOENT ? findIgnoringCase(folder, names[i]) : std::nullopt;
-      if (!match) throw Failure(failureOfLookup(error, lastName));
+      if (!match) throw Failure(errorNumberOf(error, lastName));
       candidate = joined(folder, *match);
-      if (::stat(candidate.c_str(), &status) != 0) throw Failure(failureOfLookup(errno, lastName));
+      if (::stat(candidate.c_str(), &status) != 0) throw Failure(errorNumberOf(errno, lastName));
     }
     if (!lastName && !S_ISDIR(status.st_mode)) throw Failure(ErrorNumber::pathNotFound);
     folder = std::move(candidate);
@@ -255,8 +263,8 @@ std::string resolveHostPath(std::string_view typed, const Environment& environme
   return folder;
 }
 
-std::unique_ptr<ByteSource> openHostFile(std::string_view typed, const Environment& environment) {
-  const std::string path = resolveHostPath(typed, environment);
+std::unique_ptr<ByteSource> openHostFile(std::string_view typed, const DriveFolders& drives) {
+  const std::string path = resolveHostPath(typed, drives);
   // Looked at before opening, so a FIFO or a device is never opened at all.
   struct stat status {};
   if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
@@ -264,25 +272,7 @@ std::unique_ptr<ByteSource> openHostFile(std::string_view typed, const Environme
   }
   // O_NONBLOCK: should the name have become a FIFO since, the open still does not wait.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    switch (errno) {
-      case EACCES:
-      case EPERM:
-      case EAGAIN:
-      case ETXTBSY:
-        throw Failure(ErrorNumber::permissionDenied);
-      case EISDIR:
-      case ENXIO:
-        throw Failure(ErrorNumber::pathFileAccessError);
-      case ENOTDIR:
-      case ELOOP:
-        throw Failure(ErrorNumber::pathNotFound);
-      case ENAMETOOLONG:
-        throw Failure(ErrorNumber::badFileName);
-      default:
-        throw Failure(ErrorNumber::fileNotFound);
-    }
-  }
+  if (fd < 0) throw Failure(errorNumberOf(errno, true));
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(fd);
     throw Failure(ErrorNumber::pathFileAccessError);
@@ -291,7 +281,7 @@ std::unique_ptr<ByteSource> openHostFile(std::string_view typed, const Environme
 }
 
 std::unique_ptr<ByteSource> HostFiles::open(std::string_view path) {
-  return openHostFile(path, environment_);
+  return openHostFile(path, drives_);
 }
 
 }  // namespace kunnat::platform

@@ -1,44 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How a typed path meets the Linux file system: back-slashes are separators, a name that does not
 // exist as typed is matched without regard to letter case, a drive letter stands for the folder
-// named by KUNNAT_DRIVE_<letter>, device names are refused. Only regular files are ever opened;
+// that the drive settings name, device names are refused. Only regular files are ever opened;
 // nothing here writes, creates or waits on a file.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "platform/environment.hpp"
 #include "runtime/console.hpp"
 
 namespace kunnat::platform {
 
+// The folder each drive letter stands for, by its capital ('C'); a letter not there is no drive.
+using DriveFolders = std::map<char, std::string>;
+
 // The host path of the file a typed path names. Failure 52 for an empty path, 64 for a device
 // name or a name no file can have, 76 when a drive is not set up or a folder along the way is
 // missing, 70 when a folder may not be searched, 53 when the last name is not found.
-std::string resolveHostPath(std::string_view typed, const Environment& environment);
+std::string resolveHostPath(std::string_view typed, const DriveFolders& drives);
 
 // The bytes of the regular file a typed path names, read straight from the file system. The
 // failures of resolveHostPath, and 75 for a folder, a FIFO, a socket or a device, 70 when the
 // file may not be read.
 std::unique_ptr<runtime::ByteSource> openHostFile(std::string_view typed,
-                                                  const Environment& environment);
+                                                  const DriveFolders& drives);
 
 // True when two file names are the same but for letter case, a typed name in code page 437 and
 // a name on disk in UTF-8 or in code page 437 ("J\x84rvi" and "J\xc3\x84RVI").
 bool sameNameIgnoringCase(std::string_view typed, std::string_view onDisk);
 
-// The console's data files on this host: openHostFile with the drive settings of the environment
-// it was built with.
+// The console's data files on this host: openHostFile with the drives it was built with.
 class HostFiles : public runtime::DataFiles {
  public:
-  explicit HostFiles(Environment environment) : environment_(std::move(environment)) {}
+  explicit HostFiles(DriveFolders drives = {}) : drives_(std::move(drives)) {}
   std::unique_ptr<runtime::ByteSource> open(std::string_view path) override;
 
  private:
-  Environment environment_;
+  DriveFolders drives_;
 };
 
 }  // namespace kunnat::platform

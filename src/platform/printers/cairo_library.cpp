@@ -39,46 +39,15 @@ void bind(void* handle, const char* soname, const char* name, Function*& slot) {
 }  // namespace
 
 std::shared_ptr<const CairoLibrary> loadCairoLibrary(const CairoSonames& sonames) {
-  const char* cairoSoname = sonames.cairo;
-  const char* fontconfigSoname = sonames.fontconfig;
   auto library = std::make_shared<CairoLibrary>();
-  CairoLibrary& l = *library;
-  void* cairo = openLibrary(cairoSoname);
-  const auto c = [&](const char* name, auto*& slot) { bind(cairo, cairoSoname, name, slot); };
-  c("cairo_pdf_surface_create_for_stream", l.pdfSurfaceCreateForStream);
-  c("cairo_pdf_surface_set_metadata", l.pdfSurfaceSetMetadata);
-  c("cairo_surface_status", l.surfaceStatus);
-  c("cairo_surface_finish", l.surfaceFinish);
-  c("cairo_surface_destroy", l.surfaceDestroy);
-  c("cairo_create", l.create);
-  c("cairo_destroy", l.destroy);
-  c("cairo_status", l.status);
-  c("cairo_status_to_string", l.statusToString);
-  c("cairo_set_source_rgb", l.setSourceRgb);
-  c("cairo_set_font_face", l.setFontFace);
-  c("cairo_set_font_size", l.setFontSize);
-  c("cairo_text_extents", l.textExtents);
-  c("cairo_move_to", l.moveTo);
-  c("cairo_show_text", l.showText);
-  c("cairo_show_page", l.showPage);
-  c("cairo_ft_font_face_create_for_pattern", l.ftFontFaceCreateForPattern);
-  c("cairo_font_face_status", l.fontFaceStatus);
-  c("cairo_font_face_destroy", l.fontFaceDestroy);
-
-  void* fontconfig = openLibrary(fontconfigSoname);
-  const auto f = [&](const char* name, auto*& slot) {
-    bind(fontconfig, fontconfigSoname, name, slot);
-  };
-  f("FcInit", l.fcInit);
-  f("FcNameParse", l.fcNameParse);
-  f("FcConfigSubstitute", l.fcConfigSubstitute);
-  f("FcDefaultSubstitute", l.fcDefaultSubstitute);
-  f("FcFontMatch", l.fcFontMatch);
-  f("FcPatternGetCharSet", l.fcPatternGetCharSet);
-  f("FcPatternGetInteger", l.fcPatternGetInteger);
-  f("FcPatternGetString", l.fcPatternGetString);
-  f("FcCharSetHasChar", l.fcCharSetHasChar);
-  f("FcPatternDestroy", l.fcPatternDestroy);
+  void* cairo = openLibrary(sonames.cairo);
+#define KUNNAT_CAIRO_LOOKUP(name) bind(cairo, sonames.cairo, #name, library->name);
+  KUNNAT_CAIRO_FUNCTIONS(KUNNAT_CAIRO_LOOKUP)
+#undef KUNNAT_CAIRO_LOOKUP
+  void* fontconfig = openLibrary(sonames.fontconfig);
+#define KUNNAT_FONTCONFIG_LOOKUP(name) bind(fontconfig, sonames.fontconfig, #name, library->name);
+  KUNNAT_FONTCONFIG_FUNCTIONS(KUNNAT_FONTCONFIG_LOOKUP)
+#undef KUNNAT_FONTCONFIG_LOOKUP
   return library;
 }
 

@@ -15,37 +15,46 @@
 
 namespace kunnat::platform {
 
-struct CairoLibrary {
-  decltype(&cairo_pdf_surface_create_for_stream) pdfSurfaceCreateForStream;
-  decltype(&cairo_pdf_surface_set_metadata) pdfSurfaceSetMetadata;
-  decltype(&cairo_surface_status) surfaceStatus;
-  decltype(&cairo_surface_finish) surfaceFinish;
-  decltype(&cairo_surface_destroy) surfaceDestroy;
-  decltype(&cairo_create) create;
-  decltype(&cairo_destroy) destroy;
-  decltype(&cairo_status) status;
-  decltype(&cairo_status_to_string) statusToString;
-  decltype(&cairo_set_source_rgb) setSourceRgb;
-  decltype(&cairo_set_font_face) setFontFace;
-  decltype(&cairo_set_font_size) setFontSize;
-  decltype(&cairo_text_extents) textExtents;
-  decltype(&cairo_move_to) moveTo;
-  decltype(&cairo_show_text) showText;
-  decltype(&cairo_show_page) showPage;
-  decltype(&cairo_ft_font_face_create_for_pattern) ftFontFaceCreateForPattern;
-  decltype(&cairo_font_face_status) fontFaceStatus;
-  decltype(&cairo_font_face_destroy) fontFaceDestroy;
+// To call another function of either library, add its name to its list.
+#define KUNNAT_CAIRO_FUNCTIONS(X)          \
+  X(cairo_pdf_surface_create_for_stream)   \
+  X(cairo_pdf_surface_set_metadata)        \
+  X(cairo_surface_status)                  \
+  X(cairo_surface_finish)                  \
+  X(cairo_surface_destroy)                 \
+  X(cairo_create)                          \
+  X(cairo_destroy)                         \
+  X(cairo_status)                          \
+  X(cairo_status_to_string)                \
+  X(cairo_set_source_rgb)                  \
+  X(cairo_set_font_face)                   \
+  X(cairo_set_font_size)                   \
+  X(cairo_text_extents)                    \
+  X(cairo_move_to)                         \
+  X(cairo_show_text)                       \
+  X(cairo_show_page)                       \
+  X(cairo_ft_font_face_create_for_pattern) \
+  X(cairo_font_face_status)                \
+  X(cairo_font_face_destroy)
 
-  decltype(&FcInit) fcInit;
-  decltype(&FcNameParse) fcNameParse;
-  decltype(&FcConfigSubstitute) fcConfigSubstitute;
-  decltype(&FcDefaultSubstitute) fcDefaultSubstitute;
-  decltype(&FcFontMatch) fcFontMatch;
-  decltype(&FcPatternGetCharSet) fcPatternGetCharSet;
-  decltype(&FcPatternGetInteger) fcPatternGetInteger;
-  decltype(&FcPatternGetString) fcPatternGetString;
-  decltype(&FcCharSetHasChar) fcCharSetHasChar;
-  decltype(&FcPatternDestroy) fcPatternDestroy;
+#define KUNNAT_FONTCONFIG_FUNCTIONS(X) \
+  X(FcInit)                            \
+  X(FcNameParse)                       \
+  X(FcConfigSubstitute)                \
+  X(FcDefaultSubstitute)               \
+  X(FcFontMatch)                       \
+  X(FcPatternGetCharSet)               \
+  X(FcPatternGetInteger)               \
+  X(FcPatternGetString)                \
+  X(FcCharSetHasChar)                  \
+  X(FcPatternDestroy)
+
+// The functions, each under its own name and with its prototype from the headers.
+struct CairoLibrary {
+#define KUNNAT_CAIRO_MEMBER(name) decltype(&::name) name = nullptr;
+  KUNNAT_CAIRO_FUNCTIONS(KUNNAT_CAIRO_MEMBER)
+  KUNNAT_FONTCONFIG_FUNCTIONS(KUNNAT_CAIRO_MEMBER)
+#undef KUNNAT_CAIRO_MEMBER
 };
 
 // Loads both libraries. PrinterFailure 68 "Device unavailable" whose reason names the library or

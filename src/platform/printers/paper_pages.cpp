@@ -4,35 +4,39 @@
 #include <cassert>
 #include <cmath>
 
+#include "runtime/text/control_bytes.hpp"
+
 namespace kunnat::platform {
 namespace {
 
-constexpr std::uint8_t carriageReturn = 0x0D;
-constexpr std::uint8_t lineFeed = 0x0A;
-constexpr std::uint8_t backspace = 0x08;
+using runtime::controlByte::backspace;
+using runtime::controlByte::carriageReturn;
+using runtime::controlByte::lineFeed;
 
 constexpr double a4Width = 210 / 25.4 * 72;
 constexpr double a4Height = 297 / 25.4 * 72;
 constexpr double letterWidth = 8.5 * 72;
 constexpr double letterHeight = 11 * 72;
-// Ten points in a monospaced font make 80 columns about 170 mm wide; 11.5 points a line let the
-// longest page stand on Letter paper, the shorter of the two, with margins to spare.
+// Ten points in a monospaced font make 80 columns about 170 mm wide, on either paper. Letter is the
+// shorter: its lines are set a little closer, the most apart that lets the longest page stand on
+// it within the margins.
 constexpr double fontSize = 10;
-constexpr double lineHeight = 11.5;
+constexpr double a4LineHeight = 11.5;
+constexpr double letterLineHeight = 11.25;
 
 }  // namespace
 
-PaperLayout paperLayout(Paper paper) {
+PaperLayout paperLayout(Paper paper, int longestPage) {
+  assert(longestPage > 0);
   PaperLayout layout;
   layout.width = paper == Paper::letter ? letterWidth : a4Width;
   layout.height = paper == Paper::letter ? letterHeight : a4Height;
   layout.fontSize = fontSize;
-  layout.lineHeight = lineHeight;
-  // The longest page stands in the middle; shorter ones begin at the same line.
-  layout.top = (layout.height - longestSheetPage * lineHeight) / 2;
+  layout.lineHeight = paper == Paper::letter ? letterLineHeight : a4LineHeight;
+  layout.top = (layout.height - longestPage * layout.lineHeight) / 2;
   // The last line's descenders reach a quarter of an em below its box.
   layout.linesPerPage = static_cast<int>(
-      std::floor((layout.height - layout.top - leastMargin - fontSize / 4) / lineHeight));
+      std::floor((layout.height - layout.top - leastMargin - fontSize / 4) / layout.lineHeight));
   return layout;
 }
 
@@ -43,7 +47,7 @@ int leftMarginColumns(const PaperLayout& layout, double columnWidth) {
 PaperPages::PaperPages(int linesPerPage) : linesPerPage_(linesPerPage) { assert(linesPerPage > 0); }
 
 void PaperPages::put(std::uint8_t byte) {
-  if (byte >= 0x20) {
+  if (byte >= runtime::controlByte::space) {
     print(byte);
   } else if (byte == carriageReturn) {
     column_ = 0;

@@ -26,13 +26,12 @@ struct PaperLayout {
 };
 
 constexpr int paperColumns = 80;
-// The longest page the sheet makes: a title wrapped to three lines, two blank lines, the column
-// header and its rule, then 54 municipality lines.
-constexpr int longestSheetPage = 3 + 2 + 2 + 54;
 // The least margin on every side, in points (12 mm).
 constexpr double leastMargin = 12 / 25.4 * 72;
 
-PaperLayout paperLayout(Paper paper);
+// The layout for a sheet whose longest page takes longestPage lines: those stand in the middle
+// of the paper, and every page begins at the same line.
+PaperLayout paperLayout(Paper paper, int longestPage);
 
 // The left margin as a whole number of columns of `columnWidth` points, the 80 columns as near
 // the middle as that allows: a reader of fixed-pitch text then finds every byte in its column.

@@ -172,6 +172,8 @@ PdfFilePrinterBackend::PdfFilePrinterBackend(std::string path, PdfDocumentInfo i
     : path_(std::move(path)), info_(std::move(info)), write_(std::move(write)) {}
 
 std::unique_ptr<PrinterPort> PdfFilePrinterBackend::open() {
+  // Else the temporary file would go to the current folder, and only the rename would fail.
+  if (path_.empty()) refuse("a file name is needed after " + std::string(pdfFilePrefix));
   // Refused here as well as at the end, so that the user hears of it before the sheet prints.
   const std::string target = resolvedTarget(path_);
   checkReplaceable(target);

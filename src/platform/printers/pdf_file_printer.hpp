@@ -11,11 +11,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/printers/pdf_render.hpp"
 #include "runtime/output/printer.hpp"
 
 namespace kunnat::platform {
+
+// What KUNNAT_PRINTER begins with to name a PDF file.
+inline constexpr std::string_view pdfFilePrefix = "pdf:";
 
 // How the bytes of the PDF reach the file; write(2) unless a test stands in for a full disk.
 using FileWriter = std::function<ssize_t(int descriptor, const void* data, std::size_t size)>;
@@ -24,9 +28,10 @@ class PdfFilePrinterBackend : public runtime::PrinterBackend {
  public:
   PdfFilePrinterBackend(std::string path, PdfDocumentInfo info, FileWriter write = ::write);
 
-  // Failure 68 "Device unavailable" when FILE exists and is not a PDF (or is no regular file),
-  // when its folder cannot be written, or when the PDF cannot be made on this machine. Closing
-  // the port may fail too: 27 "Out of paper" for a full disk, 68 or 57 for the rest.
+  // Failure 68 "Device unavailable" when FILE is empty, when it exists and is not a PDF (or is no
+  // regular file), when its folder cannot be written, or when the PDF cannot be made on this
+  // machine. Closing the port may fail too: 27 "Out of paper" for a full disk, 68 or 57 for the
+  // rest.
   std::unique_ptr<runtime::PrinterPort> open() override;
 
  private:

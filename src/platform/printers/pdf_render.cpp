@@ -6,13 +6,14 @@
 #include "platform/printers/cairo_library.hpp"
 #include "runtime/output/printer.hpp"
 #include "runtime/text/cp437.hpp"
+#include "runtime/text/text.hpp"
 
 namespace kunnat::platform {
 
-using runtime::appendUtf8;
 using runtime::cp437Glyph;
 using runtime::ErrorNumber;
 using runtime::PrinterFailure;
+using runtime::utf8FromCp437;
 
 namespace {
 
@@ -23,28 +24,16 @@ constexpr const char* noFont =
     "cannot make a PDF: no monospaced font with every code page 437 glyph (fonts-dejavu-core "
     "has one)";
 
-std::string utf8Of(std::string_view cp437) {
-  std::string out;
-  for (const char c : cp437) appendUtf8(out, cp437Glyph(static_cast<std::uint8_t>(c)));
-  return out;
-}
-
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') + 1 - first);
-}
-
 bool coversCodePage437(const CairoLibrary& l, FcPattern* font) {
   int spacing = 0;
   FcCharSet* characters = nullptr;
-  if (l.fcPatternGetInteger(font, FC_SPACING, 0, &spacing) != FcResultMatch || spacing != FC_MONO ||
-      l.fcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch) {
+  if (l.FcPatternGetInteger(font, FC_SPACING, 0, &spacing) != FcResultMatch || spacing != FC_MONO ||
+      l.FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch) {
     return false;
   }
   // The control bytes print nothing; every other byte has a glyph.
   for (int byte = 0x20; byte <= 0xFF; ++byte) {
-    if (!l.fcCharSetHasChar(characters, cp437Glyph(static_cast<std::uint8_t>(byte)))) return false;
+    if (!l.FcCharSetHasChar(characters, cp437Glyph(static_cast<std::uint8_t>(byte)))) return false;
   }
   return true;
 }
@@ -59,23 +48,23 @@ cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int l
 std::shared_ptr<const PdfRenderer> PdfRenderer::load(const CairoSonames& sonames) {
   std::shared_ptr<const CairoLibrary> library = loadCairoLibrary(sonames);
   const CairoLibrary& l = *library;
-  if (!l.fcInit()) throw PrinterFailure(ErrorNumber::deviceUnavailable, noFont);
-  FcPattern* wanted = l.fcNameParse(reinterpret_cast<const FcChar8*>(fontPattern));
+  if (!l.FcInit()) throw PrinterFailure(ErrorNumber::deviceUnavailable, noFont);
+  FcPattern* wanted = l.FcNameParse(reinterpret_cast<const FcChar8*>(fontPattern));
   if (wanted == nullptr) throw PrinterFailure(ErrorNumber::deviceUnavailable, noFont);
-  l.fcConfigSubstitute(nullptr, wanted, FcMatchPattern);
-  l.fcDefaultSubstitute(wanted);
+  l.FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+  l.FcDefaultSubstitute(wanted);
   FcResult result = FcResultNoMatch;
-  FcPattern* font = l.fcFontMatch(nullptr, wanted, &result);
-  l.fcPatternDestroy(wanted);
+  FcPattern* font = l.FcFontMatch(nullptr, wanted, &result);
+  l.FcPatternDestroy(wanted);
   if (font == nullptr || !coversCodePage437(l, font)) {
-    if (font != nullptr) l.fcPatternDestroy(font);
+    if (font != nullptr) l.FcPatternDestroy(font);
     throw PrinterFailure(ErrorNumber::deviceUnavailable, noFont);
   }
-  cairo_font_face_t* face = l.ftFontFaceCreateForPattern(font);
-  l.fcPatternDestroy(font);
-  if (l.fontFaceStatus(face) != CAIRO_STATUS_SUCCESS) {
-    const std::string reason = l.statusToString(l.fontFaceStatus(face));
-    l.fontFaceDestroy(face);
+  cairo_font_face_t* face = l.cairo_ft_font_face_create_for_pattern(font);
+  l.FcPatternDestroy(font);
+  if (l.cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
+    const std::string reason = l.cairo_status_to_string(l.cairo_font_face_status(face));
+    l.cairo_font_face_destroy(face);
     throw PrinterFailure(ErrorNumber::deviceUnavailable, "cannot make a PDF: the font: " + reason);
   }
   return std::make_shared<const PdfRenderer>(std::move(library), face);
@@ -84,25 +73,25 @@ std::shared_ptr<const PdfRenderer> PdfRenderer::load(const CairoSonames& sonames
 PdfRenderer::PdfRenderer(std::shared_ptr<const CairoLibrary> library, cairo_font_face_t* font)
     : library_(std::move(library)), font_(font) {}
 
-PdfRenderer::~PdfRenderer() { library_->fontFaceDestroy(font_); }
+PdfRenderer::~PdfRenderer() { library_->cairo_font_face_destroy(font_); }
 
 std::string PdfRenderer::render(const std::vector<PaperPage>& pages,
                                 const PdfDocumentInfo& info) const {
   const CairoLibrary& l = *library_;
-  const PaperLayout layout = paperLayout(info.paper);
+  const PaperLayout layout = paperLayout(info.paper, info.longestPage);
   std::string pdf;
   cairo_surface_t* surface =
-      l.pdfSurfaceCreateForStream(appendTo, &pdf, layout.width, layout.height);
-  if (const std::string title = utf8Of(trimmed(info.title)); !title.empty()) {
-    l.pdfSurfaceSetMetadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+      l.cairo_pdf_surface_create_for_stream(appendTo, &pdf, layout.width, layout.height);
+  if (const std::string title = utf8FromCp437(runtime::trimBlanks(info.title)); !title.empty()) {
+    l.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
   }
-  l.pdfSurfaceSetMetadata(surface, CAIRO_PDF_METADATA_CREATOR, info.creator.c_str());
-  cairo_t* cr = l.create(surface);
-  l.setSourceRgb(cr, 0, 0, 0);
-  l.setFontFace(cr, font_);
-  l.setFontSize(cr, layout.fontSize);
+  l.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, info.creator.c_str());
+  cairo_t* cr = l.cairo_create(surface);
+  l.cairo_set_source_rgb(cr, 0, 0, 0);
+  l.cairo_set_font_face(cr, font_);
+  l.cairo_set_font_size(cr, layout.fontSize);
   cairo_text_extents_t extents{};
-  l.textExtents(cr, "0", &extents);
+  l.cairo_text_extents(cr, "0", &extents);
   const double column = extents.x_advance;
   const double left = leftMarginColumns(layout, column) * column;
   // A line's box is lineHeight tall; its baseline sits low enough that accents stay inside it.
@@ -115,25 +104,26 @@ std::string PdfRenderer::render(const std::vector<PaperPage>& pages,
       std::string_view text = line.text;
       text = text.substr(0, text.find_last_not_of(' ') + 1);
       if (!text.empty()) {
-        l.moveTo(cr, left, y);
-        l.showText(cr, utf8Of(text).c_str());
+        l.cairo_move_to(cr, left, y);
+        l.cairo_show_text(cr, utf8FromCp437(text).c_str());
       }
       for (const Overstrike& over : line.overstrikes) {
-        l.moveTo(cr, left + over.column * column, y);
-        l.showText(cr,
-                   utf8Of(std::string_view(reinterpret_cast<const char*>(&over.byte), 1)).c_str());
+        l.cairo_move_to(cr, left + over.column * column, y);
+        l.cairo_show_text(
+            cr,
+            utf8FromCp437(std::string_view(reinterpret_cast<const char*>(&over.byte), 1)).c_str());
       }
     }
-    l.showPage(cr);
+    l.cairo_show_page(cr);
   }
-  cairo_status_t status = l.status(cr);
-  l.destroy(cr);
-  l.surfaceFinish(surface);
-  if (status == CAIRO_STATUS_SUCCESS) status = l.surfaceStatus(surface);
-  l.surfaceDestroy(surface);
+  cairo_status_t status = l.cairo_status(cr);
+  l.cairo_destroy(cr);
+  l.cairo_surface_finish(surface);
+  if (status == CAIRO_STATUS_SUCCESS) status = l.cairo_surface_status(surface);
+  l.cairo_surface_destroy(surface);
   if (status != CAIRO_STATUS_SUCCESS) {
     throw PrinterFailure(ErrorNumber::deviceIoError,
-                         std::string("cannot make a PDF: ") + l.statusToString(status));
+                         std::string("cannot make a PDF: ") + l.cairo_status_to_string(status));
   }
   return pdf;
 }

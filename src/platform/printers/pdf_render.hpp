@@ -27,6 +27,7 @@ struct PdfDocumentInfo {
   Paper paper = Paper::a4;
   runtime::Text title;  // code page 437; the document's title
   std::string creator;  // the program and its version
+  int longestPage = 0;  // the lines of the sheet's longest page, for paperLayout
 };
 
 class PdfRenderer {
@@ -56,7 +57,7 @@ class PdfSheet {
   PdfSheet(std::shared_ptr<const PdfRenderer> renderer, PdfDocumentInfo info)
       : renderer_(std::move(renderer)),
         info_(std::move(info)),
-        pages_(paperLayout(info_.paper).linesPerPage) {}
+        pages_(paperLayout(info_.paper, info_.longestPage).linesPerPage) {}
 
   void put(std::uint8_t byte) { pages_.put(byte); }
   void paperChanged() { pages_.paperChanged(); }

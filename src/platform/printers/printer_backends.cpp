@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/printers/printer_backends.hpp"
 
-#include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <cstdlib>
 #include <string_view>
 
 #include "platform/printers/device_printer.hpp"
 #include "platform/printers/pdf_file_printer.hpp"
 #include "platform/printers/spooler_printer.hpp"
+#include "runtime/text/text.hpp"
 
 namespace kunnat::platform {
 
@@ -18,62 +15,22 @@ using runtime::PrinterBackend;
 namespace {
 
 constexpr std::string_view queuePrefix = "queue:";
-constexpr std::string_view pdfPrefix = "pdf:";
-
-std::chrono::milliseconds timeoutFrom(const char* seconds) {
-  if (seconds == nullptr || *seconds == '\0') return defaultPrinterTimeout;
-  char* end = nullptr;
-  const double value = std::strtod(seconds, &end);
-  // Over a day is no printer timeout but a typing slip; it would also overflow the poll.
-  if (*end != '\0' || !std::isfinite(value) || value <= 0 || value > 86'400) {
-    return defaultPrinterTimeout;
-  }
-  return std::chrono::milliseconds(std::max<long long>(1, std::llround(value * 1000)));
-}
-
-// A word of the user's, in any letter case.
-bool isWord(const char* value, std::string_view word) {
-  if (value == nullptr) return false;
-  const std::string_view text = value;
-  return text.size() == word.size() &&
-         std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == b;
-         });
-}
-
-QueueFormat formatFrom(const char* value) {
-  if (isWord(value, "raw")) return QueueFormat::raw;
-  if (isWord(value, "pdf")) return QueueFormat::pdf;
-  return QueueFormat::byQueue;
-}
-
-std::optional<Paper> paperFrom(const char* value) {
-  if (isWord(value, "a4")) return Paper::a4;
-  if (isWord(value, "letter")) return Paper::letter;
-  return std::nullopt;
-}
 
 }  // namespace
 
-PrinterSetting printerSettingFrom(const Environment& environment) {
-  PrinterSetting setting;
-  setting.timeout = timeoutFrom(environment("KUNNAT_PRINTER_TIMEOUT"));
-  setting.format = formatFrom(environment("KUNNAT_PRINTER_FORMAT"));
-  setting.paper = paperFrom(environment("KUNNAT_PAPER"));
-  const char* printer = environment("KUNNAT_PRINTER");
-  const std::string_view value = printer != nullptr ? printer : "";
-  if (value.empty()) {
-    setting.target = defaultPrinterDevice;
-  } else if (value.starts_with(queuePrefix)) {
+bool choosePrinter(std::string_view name, PrinterSetting& setting) {
+  if (name.starts_with(queuePrefix)) {
     setting.kind = PrinterSetting::Kind::queue;
-    setting.target = value.substr(queuePrefix.size());
-  } else if (value.starts_with(pdfPrefix)) {
+    setting.target = name.substr(queuePrefix.size());
+  } else if (name.starts_with(pdfFilePrefix)) {
+    if (name.size() == pdfFilePrefix.size()) return false;
     setting.kind = PrinterSetting::Kind::pdfFile;
-    setting.target = value.substr(pdfPrefix.size());
+    setting.target = name.substr(pdfFilePrefix.size());
   } else {
-    setting.target = value;
+    setting.kind = PrinterSetting::Kind::device;
+    setting.target = name;
   }
-  return setting;
+  return true;
 }
 
 std::string printerName(const PrinterSetting& setting) {
@@ -81,7 +38,7 @@ std::string printerName(const PrinterSetting& setting) {
     case PrinterSetting::Kind::queue:
       return std::string(queuePrefix) + setting.target;
     case PrinterSetting::Kind::pdfFile:
-      return std::string(pdfPrefix) + setting.target;
+      return std::string(pdfFilePrefix) + setting.target;
     case PrinterSetting::Kind::device:
       break;
   }
@@ -89,24 +46,20 @@ std::string printerName(const PrinterSetting& setting) {
 }
 
 std::unique_ptr<PrinterBackend> printerBackendFor(const PrinterSetting& setting,
-                                                  const std::string& creator) {
+                                                  const std::string& creator, int longestPage) {
   switch (setting.kind) {
     case PrinterSetting::Kind::queue:
       return std::make_unique<SpoolerPrinterBackend>(
-          setting.target, SpoolerFormat{setting.format, setting.paper, creator},
-          std::chrono::seconds(3), setting.timeout);
+          setting.target, SpoolerFormat{setting.format, setting.paper, creator, longestPage},
+          defaultSettleTime, setting.timeout);
     case PrinterSetting::Kind::pdfFile:
       return std::make_unique<PdfFilePrinterBackend>(
-          setting.target, PdfDocumentInfo{setting.paper.value_or(Paper::a4), {}, creator});
+          setting.target,
+          PdfDocumentInfo{setting.paper.value_or(Paper::a4), {}, creator, longestPage});
     case PrinterSetting::Kind::device:
       break;
   }
   return std::make_unique<DevicePrinterBackend>(setting.target, setting.timeout);
-}
-
-std::unique_ptr<PrinterBackend> printerBackendFromSettings(const Environment& environment,
-                                                           const std::string& creator) {
-  return printerBackendFor(printerSettingFrom(environment), creator);
 }
 
 }  // namespace kunnat::platform

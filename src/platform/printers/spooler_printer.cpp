@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/printers/cups_library.hpp"
+#include "runtime/program_name.hpp"
 
 namespace kunnat::platform {
 
@@ -23,7 +24,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr const char* jobTitle = "kunnat";
 constexpr milliseconds statePollInterval{100};
 // How the spooler names a queue that has no driver and passes every job on as it is.
 constexpr std::string_view rawQueueModel = "Local Raw Printer";
@@ -140,7 +140,8 @@ int createJob(const CupsLibrary& cups, SpoolerConnection& connection, const std:
   ipp_t* request = queueRequest(cups, IPP_OP_CREATE_JOB, queue);
   cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                     cups.cupsUser());
-  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, jobTitle);
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
+                    runtime::programName);
   // No banner pages: the queue's default ones would put bytes of the spooler's own round the job.
   static const char* const noBanners[] = {"none", "none"};
   cups.ippAddStrings(request, IPP_TAG_JOB, IPP_TAG_NAME, "job-sheets", 2, nullptr, noBanners);
@@ -264,8 +265,8 @@ class SpoolerPort final : public PrinterPort {
 
   void submit(SpoolerConnection& connection, int jobId) {
     const char* format = sheet_ ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW;
-    if (cups_->cupsStartDocument(connection.call(), queue_.c_str(), jobId, jobTitle, format, 1) !=
-        HTTP_STATUS_CONTINUE) {
+    if (cups_->cupsStartDocument(connection.call(), queue_.c_str(), jobId, runtime::programName,
+                                 format, 1) != HTTP_STATUS_CONTINUE) {
       cancel(connection, jobId, "start document");
     }
     for (std::size_t sent = 0; sent < job_.size(); sent += writePiece) {
@@ -357,8 +358,10 @@ std::unique_ptr<PrinterPort> SpoolerPrinterBackend::open() {
   std::optional<PdfSheet> sheet;
   if (pdf) {
     if (!renderer_) renderer_ = PdfRenderer::load();
-    sheet.emplace(renderer_,
-                  PdfDocumentInfo{format_.paper.value_or(queue.paper), {}, format_.creator});
+    sheet.emplace(
+        renderer_,
+        PdfDocumentInfo{
+            format_.paper.value_or(queue.paper), {}, format_.creator, format_.longestPage});
   }
   return std::make_unique<SpoolerPort>(cups_, queue.name, settleTime_, timeout_, std::move(sheet));
 }

@@ -13,7 +13,9 @@
 
 #include "platform/printers/paper_pages.hpp"
 #include "platform/printers/pdf_render.hpp"
+#include "platform/printers/printer_timeout.hpp"
 #include "runtime/output/printer.hpp"
+#include "runtime/program_name.hpp"
 
 namespace kunnat::platform {
 
@@ -24,10 +26,14 @@ struct SpoolerFormat {
   QueueFormat format = QueueFormat::byQueue;
   // Unset: the paper the queue is set up for, Letter or else A4.
   std::optional<Paper> paper;
-  std::string creator = "kunnat";
+  std::string creator = runtime::programName;
+  int longestPage = 0;  // of the sheet, for a PDF's layout
 };
 
 struct CupsLibrary;
+
+// How long a submitted job is watched for an early end in error.
+constexpr std::chrono::milliseconds defaultSettleTime = std::chrono::seconds(3);
 
 class SpoolerPrinterBackend : public runtime::PrinterBackend {
  public:
@@ -36,11 +42,11 @@ class SpoolerPrinterBackend : public runtime::PrinterBackend {
   // Every call to the spooler (connect, queue look-up, job creation, each write, each status)
   // that gets no answer within `timeout` fails with 24, "Device timeout".
   explicit SpoolerPrinterBackend(std::string queue,
-                                 std::chrono::milliseconds settleTime = std::chrono::seconds(3),
-                                 std::chrono::milliseconds timeout = std::chrono::seconds(30));
+                                 std::chrono::milliseconds settleTime = defaultSettleTime,
+                                 std::chrono::milliseconds timeout = defaultPrinterTimeout);
   SpoolerPrinterBackend(std::string queue, SpoolerFormat format,
-                        std::chrono::milliseconds settleTime = std::chrono::seconds(3),
-                        std::chrono::milliseconds timeout = std::chrono::seconds(30));
+                        std::chrono::milliseconds settleTime = defaultSettleTime,
+                        std::chrono::milliseconds timeout = defaultPrinterTimeout);
 
   // Failure 68 when libcups is missing, the queue does not exist, no spooler answers, the queue
   // refuses jobs, or a PDF is due and cannot be made on this machine; 24 when the spooler does not

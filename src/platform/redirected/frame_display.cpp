@@ -7,8 +7,6 @@
 
 namespace kunnat::platform {
 
-using runtime::appendUtf8;
-using runtime::cp437Glyph;
 using runtime::Screen;
 using runtime::screenColumns;
 using runtime::screenRows;
@@ -17,10 +15,11 @@ std::string FrameDisplay::frameOf(const Screen& screen) {
   std::string frame;
   frame.reserve(screenRows * (screenColumns + 1) + 2);
   for (int row = 1; row <= screenRows; ++row) {
-    std::string line;
+    runtime::Text cells;
     for (int column = 1; column <= screenColumns; ++column) {
-      appendUtf8(line, cp437Glyph(screen.cell(row, column).character));
+      cells.push_back(static_cast<char>(screen.cell(row, column).character));
     }
+    std::string line = runtime::utf8FromCp437(cells);
     line.erase(line.find_last_not_of(' ') + 1);
     frame += line;
     frame += '\n';

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "runtime/keyboard/key_decoder.hpp"
+#include "runtime/keyboard/key_table.hpp"
 #include "runtime/output/screen.hpp"
+#include "runtime/text/control_bytes.hpp"
 
 // clang-format off
 #include <curses.h>
@@ -71,6 +73,12 @@ std::string expand(const std::string& pattern, int first, int second = 0) {
 
 std::string withParameters(const char* name, int first, int second = 0) {
   return expand(rawString(name), first, second);
+}
+
+// xterm-kitty, kitty, kitty-direct ...
+bool namesKitty(std::string_view term) {
+  if (term.rfind("xterm-", 0) == 0) term.remove_prefix(6);
+  return term.rfind("kitty", 0) == 0;
 }
 
 TerminalCapabilities fromLoadedEntry(std::string_view term) {
@@ -137,8 +145,8 @@ TerminalCapabilities fromLoadedEntry(std::string_view term) {
 
 const std::string& TerminalCapabilities::cursorAddress(int row, int column) const {
   assert(row >= 1 && row <= screenRows && column >= 1 && column <= screenColumns);
-  if (cursorAddresses_.empty()) cursorAddresses_.resize(screenRows * screenColumns);
-  std::string& move = cursorAddresses_[(row - 1) * screenColumns + (column - 1)];
+  if (cursorAddresses_.empty()) cursorAddresses_.resize(runtime::screenCells);
+  std::string& move = cursorAddresses_[runtime::cellIndex(row, column)];
   if (move.empty()) move = expand(cursorAddressPattern, row - 1, column - 1);
   return move;
 }
@@ -160,8 +168,15 @@ const std::string& TerminalCapabilities::rightMove(int count) const {
 }
 
 std::string TerminalCapabilities::repeat(char byte, int count) const {
-  assert(byte >= 0x20 && byte < 0x7f && count >= 1);
+  assert(runtime::controlByte::isPrintableAscii(static_cast<std::uint8_t>(byte)) && count >= 1);
   return expand(repeatPattern, byte, count);
+}
+
+void TerminalCapabilities::useStandardCursorShapes() {
+  if (!cursorUnderline.empty()) return;
+  cursorUnderline = decscusrUnderline;
+  cursorBlock = decscusrBlock;
+  cursorShapeReset = decscusrReset;
 }
 
 TerminalCapabilities TerminalCapabilities::ansiDefaults(std::string terminalName) {
@@ -197,16 +212,16 @@ TerminalCapabilities TerminalCapabilities::ansiDefaults(std::string terminalName
 
 TerminalCapabilities loadTerminalCapabilities(std::string_view term) {
   const std::string name(term);
-  if (name.empty()) return TerminalCapabilities::ansiDefaults(name);
+  TerminalCapabilities caps;
   int status = 0;
   // Not stdout: the entry is only read here, and stdout may be a pipe of frames.
-  if (setupterm(name.c_str(), -1, &status) != OK || status != 1) {
-    return TerminalCapabilities::ansiDefaults(name);
+  if (!name.empty() && setupterm(name.c_str(), -1, &status) == OK && status == 1) {
+    if (hasString("cup")) caps = fromLoadedEntry(name);
+    del_curterm(cur_term);
   }
-  TerminalCapabilities caps;
-  if (hasString("cup")) caps = fromLoadedEntry(name);
-  del_curterm(cur_term);
-  if (caps.cursorAddressPattern.empty()) return TerminalCapabilities::ansiDefaults(name);
+  if (caps.cursorAddressPattern.empty()) caps = TerminalCapabilities::ansiDefaults(name);
+  // kitty's own entry (xterm-kitty) has no Ss, though kitty takes DECSCUSR.
+  if (namesKitty(name)) caps.useStandardCursorShapes();
   return caps;
 }
 

@@ -38,7 +38,8 @@ struct TerminalCapabilities {
   std::string keypadOn;
   std::string keypadOff;
   std::string bellSound;
-  // Cursor shapes through terminfo's Ss (DECSCUSR); all three empty when the terminal lacks Ss.
+  // Cursor shapes through terminfo's Ss, or DECSCUSR itself where the terminal is known to take it
+  // (useStandardCursorShapes); all three empty otherwise.
   std::string cursorUnderline;
   std::string cursorBlock;
   std::string cursorShapeReset;
@@ -85,6 +86,15 @@ struct TerminalCapabilities {
   // The rep string that prints the printable ASCII byte count times; empty without rep.
   std::string repeat(char byte, int count) const;
 
+  // For a terminal known to take DECSCUSR (CSI n SP q) though its entry has no Ss: kitty, and
+  // every terminal that answers the kitty keyboard protocol's query. An entry's own Ss stays.
+  void useStandardCursorShapes();
+  // DECSCUSR's shapes, steady like the Ss 4 and Ss 2 used above, and its reset to the shape the
+  // user set up.
+  static constexpr std::string_view decscusrUnderline = "\x1b[4 q";
+  static constexpr std::string_view decscusrBlock = "\x1b[2 q";
+  static constexpr std::string_view decscusrReset = "\x1b[0 q";
+
   // ANSI and xterm sequences for a terminal terminfo does not know: 8 colours with bold, no
   // background erase, no key strings.
   static TerminalCapabilities ansiDefaults(std::string terminalName);
@@ -98,7 +108,8 @@ struct TerminalCapabilities {
 };
 
 // Reads the terminfo entry of the terminal type term (the value of TERM). Falls back to the ANSI
-// defaults when term is empty, unknown, or an entry that cannot address the cursor.
+// defaults when term is empty, unknown, or an entry that cannot address the cursor. A TERM that
+// names kitty gets the standard cursor shapes either way.
 TerminalCapabilities loadTerminalCapabilities(std::string_view term);
 
 }  // namespace kunnat::platform

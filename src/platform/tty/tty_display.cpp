@@ -11,9 +11,14 @@
 #include <algorithm>
 #include <string_view>
 
+#include "runtime/text/control_bytes.hpp"
+
 namespace kunnat::platform {
 
 using runtime::Cell;
+using runtime::cellColumn;
+using runtime::cellIndex;
+using runtime::cellRow;
 using runtime::CursorShape;
 using runtime::GlyphEncoder;
 using runtime::Screen;
@@ -32,8 +37,8 @@ constexpr std::string_view noticeLines[] = {
 // The commonest attribute of the cells from index on (counted row by row from 0).
 std::uint8_t commonestAttribute(const Screen& screen, int from = 0) {
   std::array<int, 256> counts{};
-  for (int index = from; index < screenRows * screenColumns; ++index)
-    ++counts[screen.cell(index / screenColumns + 1, index % screenColumns + 1).attribute];
+  for (int index = from; index < runtime::screenCells; ++index)
+    ++counts[screen.cell(index).attribute];
   return static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
 }
 
@@ -87,6 +92,23 @@ void TtyDisplay::finish(Screen& screen) {
   if (caps_.alternateScreenOn.empty()) present(screen);
 }
 
+void TtyDisplay::useStandardCursorShapes() {
+  if (!caps_.cursorUnderline.empty()) return;
+  caps_.useStandardCursorShapes();
+  // The shape recorded so far never reached the terminal.
+  cursorShape_.reset();
+}
+
+void TtyDisplay::keysDropped(int count) {
+  std::string out;
+  ringBells(out, count);
+  if (!out.empty()) sink_.write(out);
+}
+
+void TtyDisplay::ringBells(std::string& out, int count) const {
+  for (int ring = 0; ring < std::min(count, maxBellsPerPresent); ++ring) out += caps_.bellSound;
+}
+
 void TtyDisplay::present(Screen& screen) {
   std::string out;
   if (!fits()) {
@@ -94,8 +116,7 @@ void TtyDisplay::present(Screen& screen) {
   } else {
     drawChanges(out, screen);
   }
-  const int bells = std::min(screen.takeBells(), maxBellsPerPresent);
-  for (int ring = 0; ring < bells; ++ring) out += caps_.bellSound;
+  ringBells(out, screen.takeBells());
   if (fits()) {
     placeCursor(out, screen);
   } else if (cursorVisible_ != false) {
@@ -151,8 +172,8 @@ void TtyDisplay::drawChanges(std::string& out, const Screen& screen) {
   }
   const Shown before = saveShown();
   int firstChange = 0;
-  while (firstChange < cellCount && !unknownOrChanged(screen, firstChange / screenColumns + 1,
-                                                      firstChange % screenColumns + 1))
+  while (firstChange < cellCount &&
+         !unknownOrChanged(screen, cellRow(firstChange), cellColumn(firstChange)))
     ++firstChange;
   std::string best;
   drawCells(best, screen);
@@ -185,13 +206,13 @@ void TtyDisplay::drawChanges(std::string& out, const Screen& screen) {
 }
 
 bool TtyDisplay::unknownOrChanged(const Screen& screen, int row, int column) const {
-  const int index = (row - 1) * screenColumns + (column - 1);
+  const int index = cellIndex(row, column);
   return unknown_[index] || !(shown_[index] == screen.cell(row, column));
 }
 
 void TtyDisplay::eraseFrom(std::string& out, const Screen& screen, int from) {
   const std::uint8_t attribute = commonestAttribute(screen, from);
-  moveTo(out, from / screenColumns + 1, from % screenColumns + 1);
+  moveTo(out, cellRow(from), cellColumn(from));
   setAttribute(out, attribute);
   out += caps_.clearToScreenEnd;
   for (int index = from; index < cellCount; ++index) {
@@ -220,13 +241,11 @@ void TtyDisplay::drawCells(std::string& out, const Screen& screen) {
   int blankFrom = cellCount;
   const Cell last = screen.cell(screenRows, screenColumns);
   if (last.character == ' ') {
-    while (blankFrom > 0 && screen.cell((blankFrom - 1) / screenColumns + 1,
-                                        (blankFrom - 1) % screenColumns + 1) == last)
-      --blankFrom;
+    while (blankFrom > 0 && screen.cell(blankFrom - 1) == last) --blankFrom;
   }
   for (int row = 1; row <= screenRows; ++row) {
     for (int column = 1; column <= screenColumns; ++column) {
-      const int index = (row - 1) * screenColumns + (column - 1);
+      const int index = cellIndex(row, column);
       const Cell& cell = screen.cell(row, column);
       if (!unknown_[index] && shown_[index] == cell) continue;
       if (skipLastCell && row == screenRows && column == screenColumns) continue;
@@ -256,7 +275,7 @@ bool TtyDisplay::clearRestOfRow(std::string& out, const Screen& screen, int row,
   const Cell blank{' ', screen.cell(row, column).attribute};
   int changed = 0;
   for (int rest = column; rest <= screenColumns; ++rest) {
-    const int index = (row - 1) * screenColumns + (rest - 1);
+    const int index = cellIndex(row, rest);
     if (!(screen.cell(row, rest) == blank)) return false;
     if (unknown_[index] || !(shown_[index] == blank)) ++changed;
   }
@@ -264,7 +283,7 @@ bool TtyDisplay::clearRestOfRow(std::string& out, const Screen& screen, int row,
   if (changed < 3) return false;
   // Blanks already shown between the terminal cursor and here can go with the rest.
   while (cursorRow_ == row && cursorColumn_ < column && terminalAttribute_ == blank.attribute) {
-    const int before = (row - 1) * screenColumns + (column - 2);
+    const int before = cellIndex(row, column - 1);
     if (unknown_[before] || !(shown_[before] == blank) || !(screen.cell(row, column - 1) == blank))
       break;
     --column;
@@ -273,7 +292,7 @@ bool TtyDisplay::clearRestOfRow(std::string& out, const Screen& screen, int row,
   setAttribute(out, blank.attribute);
   out += caps_.clearToLineEnd;
   for (int rest = column; rest <= screenColumns; ++rest) {
-    const int index = (row - 1) * screenColumns + (rest - 1);
+    const int index = cellIndex(row, rest);
     shown_[index] = blank;
     unknown_[index] = false;
   }
@@ -285,12 +304,13 @@ int TtyDisplay::repeatCell(std::string& out, const Screen& screen, int row, int 
   const Cell& cell = screen.cell(row, column);
   const std::string_view glyph = glyphs_.bytes(cell.character);
   int count = 1;
-  if (!caps_.repeatPattern.empty() && glyph.size() == 1 && glyph[0] >= 0x20 && glyph[0] < 0x7f) {
+  if (!caps_.repeatPattern.empty() && glyph.size() == 1 &&
+      runtime::controlByte::isPrintableAscii(static_cast<std::uint8_t>(glyph[0]))) {
     // The same cell again along the row: sending it again where it is shown already does no harm.
     const int lastColumn = skipLastCell && row == screenRows ? screenColumns - 1 : screenColumns;
     while (column + count <= lastColumn && screen.cell(row, column + count) == cell) ++count;
     // Up to the last of them that the terminal does not show yet.
-    const int first = (row - 1) * screenColumns + (column - 1);
+    const int first = cellIndex(row, column);
     while (count > 1 && !unknown_[first + count - 1] && shown_[first + count - 1] == cell) --count;
     // Some terminals (libvterm among them) take a rep that ends one short of the last column as
     // reaching the edge, and wrap the next character.
@@ -310,7 +330,7 @@ int TtyDisplay::repeatCell(std::string& out, const Screen& screen, int row, int 
 bool TtyDisplay::clearRestOfScreen(std::string& out, const Cell& blank, int row, int column) {
   // Only where ed fills with the current background, as for el.
   if (!caps_.clearKeepsBackground || caps_.clearToScreenEnd.empty()) return false;
-  const int from = (row - 1) * screenColumns + (column - 1);
+  const int from = cellIndex(row, column);
   int changed = 0;
   for (int index = from; index < cellCount && changed < 3; ++index) {
     if (unknown_[index] || !(shown_[index] == blank)) ++changed;
@@ -380,7 +400,7 @@ std::optional<std::string> TtyDisplay::resentCells(int row, int from, int to,
   if (!terminalAttribute_) return std::nullopt;
   std::string bytes;
   for (int column = from; column < to; ++column) {
-    const int index = (row - 1) * screenColumns + (column - 1);
+    const int index = cellIndex(row, column);
     if (unknown_[index] || shown_[index].attribute != *terminalAttribute_) return std::nullopt;
     bytes += glyphs_.bytes(shown_[index].character);
     if (bytes.size() >= budget) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/tty/byte_sink.hpp"
+#include "platform/tty/key_gate.hpp"
 #include "platform/tty/terminal_capabilities.hpp"
 #include "runtime/console.hpp"
 #include "runtime/output/screen.hpp"
@@ -24,7 +25,7 @@ struct TerminalTakeover {
   bool rawOutput = false;
 };
 
-class TtyDisplay : public runtime::Display {
+class TtyDisplay : public runtime::Display, public KeyGate {
  public:
   // The sink is the terminal (an FdSink on standard output in the program); its size decides
   // between the screen and the too-small notice. The glyphs come from the locale's encoder.
@@ -40,12 +41,20 @@ class TtyDisplay : public runtime::Display {
   // The last present before the session gives the terminal back. Nothing is sent on a terminal
   // with an alternate screen: leaving it discards whatever the screen would show.
   void finish(runtime::Screen& screen);
+  // The terminal turned out to take DECSCUSR (it answered the kitty keyboard protocol's query):
+  // the entry's cursor shapes show from the next present on.
+  void useStandardCursorShapes();
+
+  // While the too-small notice stands, no key may act unseen; each dropped key rings the bell,
+  // at most maxBellsPerPresent at a time, like the screen's own bells.
+  bool screenHidden() const override { return !fits(); }
+  void keysDropped(int count) override;
 
   // At most this many bells per present: more would sound as one anyway.
   static constexpr int maxBellsPerPresent = 8;
 
  private:
-  static constexpr int cellCount = runtime::screenRows * runtime::screenColumns;
+  static constexpr int cellCount = runtime::screenCells;
   // How an attribute byte is drawn on this terminal.
   struct Look {
     int foreground = 0;
@@ -57,6 +66,7 @@ class TtyDisplay : public runtime::Display {
   Look lookOf(std::uint8_t attribute) const;
 
   bool fits() const;
+  void ringBells(std::string& out, int count) const;
   void drawNotice(std::string& out);
   void startFullRepaint(std::string& out, const runtime::Screen& screen);
   void drawCells(std::string& out, const runtime::Screen& screen);

@@ -40,24 +40,41 @@ KeyDecoderOptions withBackspaceByte(int fd, KeyDecoderOptions options) {
 }  // namespace
 
 TtyKeySource::TtyKeySource(int inputFd, int resizeFd, Clock& clock, KeyDecoderOptions options,
-                           std::function<void(bool)> useKeyboardProtocol)
+                           std::function<void(bool)> useKeyboardProtocol, KeyGate* gate)
     : inputFd_(inputFd),
       resizeFd_(resizeFd),
       clock_(clock),
       decoder_(withBackspaceByte(inputFd, std::move(options))),
-      useKeyboardProtocol_(std::move(useKeyboardProtocol)) {}
+      useKeyboardProtocol_(std::move(useKeyboardProtocol)),
+      gate_(gate) {}
 
 std::optional<Text> TtyKeySource::next(bool block) {
   for (;;) {
     readAvailable();
-    if (std::optional<Text> keyText = decoder_.take(clock_.now())) return keyText;
-    if (ended_) {
-      // At the end nothing more can follow a pending Esc: resolve it now.
-      return decoder_.take(KeyDecoder::TimePoint::max());
+    // Before the resize that may end the notice: these keys were typed while it stood.
+    if (gate_ != nullptr && gate_->screenHidden()) dropDecoded();
+    if (resizeWaiting()) {
+      if (block) drainResize();
+      return Text{};
     }
+    std::optional<Text> keyText = takeDecoded();
+    if (keyText || ended_) return keyText;
     if (!block) return Text{};
     if (waitForInput()) return Text{};
   }
+}
+
+std::optional<Text> TtyKeySource::takeDecoded() {
+  if (std::optional<Text> keyText = decoder_.take(clock_.now())) return keyText;
+  // At the end nothing more can follow a pending Esc: resolve it now.
+  if (ended_) return decoder_.take(KeyDecoder::TimePoint::max());
+  return std::nullopt;
+}
+
+void TtyKeySource::dropDecoded() {
+  int count = 0;
+  while (takeDecoded()) ++count;
+  if (count > 0) gate_->keysDropped(count);
 }
 
 void TtyKeySource::discardWaiting() {
@@ -105,13 +122,26 @@ bool TtyKeySource::waitForInput() {
   int ready = ::poll(entries, 2, timeout);
   if (ready <= 0) return false;  // the deadline, or a signal: the caller looks again
   if (entries[1].revents & POLLIN) {
-    char drain[64];
-    while (readableNow(resizeFd_) && ::read(resizeFd_, drain, sizeof drain) > 0) {
-    }
+    drainResize();
     return true;
   }
   if (entries[1].revents != 0) resizeFd_ = -1;  // closed or broken: watching it would only spin
   return false;
+}
+
+bool TtyKeySource::resizeWaiting() {
+  if (resizeFd_ < 0) return false;
+  pollfd entry{resizeFd_, POLLIN, 0};
+  if (::poll(&entry, 1, 0) <= 0) return false;
+  if (entry.revents & POLLIN) return true;
+  resizeFd_ = -1;  // closed or broken, as in waitForInput
+  return false;
+}
+
+void TtyKeySource::drainResize() {
+  char drain[64];
+  while (readableNow(resizeFd_) && ::read(resizeFd_, drain, sizeof drain) > 0) {
+  }
 }
 
 }  // namespace kunnat::platform

@@ -6,9 +6,9 @@
 // CSI ? 4 m, CSI ? u (the kitty keyboard protocol) and CSI c, whose answers the key decoder
 // swallows. Where the kitty query was answered, CSI > 1 u pushes the protocol; kitty ignores
 // modifyOtherKeys, so that request is sent and taken back as everywhere else. At the end, in this
-// order: CSI < u (only while pushed), CSI > 4 m, CSI ? 1036 r, rmkx, the cursor shape reset,
-// cnorm, sgr0, rmcup, and the saved termios with pending input flushed, so no late answer to a
-// query lands in the shell.
+// order: CSI < u (only while pushed), CSI > 4 m, CSI ? 1036 r, rmkx, the cursor shape reset (Ss 0,
+// or CSI 0 SP q on a terminal known to take it), cnorm, sgr0, rmcup, and the saved termios with
+// pending input flushed, so no late answer to a query lands in the shell.
 //
 // Signal handlers can reach only static storage, hence the one pointer to the active session.
 #include "platform/tty/tty_session.hpp"
@@ -19,6 +19,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cerrno>
@@ -44,12 +45,17 @@ struct TtySession::State {
   std::atomic<bool> leftForStop{false};
   std::string startBytes;
   std::string restoreBytes;
+  // The same with the DECSCUSR reset, once the terminal is known to take it; chosen by the flag.
+  std::string restoreBytesWithShapeReset;
+  std::atomic<bool> standardCursorShapes{false};
   int resizePipe[2] = {-1, -1};
   std::atomic<bool> restored{false};
   // The kitty keyboard protocol: whether the program wants it, and whether it is pushed now (it
   // is popped while the program is stopped).
   std::atomic<bool> keyboardProtocolWanted{false};
   std::atomic<bool> keyboardProtocolPushed{false};
+  // The alternate signal stack set up for the session, if it set one up.
+  std::unique_ptr<char[]> alternateStack;
 };
 
 namespace {
@@ -100,11 +106,17 @@ void popKeyboardProtocol(TtySession::State& state) {
   if (state.keyboardProtocolPushed.exchange(false)) writeAll(state.outputFd, keyboardProtocolPop);
 }
 
+void writeRestoreBytes(const TtySession::State& state) {
+  if (!state.outputIsTerminal) return;
+  writeAll(state.outputFd,
+           state.standardCursorShapes ? state.restoreBytesWithShapeReset : state.restoreBytes);
+}
+
 void restoreState(TtySession::State& state) noexcept {
   if (state.restored.exchange(true)) return;
   const int savedErrno = errno;
   popKeyboardProtocol(state);
-  if (state.outputIsTerminal) writeAll(state.outputFd, state.restoreBytes);
+  writeRestoreBytes(state);
   if (state.inputIsTerminal) ::tcsetattr(state.inputFd, TCSAFLUSH, &state.savedModes);
   errno = savedErrno;
 }
@@ -141,7 +153,7 @@ void onFaultSignal(int signal, siginfo_t* info, void*) {
 // meanwhile may have drawn over the screen. Async-signal-safe, like the rest here.
 void leaveForStop(TtySession::State& state) {
   popKeyboardProtocol(state);
-  if (state.outputIsTerminal) writeAll(state.outputFd, state.restoreBytes);
+  writeRestoreBytes(state);
   if (state.inputIsTerminal) ::tcsetattr(state.inputFd, TCSADRAIN, &state.savedModes);
   state.leftForStop = true;
 }
@@ -202,12 +214,34 @@ void onTerminate() {
   std::abort();
 }
 
+// A stack overflow leaves the fault's handler no stack to run on, so every handler here runs on an
+// alternate one. One already set up (a sanitizer's) is used as it is.
+void setUpAlternateStack(TtySession::State& state) {
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
+  const std::size_t size = std::max<std::size_t>(SIGSTKSZ, 64 * 1024);
+  state.alternateStack = std::make_unique<char[]>(size);
+  stack_t mine{};
+  mine.ss_sp = state.alternateStack.get();
+  mine.ss_size = size;
+  if (::sigaltstack(&mine, nullptr) != 0) state.alternateStack.reset();
+}
+
+void takeDownAlternateStack(TtySession::State& state) {
+  if (!state.alternateStack) return;
+  stack_t off{};
+  off.ss_flags = SS_DISABLE;
+  ::sigaltstack(&off, nullptr);
+  state.alternateStack.reset();
+}
+
 void install(int signal, struct sigaction action) {
   struct sigaction previous {};
   ::sigaction(signal, nullptr, &previous);
   // An ignored signal (nohup's SIGHUP) stays ignored: a handler would end the program on it.
   if (previous.sa_handler == SIG_IGN && !(previous.sa_flags & SA_SIGINFO)) return;
   sigemptyset(&action.sa_mask);
+  action.sa_flags |= SA_ONSTACK;
   ::sigaction(signal, &action, &previousActions[signal]);
   handlerInstalled[signal] = true;
 }
@@ -270,9 +304,15 @@ TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& ca
     if (state.extendedKeys) {
       state.startBytes += "\x1b[>4;2m\x1b[?1036s\x1b[?1036h\x1b[?4m\x1b[?u\x1b[c";
     }
-    if (state.extendedKeys) state.restoreBytes = "\x1b[>4m\x1b[?1036r";
-    state.restoreBytes += caps.keypadOff + caps.cursorShapeReset + caps.cursorShow +
-                          caps.attributesOff + caps.alternateScreenOff;
+    const auto restoreBytes = [&](std::string_view shapeReset) {
+      return (state.extendedKeys ? "\x1b[>4m\x1b[?1036r" : "") + caps.keypadOff +
+             std::string(shapeReset) + caps.cursorShow + caps.attributesOff +
+             caps.alternateScreenOff;
+    };
+    state.restoreBytes = restoreBytes(caps.cursorShapeReset);
+    state.restoreBytesWithShapeReset =
+        restoreBytes(caps.cursorShapeReset.empty() ? TerminalCapabilities::decscusrReset
+                                                   : caps.cursorShapeReset);
   }
 
   [[maybe_unused]] const int pipeResult = ::pipe2(state.resizePipe, O_NONBLOCK | O_CLOEXEC);
@@ -280,6 +320,7 @@ TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& ca
   TtySession::State* expected = nullptr;
   [[maybe_unused]] const bool first = activeSession.compare_exchange_strong(expected, &state);
   assert(first && "only one TtySession at a time");
+  setUpAlternateStack(state);
   installHandlers();
 
   if (state.inputIsTerminal) {
@@ -302,6 +343,7 @@ TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& ca
 TtySession::~TtySession() {
   restore();
   removeHandlers();
+  takeDownAlternateStack(*state_);
   activeSession.store(nullptr);
   for (int fd : state_->resizePipe) {
     if (fd >= 0) ::close(fd);
@@ -337,5 +379,7 @@ void TtySession::useKeyboardProtocol(bool on) {
 }
 
 bool TtySession::keyboardProtocolPushed() const { return state_->keyboardProtocolPushed; }
+
+void TtySession::useStandardCursorShapes() { state_->standardCursorShapes = true; }
 
 }  // namespace kunnat::platform

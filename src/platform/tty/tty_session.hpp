@@ -3,7 +3,8 @@
 // keyboard input, the alternate screen, keypad mode, a hidden cursor, and on xterm-like terminals
 // the extended key reports and, where the terminal offers it, the kitty keyboard protocol. It
 // restores on destruction, on every catchable signal that would end the process (which then ends
-// by that signal), a crash and std::terminate. It draws nothing and reads no keys.
+// by that signal), a crash (a stack overflow too: the handlers have a stack of their own) and
+// std::terminate. It draws nothing and reads no keys.
 #pragma once
 
 #include <memory>
@@ -44,6 +45,10 @@ class TtySession {
   // twice without a pop. After the terminal is given back it does nothing.
   void useKeyboardProtocol(bool on);
   bool keyboardProtocolPushed() const;
+
+  // The terminal takes DECSCUSR though its entry has no Ss (it answered the kitty keyboard
+  // protocol's query): every way out from now on resets the cursor shape with CSI 0 SP q.
+  void useStandardCursorShapes();
 
   // What the signal handlers reach: kept apart so the terminal modes stay out of this header.
   struct State;

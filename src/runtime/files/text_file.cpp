@@ -13,18 +13,20 @@
 
 #include "runtime/console.hpp"
 #include "runtime/failure.hpp"
+#include "runtime/text/control_bytes.hpp"
 
 namespace kunnat::runtime {
 
 namespace {
 
 constexpr int endOfFile = -1;
-constexpr std::uint8_t nul = 0;
-constexpr std::uint8_t tab = 9;
-constexpr std::uint8_t lineFeed = 10;
-constexpr std::uint8_t carriageReturn = 13;
-constexpr std::uint8_t ctrlZ = 26;
-constexpr std::uint8_t space = ' ';
+using controlByte::carriageReturn;
+using controlByte::lineFeed;
+using controlByte::nul;
+using controlByte::space;
+using controlByte::tab;
+// A data file ends at Ctrl-Z.
+constexpr std::uint8_t ctrlZ = controlByte::substitute;
 constexpr std::uint8_t quote = '"';
 constexpr std::uint8_t comma = ',';
 

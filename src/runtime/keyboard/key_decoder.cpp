@@ -5,6 +5,8 @@
 
 #include "runtime/keyboard/key_table.hpp"
 #include "runtime/keyboard/keys.hpp"
+#include "runtime/text/control_bytes.hpp"
+#include "runtime/text/utf8.hpp"
 
 namespace kunnat::runtime {
 
@@ -19,10 +21,6 @@ struct KeyDecoder::Step {
 
 namespace {
 
-constexpr char escapeByte = '\x1b';
-// The two bytes a Backspace key may send; which one it is decides what both of them mean.
-constexpr char ctrlHByte = '\x08';
-constexpr char deleteByte = '\x7f';
 // No key sends a longer control sequence; beyond this one is junk and is skipped to its end.
 constexpr std::size_t longestSequence = 32;
 // Answers run longer (xterm's DA1 answer is 36 bytes).
@@ -54,7 +52,7 @@ SequenceScan scanSequence(std::string_view bytes, bool intermediates) {
 
 // An answer begun, not yet ended: however long the terminal takes to send its rest, it is no key.
 bool isAnswerBegun(std::string_view bytes) {
-  return bytes.size() > 2 && bytes[0] == '\x1b' && bytes[1] == '[' &&
+  return bytes.size() > 2 && bytes[0] == controlByte::escape && bytes[1] == '[' &&
          isPrivateMarker(static_cast<unsigned char>(bytes[2]));
 }
 
@@ -211,11 +209,12 @@ bool isValidKeyText(std::string_view keyText) {
 // Whether the Backspace key sends 8 rather than 127: by the terminal's erase character when it is
 // one of the two, else by terminfo's kbs.
 bool backspaceSendsCtrlH(const KeyDecoderOptions& options) {
-  if (options.backspaceByte == ctrlHByte || options.backspaceByte == deleteByte) {
-    return options.backspaceByte == ctrlHByte;
+  if (options.backspaceByte == controlByte::backspace ||
+      options.backspaceByte == controlByte::del) {
+    return options.backspaceByte == controlByte::backspace;
   }
   for (const auto& [bytes, name] : options.terminfoKeys) {
-    if (name == "kbs") return bytes == std::string_view(&ctrlHByte, 1);
+    if (name == "kbs") return bytes.size() == 1 && bytes[0] == controlByte::backspace;
   }
   return false;
 }
@@ -225,7 +224,7 @@ KeyDecoder::KeyDecoder(KeyDecoderOptions options)
   for (const auto& [bytes, name] : options_.terminfoKeys) {
     // Only sequences: a terminfo entry must never turn an ordinary typed byte into a key.
     Text keyText;
-    if (bytes.size() < 2 || bytes[0] != escapeByte) continue;
+    if (bytes.size() < 2 || bytes[0] != controlByte::escape) continue;
     if (terminfoKeyText(name, keyText)) terminfo_.emplace(bytes, keyText);
   }
 }
@@ -253,7 +252,8 @@ std::optional<Text> KeyDecoder::take(TimePoint now) {
 std::optional<KeyDecoder::TimePoint> KeyDecoder::deadline() const {
   // Only an Esc waits on time; a character or an answer split across reads waits for its
   // remaining bytes.
-  if (waiting_.empty() || waiting_[0] != escapeByte || isAnswerBegun(waiting_)) return std::nullopt;
+  if (waiting_.empty() || waiting_[0] != controlByte::escape || isAnswerBegun(waiting_))
+    return std::nullopt;
   return lastFeed_ + options_.escapeTimeout;
 }
 
@@ -289,7 +289,7 @@ void KeyDecoder::decodeWaiting(bool deadlinePassed) {
 
 KeyDecoder::Step KeyDecoder::decodeOne(std::string_view bytes, bool deadlinePassed) {
   auto first = static_cast<unsigned char>(bytes[0]);
-  if (first == escapeByte) return decodeEscape(bytes, deadlinePassed);
+  if (first == controlByte::escape) return decodeEscape(bytes, deadlinePassed);
   if (first < 0x80) return decodeControlByte(first);
   return decodeCharacter(bytes, deadlinePassed);
 }
@@ -298,10 +298,10 @@ KeyDecoder::Step KeyDecoder::decodeControlByte(unsigned char byte) {
   // Most terminals send 127 for Backspace and 8 for Ctrl-Backspace, which is also Ctrl-H. Only
   // under modifyOtherKeys level 2 does Ctrl-H come as a sequence of its own and 8 mean
   // Ctrl-Backspace alone. A terminal whose Backspace sends 8 sends 127 for Ctrl-Backspace.
-  if (byte == static_cast<unsigned char>(deleteByte)) {
+  if (byte == controlByte::del) {
     return {1, key::character(backspaceSendsCtrlH_ ? key::ctrlBackspace : key::backspace)};
   }
-  if (byte == static_cast<unsigned char>(ctrlHByte)) {
+  if (byte == controlByte::backspace) {
     bool ctrlBackspace = modifyOtherKeysConfirmed() && !backspaceSendsCtrlH_;
     return {1, key::character(ctrlBackspace ? key::ctrlBackspace : key::backspace)};
   }
@@ -317,7 +317,7 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::string_view bytes, bool deadlineP
   auto second = static_cast<unsigned char>(bytes[1]);
   if (second == '[') return decodeCsi(bytes, deadlinePassed, false);
   if (second == 'O') return decodeSs3(bytes, deadlinePassed, false);
-  if (second == escapeByte) {
+  if (second == controlByte::escape) {
     // Esc before a whole sequence is Alt with that key (rxvt's way); Esc Esc alone is Alt-Esc.
     if (bytes.size() == 2) {
       if (deadlinePassed) return {2, {}};
@@ -444,27 +444,16 @@ std::optional<Text> KeyDecoder::terminfoKey(std::string_view sequence, bool alt)
 KeyDecoder::Step KeyDecoder::decodeCharacter(std::string_view bytes, bool) {
   auto lead = static_cast<unsigned char>(bytes[0]);
   if (!options_.utf8) return {1, typedCharacterText(options_.singleByteCharacters[lead])};
-  std::size_t length;
-  char32_t character;
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2, character = lead & 0x1f;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3, character = lead & 0x0f;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4, character = lead & 0x07;
-  } else {
-    return {1, {}};
+  const Utf8Sequence sequence = decodeUtf8(bytes);
+  switch (sequence.kind) {
+    case Utf8Sequence::Kind::incomplete:
+      return Step{0, {}, true};
+    case Utf8Sequence::Kind::malformed:
+      return {sequence.length, {}};
+    case Utf8Sequence::Kind::character:
+      break;
   }
-  for (std::size_t k = 1; k < length; ++k) {
-    if (k == bytes.size()) return Step{0, {}, true};
-    auto next = static_cast<unsigned char>(bytes[k]);
-    if ((next & 0xc0) != 0x80) return {k, {}};
-    character = (character << 6) | (next & 0x3f);
-  }
-  constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  bool valid = character >= smallest[length] && character <= 0x10ffff &&
-               (character < 0xd800 || character > 0xdfff);
-  return {length, valid ? typedCharacterText(character) : Text{}};
+  return {sequence.length, typedCharacterText(sequence.character)};
 }
 
 void KeyDecoder::rememberAnswer(std::string_view parameterText, char final) {

@@ -42,9 +42,6 @@ struct KeyDecoderOptions {
   static std::array<char32_t, 256> latin1();
 };
 
-// The terminfo capability names whose strings the decoder understands, for whoever loads terminfo.
-std::vector<std::string> terminfoKeyNames();
-
 // True for a key text a key source may deliver: one byte other than 0 and 253, or 0 and an
 // extended code of the PC keyboard table.
 bool isValidKeyText(std::string_view keyText);

@@ -76,7 +76,8 @@ Text privateUseKeyText(char32_t code, Modifiers modifiers);
 bool isPrivateUseCode(char32_t code);
 
 // The key text of a terminfo key capability; false when the name is not one the decoder knows.
-// terminfoKeyNames (key_decoder.hpp) lists every name it knows.
 bool terminfoKeyText(std::string_view name, Text& keyText);
+// The terminfo capability names whose strings the decoder understands, for whoever loads terminfo.
+std::vector<std::string> terminfoKeyNames();
 
 }  // namespace kunnat::runtime

@@ -2,6 +2,8 @@
 // The prompted input line: the prompt, the entry and its commands, the item rules with "Redo from
 // start", and the break sequence that Ctrl-C starts. Key decoding and showing the screen on a real
 // terminal are not done here; this file only drives the screen model and the console's seams.
+#include "runtime/keyboard/prompt_line.hpp"
+
 #include <chrono>
 
 #include "runtime/failure.hpp"

@@ -2,14 +2,15 @@
 #include "runtime/output/printer.hpp"
 
 #include "runtime/failure.hpp"
+#include "runtime/text/control_bytes.hpp"
 
 namespace kunnat::runtime {
 
 namespace {
 
-constexpr std::uint8_t carriageReturn = 0x0D;
-constexpr std::uint8_t lineFeed = 0x0A;
-constexpr std::uint8_t backspace = 0x08;
+using controlByte::backspace;
+using controlByte::carriageReturn;
+using controlByte::lineFeed;
 
 }  // namespace
 
@@ -26,7 +27,7 @@ void Printer::endLine() {
 }
 
 void Printer::putByte(std::uint8_t byte) {
-  if (byte >= 0x20) {
+  if (byte >= controlByte::space) {
     send(byte);
     if (++linePosition_ == width()) endLine();
   } else if (byte == carriageReturn) {

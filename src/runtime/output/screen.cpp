@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/failure.hpp"
+#include "runtime/text/control_bytes.hpp"
 
 namespace kunnat::runtime {
 
@@ -32,30 +33,30 @@ void Screen::endLine() { advanceLine(); }
 void Screen::putByte(std::uint8_t byte) {
   auto glyph = [this](std::uint8_t character) {
     if (cursorColumn_ == fullLineColumn) advanceLine();
-    cells_[index(cursorRow_, cursorColumn_)] = Cell{character, attribute_};
+    cells_[cellIndex(cursorRow_, cursorColumn_)] = Cell{character, attribute_};
     ++cursorColumn_;
   };
   switch (byte) {
-    case 0x07:
+    case controlByte::bell:
       bell();
       return;
-    case 0x09:
+    case controlByte::tab:
       do {
         glyph(' ');
       } while (cursorColumn_ != fullLineColumn && (cursorColumn_ - 1) % tabStop != 0);
       return;
-    case 0x0A:
-    case 0x0D:
+    case controlByte::lineFeed:
+    case controlByte::carriageReturn:
       advanceLine();
       return;
-    case 0x0B:
+    case controlByte::verticalTab:  // home
       cursorRow_ = 1;
       cursorColumn_ = 1;
       return;
-    case 0x0C:
+    case controlByte::formFeed:
       clearScreen();
       return;
-    case 0x1C:
+    case controlByte::fileSeparator:  // right
       if (cursorColumn_ < screenColumns) {
         ++cursorColumn_;
       } else if (cursorRow_ < windowRows) {
@@ -63,7 +64,7 @@ void Screen::putByte(std::uint8_t byte) {
         cursorColumn_ = 1;
       }
       return;
-    case 0x1D:
+    case controlByte::groupSeparator:  // left
       if (cursorColumn_ > 1) {
         cursorColumn_ = std::min(cursorColumn_ - 1, screenColumns);
       } else if (cursorRow_ > 1 && cursorRow_ < screenRows) {
@@ -71,10 +72,10 @@ void Screen::putByte(std::uint8_t byte) {
         cursorColumn_ = screenColumns;
       }
       return;
-    case 0x1E:
+    case controlByte::recordSeparator:  // up
       if (cursorRow_ > 1 && cursorRow_ < screenRows) --cursorRow_;
       return;
-    case 0x1F:
+    case controlByte::unitSeparator:  // down
       if (cursorRow_ < windowRows) ++cursorRow_;
       return;
     default:
@@ -83,7 +84,7 @@ void Screen::putByte(std::uint8_t byte) {
 }
 
 void Screen::blankRow(int row) {
-  std::fill_n(cells_.begin() + index(row, 1), screenColumns, Cell{' ', attribute_});
+  std::fill_n(cells_.begin() + cellIndex(row, 1), screenColumns, Cell{' ', attribute_});
 }
 
 void Screen::drawKeyLabels() {
@@ -128,11 +129,11 @@ void Screen::setColour(int foreground, int background) {
 }
 
 void Screen::writeCell(int row, int column, std::uint8_t character) {
-  cells_[index(row, column)] = Cell{character, attribute_};
+  cells_[cellIndex(row, column)] = Cell{character, attribute_};
 }
 
 void Screen::scrollWindow() {
-  std::copy(cells_.begin() + index(2, 1), cells_.begin() + index(windowRows + 1, 1),
+  std::copy(cells_.begin() + cellIndex(2, 1), cells_.begin() + cellIndex(windowRows + 1, 1),
             cells_.begin());
   blankRow(windowRows);
 }

@@ -16,6 +16,12 @@ constexpr int screenColumns = 80;
 constexpr int windowRows = 24;
 // Column 81 is the full line state: the next printable byte starts a new line first.
 constexpr int fullLineColumn = screenColumns + 1;
+constexpr int screenCells = screenRows * screenColumns;
+
+// The cells counted row by row from 0, and back.
+constexpr int cellIndex(int row, int column) { return (row - 1) * screenColumns + (column - 1); }
+constexpr int cellRow(int index) { return index / screenColumns + 1; }
+constexpr int cellColumn(int index) { return index % screenColumns + 1; }
 
 struct Cell {
   std::uint8_t character = ' ';
@@ -47,7 +53,8 @@ class Screen : public OutputDevice {
   // Moves rows 2-24 up one row and blanks row 24 in the current attribute.
   void scrollWindow();
 
-  const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
+  const Cell& cell(int row, int column) const { return cells_[cellIndex(row, column)]; }
+  const Cell& cell(int index) const { return cells_[index]; }
   // The 80 character bytes of a row.
   Text rowText(int row) const;
   int cursorRow() const { return cursorRow_; }
@@ -68,12 +75,11 @@ class Screen : public OutputDevice {
   void setKeyLabelsShown(bool shown);
 
  private:
-  static int index(int row, int column) { return (row - 1) * screenColumns + (column - 1); }
   void blankRow(int row);
   void drawKeyLabels();
   void advanceLine();
 
-  std::array<Cell, screenRows * screenColumns> cells_{};
+  std::array<Cell, screenCells> cells_{};
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   std::uint8_t attribute_ = 0x07;

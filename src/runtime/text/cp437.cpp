@@ -5,6 +5,9 @@
 
 #include <string_view>
 
+#include "runtime/text/control_bytes.hpp"
+#include "runtime/text/utf8.hpp"
+
 namespace kunnat::runtime {
 namespace {
 
@@ -60,7 +63,7 @@ static_assert(lowStandIns.size() == 32 && highStandIns.size() == 128);
 // mode, whatever letter the character set puts there.
 bool safeForTerminal(std::string_view bytes) {
   for (unsigned char byte : bytes) {
-    if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F)) return false;
+    if (controlByte::isControl(byte) || (byte >= 0x80 && byte <= 0x9F)) return false;
   }
   return !bytes.empty();
 }
@@ -82,22 +85,11 @@ std::optional<std::uint8_t> cp437FromUnicode(char32_t character) {
   return std::nullopt;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+std::string utf8FromCp437(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (const char c : cp437) appendUtf8(out, cp437Glyph(static_cast<std::uint8_t>(c)));
+  return out;
 }
 
 char asciiStandIn(std::uint8_t character) {

@@ -21,7 +21,8 @@ char32_t cp437Glyph(std::uint8_t byte);
 // the control symbols; std::nullopt for a character code page 437 lacks.
 std::optional<std::uint8_t> cp437FromUnicode(char32_t character);
 
-void appendUtf8(std::string& out, char32_t character);
+// Code page 437 text in UTF-8, every byte as its glyph.
+std::string utf8FromCp437(std::string_view cp437);
 
 // The bytes to send for each of the 256 glyphs. Whatever the locale, no entry holds a byte below
 // 0x20 or the byte 0x7F, and outside UTF-8 none holds a byte from 0x80 to 0x9F (the C1 controls),

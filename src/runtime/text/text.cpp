@@ -26,4 +26,16 @@ int textLength(std::string_view text) { return static_cast<int>(text.size()); }
 
 bool textEquals(std::string_view a, std::string_view b) { return a == b; }
 
+std::string asciiUpper(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = asciiUpper(c);
+  return result;
+}
+
+std::string_view trimBlanks(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(' ') - start + 1);
+}
+
 }  // namespace kunnat::runtime

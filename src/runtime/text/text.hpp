@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Text: a byte string of code page 437 characters, and the functions that cut and compare it.
+// Text: a byte string of code page 437 characters, and the functions that cut, trim and compare it.
 // Positions count from 1 and clip at the end of the text.
 #pragma once
 
@@ -19,5 +19,22 @@ Text left(std::string_view text, int count);
 int textLength(std::string_view text);
 // Same length and same bytes; letter case matters.
 bool textEquals(std::string_view a, std::string_view b);
+
+// The ASCII letters a to z in capitals; every other byte as it is.
+constexpr char asciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+std::string asciiUpper(std::string_view text);
+// Same length and the same bytes once the ASCII letters are in capitals. Inline: the ADIF reader
+// compares every field name with it.
+inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
+  }
+  return true;
+}
+// The text without the blanks (spaces) at its start and its end.
+std::string_view trimBlanks(std::string_view text);
 
 }  // namespace kunnat::runtime

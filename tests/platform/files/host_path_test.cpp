@@ -10,7 +10,6 @@
 
 #include <cstring>
 
-#include "platform/test_settings.hpp"
 #include "runtime/failure.hpp"
 #include "support/temp_tree.hpp"
 
@@ -38,9 +37,9 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
   return out << "{\"" << outcome.firstItem << "\", " << static_cast<int>(outcome.failure) << "}";
 }
 
-Outcome open(std::string_view typed, const Environment& environment) {
+Outcome open(std::string_view typed, const DriveFolders& drives) {
   try {
-    HostFiles files(environment);
+    HostFiles files(drives);
     TextFile file = openTextFile(files, typed);
     Outcome outcome{readItem(file).value_or("<end>")};
     closeTextFile(file);
@@ -65,8 +64,8 @@ class HostPathTest : public ::testing::Test {
 
   support::TempTree tree;
   const std::string root = tree.root().string();
-  const Environment drives = support::settings({{"KUNNAT_DRIVE_C", root}});
-  const Environment none = support::settings({});
+  const DriveFolders drives{{'C', root}};
+  const DriveFolders none;
 };
 
 TEST_F(HostPathTest, NamesAreFoundWhateverTheirCaseAndSeparators) {
@@ -120,7 +119,7 @@ TEST_F(HostPathTest, FailuresOfTheLookup) {
   EXPECT_EQ(open("C:\\LOGS\\LOKI.TXT", none), failure(ErrorNumber::pathNotFound));
   // A drive whose folder is missing, or is a file, is a missing folder of the path.
   for (const std::string& folder : {root + "/nothing", root + "/ohc6.dat"}) {
-    const Environment drive = support::settings({{"KUNNAT_DRIVE_D", folder}});
+    const DriveFolders drive{{'D', folder}};
     for (const char* typed : {"D:", "D:\\", "D:OHC6.DAT"}) {
       EXPECT_EQ(open(typed, drive), failure(ErrorNumber::pathNotFound)) << folder << " " << typed;
     }

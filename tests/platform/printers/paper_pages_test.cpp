@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/fakes.hpp"
+
 namespace kunnat::platform {
 namespace {
 
@@ -83,20 +85,20 @@ constexpr double monoAdvance = 1233.0 / 2048;
 
 TEST(PaperLayout, TheLongestPageFitsBothPapersWithTwelveMillimetreMargins) {
   for (const Paper paper : {Paper::a4, Paper::letter}) {
-    const PaperLayout layout = paperLayout(paper);
+    const PaperLayout layout = paperLayout(paper, support::longestSheetPage);
     const double column = monoAdvance * layout.fontSize;
     const double left = leftMarginColumns(layout, column) * column;
     EXPECT_GE(left, leastMargin);
     EXPECT_GE(layout.width - left - paperColumns * column, leastMargin);
     EXPECT_GE(layout.top, leastMargin);
-    EXPECT_GE(layout.linesPerPage, longestSheetPage);
+    EXPECT_GE(layout.linesPerPage, support::longestSheetPage);
     // The last line's descenders (a quarter of an em) stay clear of the bottom margin.
     const double bottom =
         layout.top + layout.linesPerPage * layout.lineHeight + 0.25 * layout.fontSize;
     EXPECT_LE(bottom, layout.height - leastMargin);
   }
-  EXPECT_NEAR(paperLayout(Paper::a4).width, 595.28, 0.01);
-  EXPECT_NEAR(paperLayout(Paper::letter).height, 792, 0.01);
+  EXPECT_NEAR(paperLayout(Paper::a4, support::longestSheetPage).width, 595.28, 0.01);
+  EXPECT_NEAR(paperLayout(Paper::letter, support::longestSheetPage).height, 792, 0.01);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ std::vector<std::string> filesIn(const fs::path& folder) {
   return names;
 }
 
-const PdfDocumentInfo info{Paper::a4, {}, "kunnat test"};
+const PdfDocumentInfo info{Paper::a4, {}, "kunnat test", support::longestSheetPage};
 
 // A line and a paper change, then a second line; closed, or abandoned when `finish` is false.
 void printTwoPages(PrinterBackend& backend, bool finish = true) {
@@ -94,6 +94,25 @@ TEST(PdfFilePrinter, AFileThatIsNoPdfIsRefusedAndLeftAsItWas) {
   }
   PdfFilePrinterBackend folder(tree.root().string(), info);
   EXPECT_EQ(support::failureOf([&] { folder.open(); }), ErrorNumber::deviceUnavailable);
+}
+
+// pdf: alone is refused at the open, before a temporary file is made in the current folder.
+TEST(PdfFilePrinter, AnEmptyFileNameIsRefusedAndNothingWritten) {
+  TempTree tree;
+  const fs::path before = fs::current_path();
+  fs::current_path(tree.root());
+  PdfFilePrinterBackend backend("", info);
+  std::string reason;
+  try {
+    printTwoPages(backend);
+    ADD_FAILURE() << "an empty file name was not refused";
+  } catch (const PrinterFailure& failure) {
+    EXPECT_EQ(failure.number(), ErrorNumber::deviceUnavailable);
+    reason = failure.reason();
+  }
+  fs::current_path(before);
+  EXPECT_EQ(reason, "a file name is needed after pdf:");
+  EXPECT_EQ(filesIn(tree.root()), std::vector<std::string>{});
 }
 
 TEST(PdfFilePrinter, AFolderThatCannotBeWrittenIsRefused) {

@@ -36,14 +36,6 @@ std::string output(const std::string& command) {
   return out;
 }
 
-std::string utf8Of(const std::string& cp437) {
-  std::string out;
-  for (const char c : cp437) {
-    runtime::appendUtf8(out, runtime::cp437Glyph(static_cast<std::uint8_t>(c)));
-  }
-  return out;
-}
-
 // Lines without trailing blanks, and no empty lines at the head or the foot of a page, which
 // pdftotext does not give back.
 void tidy(std::vector<std::string>& lines) {
@@ -65,7 +57,8 @@ std::vector<std::string> split(const std::string& text, const std::string& separ
 
 // The PDF's text, page by page, every byte in its column.
 Pages pdfText(const fs::path& pdf, Paper paper) {
-  const int margin = platform::leftMarginColumns(platform::paperLayout(paper), columnWidth);
+  const int margin =
+      platform::leftMarginColumns(platform::paperLayout(paper, longestSheetPage), columnWidth);
   std::vector<std::string> pages =
       split(output("pdftotext -layout -fixed " + std::to_string(columnWidth) + " '" + pdf.string() +
                    "' -"),
@@ -96,7 +89,7 @@ Pages sheetText(const MemoryPrinterBackend& printed) {
   for (std::size_t p = 0; p + 1 < starts.size(); ++p) {
     std::vector<std::string> lines =
         split(printed.bytes.substr(starts[p], starts[p + 1] - starts[p]), "\r\n");
-    for (std::string& line : lines) line = utf8Of(line);
+    for (std::string& line : lines) line = runtime::utf8FromCp437(line);
     tidy(lines);
     result.push_back(std::move(lines));
   }
@@ -160,7 +153,8 @@ void printBoth(PrintedBoth& out, const TempTree& tree, const std::vector<Text>& 
                const Text& title, Paper paper = Paper::a4) {
   printOn(out.raw, title, names);
   out.pdf = tree.root() / "sheet.pdf";
-  platform::PdfFilePrinterBackend backend(out.pdf.string(), {paper, {}, "kunnat test"});
+  platform::PdfFilePrinterBackend backend(out.pdf.string(),
+                                          {paper, {}, "kunnat test", longestSheetPage});
   printOn(backend, title, names);
   ASSERT_TRUE(fs::exists(out.pdf));
 }
@@ -189,13 +183,16 @@ TEST(PdfSheet, AFullDistrictOfOneHundredAndTwentyStaysSmall) {
   EXPECT_LT(fs::file_size(printed.pdf), 64u * 1024);
 }
 
+// Up to the longest page: 54 municipalities under a title of three lines and more.
 TEST(PdfSheet, TitlesThatWrapStayOnTheFirstPageOnBothPapers) {
-  for (const int length : {0, 56, 57, 58, 80}) {
+  for (const int length : {0, 56, 57, 58, 80, 160, 161, 240, 255}) {
     for (const Paper paper : {Paper::a4, Paper::letter}) {
       TempTree tree;
       PrintedBoth printed;
       printBoth(printed, tree, numbered(54), Text(length, 'T'), paper);
-      EXPECT_EQ(pdfText(printed.pdf, paper), sheetText(printed.raw)) << "title of " << length;
+      const Pages expected = sheetText(printed.raw);
+      ASSERT_EQ(expected.size(), 2u);
+      EXPECT_EQ(pdfText(printed.pdf, paper), expected) << "title of " << length;
     }
   }
 }
@@ -231,8 +228,7 @@ TEST(PdfSheet, EveryByteValueInNamesAndTitleRendersAsItsGlyph) {
     for (const std::string& line : page) text += line + "\n";
   }
   for (int b = 0x21; b < 0xFF; ++b) {
-    std::string glyph;
-    runtime::appendUtf8(glyph, runtime::cp437Glyph(static_cast<std::uint8_t>(b)));
+    const std::string glyph = runtime::utf8FromCp437(std::string(1, static_cast<char>(b)));
     EXPECT_NE(text.find(glyph), std::string::npos) << "byte " << b;
   }
 }

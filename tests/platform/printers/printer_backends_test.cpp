@@ -11,12 +11,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <map>
 #include <optional>
 #include <string>
 
 #include "platform/printers/printer_fault_log.hpp"
-#include "platform/test_settings.hpp"
 #include "support/failure_of.hpp"
 #include "support/fakes.hpp"
 #include "support/temp_tree.hpp"
@@ -41,65 +39,27 @@ std::optional<PrinterFailure> printerFault(const std::function<void()>& step) {
   return std::nullopt;
 }
 
-TEST(PrinterSettings, ParsesPrinterAndTimeout) {
-  struct Case {
-    std::map<std::string, std::string> environment;
-    struct {
-      Kind kind;
-      std::string target;
-      std::chrono::milliseconds timeout;
-    } expected;
-  };
-  const Case cases[] = {
-      {{}, {Kind::device, "/dev/lp0", 30s}},
-      {{{"KUNNAT_PRINTER", ""}}, {Kind::device, "/dev/lp0", 30s}},
-      {{{"KUNNAT_PRINTER", "/dev/usb/lp1"}}, {Kind::device, "/dev/usb/lp1", 30s}},
-      {{{"KUNNAT_PRINTER", "sheet.prn"}}, {Kind::device, "sheet.prn", 30s}},
-      {{{"KUNNAT_PRINTER", "queue:"}}, {Kind::queue, "", 30s}},
-      {{{"KUNNAT_PRINTER", "queue:office"}}, {Kind::queue, "office", 30s}},
-      {{{"KUNNAT_PRINTER", "Queue:office"}}, {Kind::device, "Queue:office", 30s}},
-      {{{"KUNNAT_PRINTER_TIMEOUT", "1"}}, {Kind::device, "/dev/lp0", 1s}},
-      {{{"KUNNAT_PRINTER_TIMEOUT", "0.25"}}, {Kind::device, "/dev/lp0", 250ms}},
-      {{{"KUNNAT_PRINTER_TIMEOUT", "0"}}, {Kind::device, "/dev/lp0", 30s}},
-      {{{"KUNNAT_PRINTER_TIMEOUT", "-2"}}, {Kind::device, "/dev/lp0", 30s}},
-      {{{"KUNNAT_PRINTER_TIMEOUT", "5s"}}, {Kind::device, "/dev/lp0", 30s}},
-      {{{"KUNNAT_PRINTER_TIMEOUT", "nan"}}, {Kind::device, "/dev/lp0", 30s}},
-  };
-  for (const auto& c : cases) {
-    const PrinterSetting setting = printerSettingFrom(support::settings(c.environment));
-    EXPECT_EQ(setting.kind, c.expected.kind);
-    EXPECT_EQ(setting.target, c.expected.target);
-    EXPECT_EQ(setting.timeout, c.expected.timeout) << c.expected.target;
-  }
-}
-
-// The PDF file is seen in what is written to it. What a queue is sent (KUNNAT_PRINTER_FORMAT)
-// shows only through a spooler: scripts/spooler-test.sh prints through one both ways.
-TEST(PrinterSettings, PdfFileFormatAndPaper) {
-  const auto setting = [](std::map<std::string, std::string> values) {
-    return printerSettingFrom(support::settings(std::move(values)));
-  };
-  EXPECT_EQ(setting({{"KUNNAT_PRINTER", "pdf:arkki.pdf"}}).kind, Kind::pdfFile);
-  EXPECT_EQ(setting({{"KUNNAT_PRINTER", "pdf:arkki.pdf"}}).target, "arkki.pdf");
-  EXPECT_EQ(setting({}).format, QueueFormat::byQueue);
-  EXPECT_EQ(setting({{"KUNNAT_PRINTER_FORMAT", "raw"}}).format, QueueFormat::raw);
-  EXPECT_EQ(setting({{"KUNNAT_PRINTER_FORMAT", "PDF"}}).format, QueueFormat::pdf);
-  EXPECT_EQ(setting({{"KUNNAT_PRINTER_FORMAT", "ps"}}).format, QueueFormat::byQueue);
-  EXPECT_EQ(setting({}).paper, std::nullopt);
-  EXPECT_EQ(setting({{"KUNNAT_PAPER", "Letter"}}).paper, Paper::letter);
-  EXPECT_EQ(setting({{"KUNNAT_PAPER", "a4"}}).paper, Paper::a4);
-  EXPECT_EQ(setting({{"KUNNAT_PAPER", "legal"}}).paper, std::nullopt);
-
+// What each setting's value sets is the settings' test; here, what a chosen printer is named, and
+// the PDF file seen in what is written to it. What a queue is sent (the format) shows only through
+// a spooler: scripts/spooler-test.sh prints through one both ways.
+TEST(PrinterSettings, NamesAndThePdfFile) {
   for (const std::string name : {"/dev/lp0", "sheet.prn", "queue:", "queue:office", "pdf:a.pdf"}) {
-    EXPECT_EQ(printerName(setting({{"KUNNAT_PRINTER", name}})), name);
+    PrinterSetting setting;
+    ASSERT_TRUE(choosePrinter(name, setting));
+    EXPECT_EQ(printerName(setting), name);
   }
+  PrinterSetting unchanged;
+  EXPECT_FALSE(choosePrinter("pdf:", unchanged));
+  EXPECT_EQ(unchanged, PrinterSetting{});
 
   // The file named, on the paper set, naming the program.
   support::TempTree tree;
   const std::filesystem::path pdf = tree.root() / "a.pdf";
-  const auto backend = printerBackendFromSettings(
-      support::settings({{"KUNNAT_PRINTER", "pdf:" + pdf.string()}, {"KUNNAT_PAPER", "letter"}}),
-      "kunnat 9");
+  PrinterSetting setting;
+  setting.kind = Kind::pdfFile;
+  setting.target = pdf.string();
+  setting.paper = Paper::letter;
+  const auto backend = printerBackendFor(setting, "kunnat 9", support::longestSheetPage);
   const auto port = backend->open();
   for (const char c : std::string("1\r\n")) port->send(static_cast<std::uint8_t>(c));
   port->close();
@@ -131,7 +91,8 @@ TEST(PrinterFaultLog, KeepsEveryFaultWithItsReason) {
 TEST(PrinterFaultLog, AMissingDeviceSaysWhy) {
   PrinterSetting device;
   device.target = "/nonexistent/lp0";
-  PrinterFaultLog log(printerBackendFor(device), printerName(device));
+  PrinterFaultLog log(printerBackendFor(device, "kunnat", support::longestSheetPage),
+                      printerName(device));
   EXPECT_EQ(support::failureOf([&] { log.open(); }), ErrorNumber::deviceUnavailable);
   EXPECT_EQ(log.faults(),
             std::vector<std::string>{"printer /nonexistent/lp0: No such file or directory"});
@@ -145,8 +106,10 @@ TEST(PrinterSettings, BuildsTheBackendTheSettingNames) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  const auto device = printerBackendFromSettings(
-      support::settings({{"KUNNAT_PRINTER", fifo}, {"KUNNAT_PRINTER_TIMEOUT", "0.05"}}));
+  PrinterSetting deviceSetting;
+  deviceSetting.target = fifo;
+  deviceSetting.timeout = 50ms;
+  const auto device = printerBackendFor(deviceSetting, "kunnat", support::longestSheetPage);
   const auto port = device->open();
   std::size_t sent = 0;
   const auto stalled = printerFault([&] {
@@ -161,8 +124,10 @@ TEST(PrinterSettings, BuildsTheBackendTheSettingNames) {
   EXPECT_EQ(taken.substr(0, sent), std::string(sent, 'x'));
   ::close(reader);
 
-  const auto queue = printerBackendFromSettings(
-      support::settings({{"KUNNAT_PRINTER", "queue:kunnat-no-such-queue"}}));
+  PrinterSetting queueSetting;
+  queueSetting.kind = Kind::queue;
+  queueSetting.target = "kunnat-no-such-queue";
+  const auto queue = printerBackendFor(queueSetting, "kunnat", support::longestSheetPage);
   const auto missing = printerFault([&] { queue->open(); });
   ASSERT_TRUE(missing.has_value());
   EXPECT_EQ(missing->number(), ErrorNumber::deviceUnavailable);

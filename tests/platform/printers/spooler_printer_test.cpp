@@ -20,6 +20,8 @@
 
 #include "platform/printers/cups_library.hpp"
 #include "platform/printers/printer_backends.hpp"
+#include "support/fakes.hpp"
+#include "support/loopback_listener.hpp"
 
 namespace kunnat::platform {
 
@@ -82,9 +84,9 @@ TEST(SpoolerPrinter, RawJobReachesThePrinterByteForByte) {
   for (const std::string& setting : {std::string("queue:") + queue, std::string("queue:")}) {
     fs::remove(capture);
     ASSERT_EQ(setenv("LPDEST", queue, 1), 0);
-    const auto backend = printerBackendFromSettings([&](const char* name) {
-      return std::string_view(name) == "KUNNAT_PRINTER" ? setting.c_str() : nullptr;
-    });
+    PrinterSetting chosen;
+    ASSERT_TRUE(choosePrinter(setting, chosen));
+    const auto backend = printerBackendFor(chosen, "kunnat", support::longestSheetPage);
     std::string reason;
     const auto failure = printThrough(*backend, bytes, &reason);
     unsetenv("LPDEST");
@@ -126,39 +128,29 @@ class StandInSpooler {
   explicit StandInSpooler(std::optional<std::chrono::milliseconds> relayDelay,
                           std::optional<int> requests = std::nullopt)
       : relayDelay_(relayDelay), requestsLeft_(requests.value_or(-1)) {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        listen(listener_, 8) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      ADD_FAILURE() << "no listener on 127.0.0.1";
-    }
-    port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] { serve(); });
   }
   ~StandInSpooler() {
     stop_ = true;
     thread_.join();
     for (const int fd : open_) ::close(fd);
-    ::close(listener_);
   }
-  std::string server() const { return "127.0.0.1:" + std::to_string(port_); }
+  // False where the loopback interface is down: the test skips.
+  bool reachable() const { return listener_.reachable(); }
+  std::string server() const { return listener_.address(); }
 
  private:
   void serve() {
     std::vector<std::pair<int, int>> relays;  // client, spooler
     while (!stop_) {
-      std::vector<pollfd> fds{{listener_, POLLIN, 0}};
+      std::vector<pollfd> fds{{listener_.fd(), POLLIN, 0}};
       for (const auto& [client, spooler] : relays) {
         fds.push_back({client, POLLIN, 0});
         fds.push_back({spooler, POLLIN, 0});
       }
       if (poll(fds.data(), fds.size(), 50) <= 0) continue;
       if (fds[0].revents & POLLIN) {
-        const int client = accept(listener_, nullptr, nullptr);
+        const int client = accept(listener_.fd(), nullptr, nullptr);
         open_.push_back(client);
         if (relayDelay_) relays.emplace_back(client, connectToSpooler());
       }
@@ -197,8 +189,7 @@ class StandInSpooler {
   std::optional<std::chrono::milliseconds> relayDelay_;
   int requestsLeft_;  // -1: no end
   bool silent_ = false;
-  int listener_ = -1;
-  int port_ = 0;
+  support::LoopbackListener listener_;
   std::atomic<bool> stop_{false};
   std::vector<int> open_;
   std::thread thread_;
@@ -216,6 +207,7 @@ std::optional<ErrorNumber> printThroughServer(const std::string& server, Printer
 
 TEST(SpoolerPrinter, SpoolerThatNeverAnswersIsDeviceTimeout) {
   StandInSpooler silent(std::nullopt);
+  if (!silent.reachable()) GTEST_SKIP() << "no loopback interface";
   SpoolerPrinterBackend backend("kunnattest", 0ms, 1s);
   std::string reason;
   EXPECT_EQ(printThroughServer(silent.server(), backend, &reason), ErrorNumber::deviceTimeout);
@@ -229,6 +221,7 @@ TEST(SpoolerPrinter, SpoolerThatStopsAnsweringMidJobIsDeviceTimeout) {
   if (!queue) GTEST_SKIP() << "KUNNAT_SPOOLER_QUEUE unset";
   for (const int answered : {1, 2, 3}) {
     StandInSpooler stalling(0ms, answered);
+    if (!stalling.reachable()) GTEST_SKIP() << "no loopback interface";
     SpoolerPrinterBackend backend(queue, 5s, 1s);
     std::string reason;
     EXPECT_EQ(printThroughServer(stalling.server(), backend, &reason), ErrorNumber::deviceTimeout)
@@ -242,6 +235,7 @@ TEST(SpoolerPrinter, SlowSpoolerWithinTheTimeoutPrints) {
   if (!queue || !capture) GTEST_SKIP() << "KUNNAT_SPOOLER_QUEUE and KUNNAT_SPOOLER_CAPTURE unset";
   fs::remove(capture);
   StandInSpooler slow(300ms);
+  if (!slow.reachable()) GTEST_SKIP() << "no loopback interface";
   SpoolerPrinterBackend backend(queue, 0ms, 3s);
   std::string reason;
   EXPECT_EQ(printThroughServer(slow.server(), backend, &reason), std::nullopt) << reason;

@@ -42,6 +42,24 @@ TEST(TerminalCapabilities, LinuxConsoleMakesBrightColoursBoldAndShapesWithCvvis)
   EXPECT_FALSE(caps.cursorShowTall.empty());
 }
 
+// kitty takes DECSCUSR though Debian's xterm-kitty entry has no Ss (and it may not be installed);
+// an entry that knows no shapes, or no entry, sends none.
+TEST(TerminalCapabilities, CursorShapesWhereTheTerminalIsKnownToTakeThem) {
+  const struct {
+    const char* term;
+    bool shapes;
+  } cases[] = {{"xterm-kitty", true},    {"kitty", true},
+               {"xterm-256color", true}, {"vt220", false},
+               {"screen", false},        {"linux", false},
+               {"dumb", false},          {"no-such-terminal", false}};
+  for (const auto& c : cases) {
+    const TerminalCapabilities caps = loadTerminalCapabilities(c.term);
+    EXPECT_EQ(caps.cursorUnderline, c.shapes ? "\x1b[4 q" : "") << c.term;
+    EXPECT_EQ(caps.cursorBlock, c.shapes ? "\x1b[2 q" : "") << c.term;
+    EXPECT_EQ(caps.cursorShapeReset, c.shapes ? "\x1b[0 q" : "") << c.term;
+  }
+}
+
 TEST(TerminalCapabilities, UnknownOrUselessEntriesFallBackToAnsi) {
   for (std::string_view term : {"", "no-such-terminal-here", "dumb"}) {
     const TerminalCapabilities caps = loadTerminalCapabilities(term);

@@ -368,6 +368,24 @@ TEST(TtyDisplay, CursorIsHiddenOrShapedOnItsCell) {
   EXPECT_EQ(t.view.cursorShape(), ViewCursorShape::block);
 }
 
+// The entry of a terminal that answered the kitty keyboard protocol's query may lack Ss.
+TEST(TtyDisplay, CursorShapesOnceTheTerminalTurnsOutToTakeThem) {
+  Presented t(loadTerminalCapabilities("screen"));
+  t.screen.moveCursor(10, 5);
+  t.screen.setCursorShape(CursorShape::underline);
+  t.present();
+  EXPECT_TRUE(t.view.cursorVisible());
+  EXPECT_EQ(t.sink.bytes.find(" q"), std::string::npos);
+
+  t.display->useStandardCursorShapes();
+  t.present();
+  EXPECT_EQ(t.sink.bytes, "\x1b[4 q");
+  t.screen.setCursorShape(CursorShape::halfBlock);
+  t.present();
+  EXPECT_EQ(t.sink.bytes, "\x1b[2 q");
+  EXPECT_EQ(t.view.cursorShape(), ViewCursorShape::block);
+}
+
 TEST(TtyDisplay, RingsEachPendingBellOnce) {
   Presented t;
   t.screen.bell();
@@ -397,6 +415,26 @@ TEST(TtyDisplay, SmallTerminalShowsTheNoticeUntilEnlarged) {
   // Beyond the 80x25 screen the terminal stays blank, in the screen's own colours.
   EXPECT_EQ(enlarged.lookAt(28, 95).background.index, 0);
   EXPECT_FALSE(enlarged.lookAt(28, 95).background.isDefault);
+}
+
+// While the notice stands, keys are dropped: a bell each, at most as many as a present rings.
+TEST(TtyDisplay, HidesTheScreenFromKeysWhileTooSmall) {
+  Presented t(xterm(), {20, 60});
+  EXPECT_TRUE(t.display->screenHidden());
+  t.present();
+  t.sink.bytes.clear();
+  t.display->keysDropped(2);
+  t.display->keysDropped(TtyDisplay::maxBellsPerPresent + 5);
+  t.view.feed(t.sink.bytes);
+  EXPECT_EQ(t.view.bells(), 2 + TtyDisplay::maxBellsPerPresent);
+  EXPECT_EQ(t.view.rowText(1), "Ikkuna on liian pieni:");
+
+  t.sink.size = TerminalSize{25, 80};
+  t.display->repaint(t.screen);
+  EXPECT_FALSE(t.display->screenHidden());
+  t.sink.size = TerminalSize{25, 79};
+  t.display->repaint(t.screen);
+  EXPECT_TRUE(t.display->screenHidden());
 }
 
 TEST(TtyDisplay, ResizeRepaintsEverything) {

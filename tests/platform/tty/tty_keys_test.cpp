@@ -116,6 +116,57 @@ TEST_F(TtyKeys, ResizeRepaintsAndTheWaitGoesOn) {
   EXPECT_EQ(display.repaints, 1);
 }
 
+// Stands for the display: whether the window is too small, and the keys dropped meanwhile.
+struct FakeGate : KeyGate {
+  bool screenHidden() const override { return hidden; }
+  void keysDropped(int count) override { drops.push_back(count); }
+  bool hidden = false;
+  std::vector<int> drops;
+};
+
+TEST_F(TtyKeys, AResizeComesBeforeKeysAndKeysAreDroppedWhileTheScreenIsHidden) {
+  FakeGate gate;
+  TtyKeySource source(slave, resize[0], clock, {}, {}, &gate);
+  const auto resized = [&] { ASSERT_EQ(::write(resize[1], "w", 1), 1); };
+  type("a");
+  settle();
+  resized();
+  // The display learns the new size before a key typed meanwhile acts; only a blocking call
+  // takes the resize.
+  EXPECT_EQ(source.next(false), Text{});
+  EXPECT_EQ(source.next(true), Text{});
+  gate.hidden = true;  // the repaint found the window too small
+  type("b\x1b[2~");
+  settle();
+  EXPECT_EQ(source.next(false), Text{});
+  EXPECT_EQ(gate.drops, std::vector<int>{3}) << "a, b and Ins";
+
+  // A blocking wait drops what comes and goes on waiting, until the next resize.
+  gate.drops.clear();
+  std::thread events([&] {
+    type("cd");
+    std::this_thread::sleep_for(100ms);
+    resized();
+  });
+  EXPECT_EQ(source.next(true), Text{});
+  events.join();
+  int dropped = 0;
+  for (int count : gate.drops) dropped += count;
+  EXPECT_EQ(dropped, 2) << "c and d, together or apart";
+
+  // Keys typed before the resize that ends the notice is seen were typed while it stood.
+  gate.drops.clear();
+  type("e");
+  settle();
+  resized();
+  EXPECT_EQ(source.next(false), Text{});
+  EXPECT_EQ(gate.drops, std::vector<int>{1});
+  EXPECT_EQ(source.next(true), Text{});
+  gate.hidden = false;
+  type("f");
+  EXPECT_EQ(source.next(true), Text("f"));
+}
+
 TEST_F(TtyKeys, KeysTypedMeanwhileWaitInOrder) {
   TtyKeySource source(slave, resize[0], clock, {});
   EXPECT_TRUE(source.interactive());

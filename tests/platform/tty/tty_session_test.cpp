@@ -79,6 +79,24 @@ TEST(TtySession, KeyboardProtocolIsPushedOnceAndPoppedAtTheEnd) {
   EXPECT_EQ(pty.output(), "");
 }
 
+// An entry without Ss gets no shape reset, until the terminal turns out to take DECSCUSR.
+TEST(TtySession, CursorShapeResetOnlyWhereTheTerminalTakesIt) {
+  const TerminalCapabilities vt100 = loadTerminalCapabilities("vt100");
+  for (const bool takesShapes : {false, true}) {
+    SCOPED_TRACE(takesShapes);
+    Pty pty;
+    ASSERT_GE(pty.slave, 0);
+    {
+      TtySession session(pty.slave, pty.slave, vt100);
+      if (takesShapes) session.useStandardCursorShapes();
+      pty.output();
+    }
+    // rmkx, the reset, sgr0 (vt100 has no cnorm and no rmcup).
+    EXPECT_EQ(pty.output(), std::string("\x1b[>4m\x1b[?1036r\x1b[?1l\x1b>") +
+                                (takesShapes ? "\x1b[0 q" : "") + "\x1b[m\x0f");
+  }
+}
+
 TEST(TtySession, LinuxConsoleGetsNoXtermKeyModes) {
   Pty pty;
   ASSERT_GE(pty.slave, 0);
@@ -124,6 +142,7 @@ TEST(TtySession, ResizeSignalMakesTheResizeDescriptorReadable) {
 }
 
 // A child takes the terminal over and is ended by how; the terminal must come back all the same.
+// It ends by expectedSignal, or with 0 there by a failing exit status.
 void expectRestoredAfter(const std::function<void(TtySession&)>& how, int expectedSignal) {
   Pty pty;
   ASSERT_GE(pty.slave, 0);
@@ -147,9 +166,13 @@ void expectRestoredAfter(const std::function<void(TtySession&)>& how, int expect
   ASSERT_EQ(::write(go[1], &byte, 1), 1);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status));
-  if (WIFSIGNALED(status)) {
-    EXPECT_EQ(WTERMSIG(status), expectedSignal);
+  if (expectedSignal == 0) {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+  } else {
+    EXPECT_TRUE(WIFSIGNALED(status));
+    if (WIFSIGNALED(status)) {
+      EXPECT_EQ(WTERMSIG(status), expectedSignal);
+    }
   }
   expectSameModes(pty.modes(), pty.original);
   const std::string output = pty.output();
@@ -169,6 +192,34 @@ TEST(TtySession, GivenBackWhenASignalEndsTheProcess) {
         },
         signal);
   }
+}
+
+// Deep enough to overflow any stack, and no loop that the compiler could make of it.
+[[gnu::noinline]] int overflowTheStack(int depth) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  return depth < 0 ? 0 : overflowTheStack(depth + 1) + frame[0];
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool underAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
+// The handler runs on the alternate stack, gives the terminal back and lets the fault end the
+// process. Under the address sanitizer its own report and exit follow, which is no signal.
+TEST(TtySession, GivenBackOnAStackOverflow) {
+  expectRestoredAfter(
+      [](TtySession&) {
+        // The sanitizer's report is a thousand frames long.
+        const int nowhere = ::open("/dev/null", O_WRONLY);
+        ::dup2(nowhere, STDERR_FILENO);
+        overflowTheStack(0);
+      },
+      underAddressSanitizer ? 0 : SIGSEGV);
 }
 
 TEST(TtySession, GivenBackOnStdTerminate) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/keyboard/key_table.hpp"
 #include "runtime/keyboard/keys.hpp"
 
 namespace kunnat::runtime {

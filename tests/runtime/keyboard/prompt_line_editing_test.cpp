@@ -2,7 +2,7 @@
 // The commands of the entry, each group as a table of key scripts and the item they leave.
 #include <gtest/gtest.h>
 
-#include "runtime/keyboard/keyboard.hpp"
+#include "runtime/keyboard/prompt_line.hpp"
 #include "support/fakes.hpp"
 
 namespace kunnat::runtime {

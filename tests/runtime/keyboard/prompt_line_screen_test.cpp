@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runtime/failure.hpp"
-#include "runtime/keyboard/keyboard.hpp"
+#include "runtime/keyboard/prompt_line.hpp"
 #include "support/fakes.hpp"
 
 namespace kunnat::runtime {

@@ -39,6 +39,19 @@ TEST(TextFunctions, LengthAndEquality) {
   EXPECT_FALSE(textEquals("\x84", "\x8e"));
 }
 
+// ASCII letters only: code page 437's letters keep their case, as the old logs' compares did.
+TEST(TextFunctions, CaseBlindCompareAndTrim) {
+  EXPECT_TRUE(equalsIgnoringCase("20m", "20M"));
+  EXPECT_TRUE(equalsIgnoringCase("Notes", "NOTES"));
+  EXPECT_FALSE(equalsIgnoringCase("\x84", "\x8e"));
+  EXPECT_FALSE(equalsIgnoringCase("EOR", "EOH"));
+  EXPECT_FALSE(equalsIgnoringCase("EO", "EOR"));
+  EXPECT_EQ(asciiUpper("kunnat_n\x84"), "KUNNAT_N\x84");
+  EXPECT_EQ(trimBlanks("  a b  "), "a b");
+  EXPECT_EQ(trimBlanks("   "), "");
+  EXPECT_EQ(trimBlanks("\ta "), "\ta");
+}
+
 TEST(TextFunctions, IllegalArgumentsFailWithFive) {
   const auto number = [](auto&& action) { return support::failureOf(action); };
   EXPECT_EQ(number([] { mid("abc", 0, 1); }), ErrorNumber::illegalFunctionCall);

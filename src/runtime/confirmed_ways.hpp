@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace kunnat::loading {
+namespace kunnat::runtime {
 
 struct ConfirmedWays {
   static constexpr std::uint8_t qsl = 1, lotw = 2, eqsl = 4, any = qsl | lotw | eqsl;
@@ -17,6 +17,8 @@ struct ConfirmedWays {
   bool restricts() const { return ways != 0; }
   // The ways a contact is told confirmed by in the reports: those set, or any of them.
   std::uint8_t shown() const { return restricts() ? ways : any; }
+
+  bool operator==(const ConfirmedWays&) const = default;
 };
 
 // What the values may be, for the line that refuses one.
@@ -26,4 +28,4 @@ constexpr const char* confirmedWaysAllowed = "a comma-separated list of qsl, lot
 // allowed; the empty text is none set. std::nullopt for anything else.
 std::optional<ConfirmedWays> confirmedWaysFrom(std::string_view text);
 
-}  // namespace kunnat::loading
+}  // namespace kunnat::runtime

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The municipality table of the chosen district.
+#pragma once
+
+#include "loading/program_state.hpp"
+#include "runtime/console.hpp"
+
+namespace kunnat::loading {
+
+// Fills the municipality table from "OHC<digit>.DAT" in the current directory. A file that cannot
+// be opened shows the missing-file message, waits for a key and gives false; the log path stays.
+bool loadMunicipalities(runtime::Console& console, ProgramState& state);
+
+}  // namespace kunnat::loading

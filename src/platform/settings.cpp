@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The table of settings: one row a setting, its name and what its value sets. A new setting is one
+// more row (and its field in Settings); the readers below check the common kinds of value.
+#include "platform/settings.hpp"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/printers/pdf_file_printer.hpp"
+
+namespace kunnat::platform {
+namespace {
+
+// Why a value is not taken: the end of the line, after the name and the value.
+struct Refused {
+  std::string reason;
+};
+
+struct SettingRow {
+  std::string name;
+  // Sets what the value (never empty) configures; throws Refused for a value it does not take.
+  std::function<void(std::string_view value, Settings& settings)> take;
+};
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// One of the words, in any letter case, as what it stands for.
+template <typename T>
+T keyword(std::string_view value, std::initializer_list<std::pair<std::string_view, T>> words) {
+  for (const auto& [word, meaning] : words) {
+    if (std::equal(value.begin(), value.end(), word.begin(), word.end(),
+                   [](char a, char b) { return lower(a) == b; })) {
+      return meaning;
+    }
+  }
+  std::string allowed;
+  for (const auto& [word, meaning] : words)
+    allowed += (allowed.empty() ? "" : ", ") + std::string(word);
+  throw Refused{"is not one of " + allowed};
+}
+
+// Digits only: no sign, no fraction, no unit.
+int wholeNumber(std::string_view value, int lowest, int highest, std::string_view unit) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (error != std::errc{} || end != value.data() + value.size() || number < lowest ||
+      number > highest) {
+    throw Refused{"is not a whole number of " + std::string(unit) + " from " +
+                  std::to_string(lowest) + " to " + std::to_string(highest)};
+  }
+  return number;
+}
+
+// What ADIF allows a field name: printable ASCII but for the characters that delimit a tag or an
+// enumeration, and no blank at either end; EOH and EOR are the tags that end a header and a record.
+std::string adifFieldName(std::string_view value) {
+  const bool printable = std::all_of(value.begin(), value.end(), [](char c) {
+    return c >= ' ' && c <= '~' && std::string_view(",:<>{}").find(c) == std::string_view::npos;
+  });
+  const bool endTag = value.size() == 3 && lower(value[0]) == 'e' && lower(value[1]) == 'o' &&
+                      (lower(value[2]) == 'h' || lower(value[2]) == 'r');
+  if (!printable || value.front() == ' ' || value.back() == ' ' || endTag) {
+    throw Refused{
+        "is not an ADIF field name (printable ASCII without , : < > { }, no blank at "
+        "either end, not EOH or EOR)"};
+  }
+  return std::string(value);
+}
+
+std::string existingFolder(std::string_view value) {
+  std::string folder(value);
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+    throw Refused{"is not a folder"};
+  }
+  return folder;
+}
+
+std::vector<SettingRow> settingRows() {
+  std::vector<SettingRow> rows = {
+      {"KUNNAT_PRINTER",
+       [](std::string_view value, Settings& settings) {
+         if (!choosePrinter(value, settings.printer))
+           throw Refused{"names no file after " + std::string(pdfFilePrefix)};
+       }},
+      {"KUNNAT_PRINTER_FORMAT",
+       [](std::string_view value, Settings& settings) {
+         settings.printer.format =
+             keyword<QueueFormat>(value, {{"raw", QueueFormat::raw}, {"pdf", QueueFormat::pdf}});
+       }},
+      {"KUNNAT_PAPER",
+       [](std::string_view value, Settings& settings) {
+         settings.printer.paper =
+             keyword<Paper>(value, {{"a4", Paper::a4}, {"letter", Paper::letter}});
+       }},
+      {"KUNNAT_PRINTER_TIMEOUT",
+       [](std::string_view value, Settings& settings) {
+         settings.printer.timeout = std::chrono::seconds(wholeNumber(value, 1, 3600, "seconds"));
+       }},
+      {"KUNNAT_ADIF_FIELD",
+       [](std::string_view value, Settings& settings) {
+         settings.adifNumberField = adifFieldName(value);
+       }},
+      {"KUNNAT_CONFIRMED",
+       [](std::string_view value, Settings& settings) {
+         const std::optional<runtime::ConfirmedWays> ways = runtime::confirmedWaysFrom(value);
+         if (!ways) throw Refused{std::string("is not ") + runtime::confirmedWaysAllowed};
+         settings.confirmedWays = *ways;
+       }},
+  };
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    rows.push_back({std::string("KUNNAT_DRIVE_") + letter,
+                    [letter](std::string_view value, Settings& settings) {
+                      settings.drives[letter] = existingFolder(value);
+                    }});
+  }
+  return rows;
+}
+
+// The value as the line shows it: a control byte as \xNN, so that the line stays one line.
+std::string shown(std::string_view value) {
+  std::string text;
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      constexpr char hex[] = "0123456789abcdef";
+      text += "\\x";
+      text += hex[byte >> 4];
+      text += hex[byte & 0xf];
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+Settings settingsFrom(const Environment& environment) {
+  Settings settings;
+  for (const SettingRow& row : settingRows()) {
+    const char* value = environment(row.name.c_str());
+    if (value == nullptr || *value == '\0') continue;
+    try {
+      row.take(value, settings);
+    } catch (const Refused& refused) {
+      throw BadSetting(row.name + ": '" + shown(value) + "' " + refused.reason);
+    }
+  }
+  return settings;
+}
+
+}  // namespace kunnat::platform

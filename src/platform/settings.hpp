@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every setting of the program, read from the environment once at the start and checked before
+// the terminal is taken: each value is turned into what it configures, and a value a setting does
+// not take ends the run before anything else happens. Nothing else reads the environment.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/environment.hpp"
+#include "platform/files/host_path.hpp"
+#include "platform/printers/printer_backends.hpp"
+#include "runtime/confirmed_ways.hpp"
+
+namespace kunnat::platform {
+
+struct Settings {
+  PrinterSetting printer;
+  DriveFolders drives;
+  // The ADIF field that holds the municipality number; empty for NOTES, or COMMENT.
+  std::string adifNumberField;
+  // Which contacts count; none set: all.
+  runtime::ConfirmedWays confirmedWays;
+
+  bool operator==(const Settings&) const = default;
+};
+
+// A value a setting does not take. what() is the line for standard error, without "kunnat: ":
+// "KUNNAT_PAPER: 'a5' is not one of a4, letter".
+class BadSetting : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Every setting, each as its name says; an unset or empty one keeps its default. Keywords match in
+// any letter case. Throws BadSetting for the first value that is not taken, in the table's order.
+Settings settingsFrom(const Environment& environment);
+
+}  // namespace kunnat::platform
