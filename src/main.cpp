@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
                         kunnat::reports::longestSheetPage),
       printerName(settings.printer));
   Printer printer(printerBackend);
-  HostFiles files(settings.drives);
+  HostFiles files(settings.drives, settings.dataFolders);
   Screen screen;
   Notices notices;
   Console console{screen, display, *keys, clock, files, notices};

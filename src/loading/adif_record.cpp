@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "runtime/confirmed_ways.hpp"
 #include "loading/log_record.hpp"
+#include "runtime/confirmed_ways.hpp"
 #include "runtime/text/control_bytes.hpp"
 #include "runtime/text/cp437.hpp"
 #include "runtime/text/utf8.hpp"
@@ -215,8 +215,9 @@ Text numberText(const AdifRecord& record, bool numberFieldSet, std::size_t limit
   // The bytes that become blanks, which are dropped, are all below 0x80: one byte a character.
   std::string_view data = record.value(field);
   std::size_t blanks = 0;
-  while (blanks < data.size() && (static_cast<std::uint8_t>(data[blanks]) == ' ' ||
-                                  runtime::controlByte::isControl(static_cast<std::uint8_t>(data[blanks])))) {
+  while (blanks < data.size() &&
+         (static_cast<std::uint8_t>(data[blanks]) == ' ' ||
+          runtime::controlByte::isControl(static_cast<std::uint8_t>(data[blanks])))) {
     ++blanks;
   }
   data.remove_prefix(blanks);
@@ -252,9 +253,9 @@ std::string_view centuryOf(const AdifRecord& record) {
 }
 
 bool confirmedIn(const AdifRecord& record, std::uint8_t ways) {
-  return ((ways & ConfirmedWays::qsl) && isYes(record.value(AdifField::qslRcvd))) ||
-         ((ways & ConfirmedWays::lotw) && isYes(record.value(AdifField::lotwQslRcvd))) ||
-         ((ways & ConfirmedWays::eqsl) && isYes(record.value(AdifField::eqslQslRcvd)));
+  return ((ways & runtime::ConfirmedWays::qsl) && isYes(record.value(AdifField::qslRcvd))) ||
+         ((ways & runtime::ConfirmedWays::lotw) && isYes(record.value(AdifField::lotwQslRcvd))) ||
+         ((ways & runtime::ConfirmedWays::eqsl) && isYes(record.value(AdifField::eqslQslRcvd)));
 }
 
 }  // namespace kunnat::loading

@@ -54,8 +54,8 @@ void loadLog(runtime::Console& console, ProgramState& state) {
   }
   LogKind kind = LogKind::oldLog;
   try {
-    kind = readLog(console.files, state.logPath, {state.adifNumberField, state.confirmedWays},
-                   tables);
+    kind =
+        readLog(console.files, state.logPath, {state.adifNumberField, state.confirmedWays}, tables);
   } catch (const runtime::Failure&) {
     state.keptCount = 0;
     showMissingFile(console, state.logPath);

@@ -6,8 +6,8 @@
 #include <array>
 #include <string_view>
 
-#include "runtime/confirmed_ways.hpp"
 #include "loading/log_table.hpp"
+#include "runtime/confirmed_ways.hpp"
 #include "runtime/console.hpp"
 
 namespace kunnat::loading {

@@ -10,7 +10,7 @@ namespace kunnat::loading {
 bool loadMunicipalities(runtime::Console& console, ProgramState& state) {
   const Text name = "OHC" + state.districtDigit + ".DAT";
   std::size_t slot = 0;
-  const ItemsEnd end = readItems(console, name, [&](Text&& item) {
+  const ItemsEnd end = readItems(console, name, FilePlace::dataFolders, [&](Text&& item) {
     Text& entry = state.municipalities[slot++];
     entry = std::move(item);
     return !runtime::textEquals(entry, terminator) && slot < state.municipalities.size();

@@ -7,8 +7,9 @@
 
 namespace kunnat::loading {
 
-// Fills the municipality table from "OHC<digit>.DAT" in the current directory. A file that cannot
-// be opened shows the missing-file message, waits for a key and gives false; the log path stays.
+// Fills the municipality table from "OHC<digit>.DAT", the first found of the console's data
+// folders (the current folder first). A file that cannot be opened shows the missing-file
+// message, waits for a key and gives false; the log path stays.
 bool loadMunicipalities(runtime::Console& console, ProgramState& state);
 
 }  // namespace kunnat::loading

@@ -3,9 +3,9 @@
 // and the reports, because they fill and read it.
 #pragma once
 
-#include "runtime/confirmed_ways.hpp"
 #include "loading/log_table.hpp"
 #include "loading/municipality_table.hpp"
+#include "runtime/confirmed_ways.hpp"
 
 namespace kunnat::loading {
 

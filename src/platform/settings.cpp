@@ -9,8 +9,8 @@
 #include <charconv>
 #include <chrono>
 #include <functional>
-#include <optional>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -156,6 +156,9 @@ Settings settingsFrom(const Environment& environment) {
       throw BadSetting(row.name + ": '" + shown(value) + "' " + refused.reason);
     }
   }
+  // The XDG rules take any value: what they cannot use, a relative path, they pass over.
+  settings.dataFolders = dataFolders(
+      {environment("XDG_DATA_HOME"), environment("XDG_DATA_DIRS"), environment("HOME")});
   return settings;
 }
 

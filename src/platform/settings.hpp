@@ -6,8 +6,10 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/environment.hpp"
+#include "platform/files/data_folders.hpp"
 #include "platform/files/host_path.hpp"
 #include "platform/printers/printer_backends.hpp"
 #include "runtime/confirmed_ways.hpp"
@@ -17,6 +19,8 @@ namespace kunnat::platform {
 struct Settings {
   PrinterSetting printer;
   DriveFolders drives;
+  // Where the program's data files are looked for (XDG_DATA_HOME, XDG_DATA_DIRS, HOME).
+  std::vector<std::string> dataFolders = platform::dataFolders({});
   // The ADIF field that holds the municipality number; empty for NOTES, or COMMENT.
   std::string adifNumberField;
   // Which contacts count; none set: all.

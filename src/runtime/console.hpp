@@ -7,7 +7,9 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/files/text_file.hpp"
 #include "runtime/notices.hpp"
@@ -62,6 +64,12 @@ class DataFiles {
   // The bytes of the existing file the path names, for reading only. Failure 52 for an empty
   // path, 64, 70, 75, 76 or 53 when it cannot be opened.
   virtual std::unique_ptr<ByteSource> open(std::string_view path) = 0;
+  // A data file of the program's own ("OHC6.DAT"), by its bare name, from the first of
+  // dataFolders() that has it. The failures of open(); 53 or 76 when none has it.
+  virtual std::unique_ptr<ByteSource> openDataFile(std::string_view name) { return open(name); }
+  // The folders openDataFile looks in, in order, as the user is told them; "." is the current
+  // folder.
+  virtual std::vector<std::string> dataFolders() const { return {"."}; }
 };
 
 struct Console {

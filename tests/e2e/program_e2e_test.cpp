@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -31,8 +32,15 @@ class ProgramE2e : public ::testing::Test {
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     fs::copy(KUNNAT_EXAMPLES, folder);
+    // Data files are looked for in the current folder alone, whatever this machine has installed.
+    setenv("XDG_DATA_HOME", (folder / "no-data-home").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (folder / "no-data-dirs").c_str(), 1);
   }
-  void TearDown() override { fs::remove_all(folder); }
+  void TearDown() override {
+    fs::remove_all(folder);
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_DATA_DIRS");
+  }
 
   PtyOptions options(std::vector<std::pair<std::string, std::string>> environment = {}) {
     PtyOptions o;
@@ -377,22 +385,27 @@ TEST_F(ProgramE2e, AStopAndContinueTakesTheTerminalBackAndRedraws) {
 }
 
 // Runs the binary with keys piped in and standard output captured; gives the output and status.
+// The keys and what comes out are kept in folder, which is the current folder too unless
+// workingDirectory names another.
 std::pair<std::string, int> runPiped(const fs::path& folder, const std::string& keys,
-                                     std::string* errors = nullptr) {
+                                     std::string* errors = nullptr,
+                                     const std::string& binary = KUNNAT_BINARY,
+                                     const fs::path& workingDirectory = {}) {
   const fs::path in = folder / "keys.bin";
   const fs::path out = folder / "screens.txt";
   const fs::path err = folder / "errors.txt";
   std::ofstream(in, std::ios::binary) << keys;
   const pid_t child = fork();
   if (child == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
+    const fs::path cwd = workingDirectory.empty() ? folder : workingDirectory;
+    if (chdir(cwd.c_str()) != 0) _exit(126);
     const int input = open(in.c_str(), O_RDONLY);
     const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int error = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(input, 0);
     dup2(output, 1);
     dup2(error, 2);
-    execl(KUNNAT_BINARY, KUNNAT_BINARY, static_cast<char*>(nullptr));
+    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
@@ -488,6 +501,86 @@ TEST_F(ProgramE2e, AdifExampleLogListsAndPrintsAsTheOldLog) {
   EXPECT_NE(adifFrames.find("Workittuja kuntia yht.  44  kpl"), std::string::npos);
   EXPECT_NE(adifSheets.find("FT4"), std::string::npos);
   EXPECT_NE(adifSheets.find("06.05.23"), std::string::npos);
+}
+
+TEST_F(ProgramE2e, MissingDistrictFileIsToldOnStandardErrorWithEveryFolderLookedIn) {
+  fs::remove(folder / "OHC7.DAT");
+  std::string errors;
+  const auto [text, status] = runPiped(folder, "1loki.txt\r27 5", &errors);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(text.find("Tiedostoa 'OHC7.DAT' Ei l\xc3\xb6ydy"), std::string::npos);
+  EXPECT_EQ(errors, "kunnat: OHC7.DAT: not found in ., " + (folder / "no-data-home").string() +
+                        "/kunnat, " + (folder / "no-data-dirs").string() + "/kunnat\n");
+}
+
+// HOME for the runs of the binary while it lives.
+class HomeFolder {
+ public:
+  explicit HomeFolder(const fs::path& home) {
+    if (const char* value = getenv("HOME")) saved_ = value;
+    setenv("HOME", home.c_str(), 1);
+  }
+  HomeFolder(const HomeFolder&) = delete;
+  HomeFolder& operator=(const HomeFolder&) = delete;
+  ~HomeFolder() {
+    if (saved_) {
+      setenv("HOME", saved_->c_str(), 1);
+    } else {
+      unsetenv("HOME");
+    }
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+// Installed as a package installs it, the program finds its data files from an empty home folder;
+// the log path typed stays a path of its own.
+TEST_F(ProgramE2e, InstalledDataFilesAreFoundFromAnyFolder) {
+  const fs::path root = folder / "destdir";
+  const std::string install = "DESTDIR='" + root.string() + "' '" KUNNAT_CMAKE "' --install '" +
+                              KUNNAT_BUILD_DIR "' --prefix /usr >/dev/null";
+  ASSERT_EQ(std::system(install.c_str()), 0) << install;
+  const fs::path home = folder / "home";
+  fs::create_directories(home);
+  const fs::path share = root / "usr/share";
+  ASSERT_TRUE(fs::exists(share / "kunnat/OHC6.DAT"));
+  const auto listing = [](const std::string& frames) {
+    std::string pages;
+    for (const std::string& frame : framesOf(frames)) {
+      if (frame.find("Jatkuu") != std::string::npos ||
+          frame.find("Workittuja") != std::string::npos)
+        pages += frame;
+    }
+    return pages;
+  };
+  const std::string keys = "26\r\r\r\r\r5";
+
+  unsetenv("XDG_DATA_HOME");
+  setenv("XDG_DATA_DIRS", share.c_str(), 1);
+  const HomeFolder inHome(home);
+  std::string errors;
+  const auto [installed, status] =
+      runPiped(folder, "1" + (share / "kunnat/loki.adi").string() + "\r" + keys, &errors,
+               (root / "usr/bin/kunnat").string(), home);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(errors, "");
+  EXPECT_NE(installed.find("601  Alah\xc3\xa4rm\xc3\xa4"), std::string::npos) << installed;
+  EXPECT_NE(installed.find("Workittuja kuntia yht.  70  kpl"), std::string::npos) << installed;
+  // The same listing as from the example folder itself.
+  const auto [fromExamples, examplesStatus] = runPiped(folder, "1loki.adi\r" + keys);
+  EXPECT_EQ(listing(installed), listing(fromExamples));
+
+  // The user's own file comes first; a log path is not looked for in the data folders.
+  fs::create_directories(home / ".local/share/kunnat");
+  std::ofstream(home / ".local/share/kunnat/OHC6.DAT", std::ios::binary) << "601Oma kunta\r\n*\r\n";
+  const auto [own, ownStatus] =
+      runPiped(folder, "1loki.adi\r26 5", &errors, (root / "usr/bin/kunnat").string(), home);
+  EXPECT_NE(own.find("Tiedostoa 'loki.adi' Ei l\xc3\xb6ydy"), std::string::npos) << own;
+  const auto [ownListing, listingStatus] =
+      runPiped(folder, "1" + (share / "kunnat/loki.adi").string() + "\r26 5", &errors,
+               (root / "usr/bin/kunnat").string(), home);
+  EXPECT_NE(ownListing.find("601  Oma kunta"), std::string::npos) << ownListing;
 }
 
 TEST_F(ProgramE2e, KunnatAdifFieldNamesTheFieldOfTheNumber) {

@@ -3,8 +3,8 @@
 // of an old one.
 #include <gtest/gtest.h>
 
+#include "loading/log_load.hpp"
 #include "runtime/confirmed_ways.hpp"
-#include "loading/loaders.hpp"
 #include "support/fakes.hpp"
 
 namespace kunnat::loading {
@@ -50,7 +50,7 @@ TEST(ConfirmedOnly, EachSettingCountsTheRecordsConfirmedInItsWays) {
       ProgramState state;
       state.municipalities = {"601Kaskinen", terminator};
       state.districtDigit = "6";
-      state.confirmedWays = *confirmedWaysFrom(setting.setting);
+      state.confirmedWays = *runtime::confirmedWaysFrom(setting.setting);
       // An earlier contact that counts under every setting shows which one is kept last.
       state.logPath = fake.files.write(
           "loki.adi", "<EOH>" +
@@ -98,7 +98,7 @@ TEST(ConfirmedOnly, AnOldLogCountsNothingAndSaysWhyOnce) {
   EXPECT_EQ(state.keptCount, 1);
   EXPECT_TRUE(fake.notices.lines().empty());
 
-  state.confirmedWays = *confirmedWaysFrom("lotw");
+  state.confirmedWays = *runtime::confirmedWaysFrom("lotw");
   loadLog(fake.console, state);
   loadLog(fake.console, state);
   EXPECT_EQ(state.keptCount, 0);

@@ -182,6 +182,7 @@ TEST_F(LogLoadTest, LogThatCannotBeOpenedIsNamedFittedAndRestartsAfterAKey) {
     EXPECT_EQ(rowOf(fake.screen, 11), c.row11) << c.path;
     EXPECT_EQ(rowOf(fake.screen, 20), Text(34, ' ') + "<< Enter >>");
     EXPECT_EQ(fake.keys.waiting(), 1u);  // one key, whichever, was waited for
+    EXPECT_TRUE(fake.notices.lines().empty()) << "a typed path is not looked for elsewhere";
   }
 }
 

@@ -81,6 +81,16 @@ TEST_F(MunicipalityLoadTest, MissingFileIsNamedAndAKeyReturnsToTheMenu) {
   EXPECT_EQ(state.logPath, "LOKI.TXT");
 }
 
+TEST_F(MunicipalityLoadTest, MissingFileIsToldAtTheEndWithEveryFolderLookedIn) {
+  fake.files.folders = {".", "/home/u/.local/share/kunnat", "/usr/share/kunnat"};
+  fake.keys.type("xx");
+  EXPECT_FALSE(load("7"));
+  EXPECT_FALSE(load("7"));  // told once however often it is missed
+  EXPECT_EQ(fake.notices.lines(),
+            std::vector<std::string>{
+                "OHC7.DAT: not found in ., /home/u/.local/share/kunnat, /usr/share/kunnat"});
+}
+
 // The shipped files against the table of the ADIF standard they are made from (UTF-8, a row a
 // code): every entry of every file is its row, and every valid row is in its file, in code order.
 TEST(ShippedMunicipalityFiles, HoldEveryValidCodeOfTheStandardInCodeOrder) {

@@ -124,7 +124,9 @@ TEST(Settings, EachValueSetsWhatItConfiguresOrIsRefusedInOneLine) {
        "< > { }, no blank at either end, not EOH or EOR)"},
       // Which contacts count: a list of the ways, in any letter case.
       {{{"KUNNAT_CONFIRMED", "LoTW,qsl"}},
-       [](Settings& s) { s.confirmedWays.ways = runtime::ConfirmedWays::lotw | runtime::ConfirmedWays::qsl; },
+       [](Settings& s) {
+         s.confirmedWays.ways = runtime::ConfirmedWays::lotw | runtime::ConfirmedWays::qsl;
+       },
        ""},
       {{{"KUNNAT_CONFIRMED", "card"}},
        none,
@@ -138,6 +140,17 @@ TEST(Settings, EachValueSetsWhatItConfiguresOrIsRefusedInOneLine) {
        none,
        "KUNNAT_DRIVE_D: '/nonexistent' is not a folder"},
       {{{"KUNNAT_DRIVE_D", file}}, none, "KUNNAT_DRIVE_D: '" + file + "' is not a folder"},
+      // The data folders as the XDG rules give them; a relative path is passed over, not refused.
+      {{{"HOME", "/home/u"}, {"XDG_DATA_DIRS", "/opt/share:share"}},
+       [](Settings& s) {
+         s.dataFolders = {".", "/home/u/.local/share/kunnat", "/opt/share/kunnat"};
+       },
+       ""},
+      {{{"HOME", "/home/u"}, {"XDG_DATA_HOME", "data"}, {"XDG_DATA_DIRS", "/opt"}},
+       [](Settings& s) {
+         s.dataFolders = {".", "/home/u/.local/share/kunnat", "/opt/kunnat"};
+       },
+       ""},
       // Several at once: all taken, or the first refused in the table's order.
       {{{"KUNNAT_PRINTER", "queue:x"}, {"KUNNAT_PAPER", "letter"}, {"KUNNAT_PRINTER_TIMEOUT", "5"}},
        [](Settings& s) {
@@ -175,6 +188,8 @@ TEST(Settings, DefaultsAreTheFirstParallelPortAndHalfAMinute) {
   EXPECT_EQ(settings.printer.paper, std::nullopt);
   EXPECT_TRUE(settings.drives.empty());
   EXPECT_EQ(settings.adifNumberField, "");
+  EXPECT_EQ(settings.dataFolders,
+            (std::vector<std::string>{".", "/usr/local/share/kunnat", "/usr/share/kunnat"}));
 }
 
 }  // namespace

@@ -74,7 +74,12 @@ class MemoryFiles : public runtime::DataFiles {
   std::string write(std::string_view name, std::string_view bytes);
   void remove(std::string_view name);
   std::unique_ptr<runtime::ByteSource> open(std::string_view path) override;
+  // The data files are the same files by name; these are only the folders they are said to be
+  // looked for in.
+  std::vector<std::string> dataFolders() const override { return folders; }
   int openCount() const { return *openCount_; }
+
+  std::vector<std::string> folders{"."};
 
  private:
   std::map<std::string, std::string, std::less<>> files_;

@@ -214,6 +214,44 @@ class FileByteSource : public ByteSource {
   int fd_;
 };
 
+// Each name looked up in the folder the one before it named ("" for the current folder): as it is
+// first, then without regard to letter case. The host path of the last; the failures of
+// resolveHostPath.
+std::string resolveNames(std::string folder, const std::vector<std::string>& names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const bool lastName = i + 1 == names.size();
+    std::string candidate = joined(folder, names[i]);
+    struct stat status {};
+    if (::stat(candidate.c_str(), &status) != 0) {
+      const int error = errno;
+      const auto match = error == ENOENT ? findIgnoringCase(folder, names[i]) : std::nullopt;
+      if (!match) throw Failure(errorNumberOf(error, lastName));
+      candidate = joined(folder, *match);
+      if (::stat(candidate.c_str(), &status) != 0) throw Failure(errorNumberOf(errno, lastName));
+    }
+    if (!lastName && !S_ISDIR(status.st_mode)) throw Failure(ErrorNumber::pathNotFound);
+    folder = std::move(candidate);
+  }
+  return folder;
+}
+
+// The regular file at a host path.
+std::unique_ptr<ByteSource> openResolved(const std::string& path) {
+  // Looked at before opening, so a FIFO or a device is never opened at all.
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    throw Failure(ErrorNumber::pathFileAccessError);
+  }
+  // O_NONBLOCK: should the name have become a FIFO since, the open still does not wait.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) throw Failure(errorNumberOf(errno, true));
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    throw Failure(ErrorNumber::pathFileAccessError);
+  }
+  return std::make_unique<FileByteSource>(fd);
+}
+
 }  // namespace
 
 bool sameNameIgnoringCase(std::string_view typed, std::string_view onDisk) {
@@ -246,42 +284,33 @@ std::string resolveHostPath(std::string_view typed, const DriveFolders& drives) 
 
   const std::vector<std::string> names = splitNames(rest);
   if (names.empty()) return folder.empty() ? "." : folder;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const bool lastName = i + 1 == names.size();
-    std::string candidate = joined(folder, names[i]);
-    struct stat status {};
-    if (::stat(candidate.c_str(), &status) != 0) {
-      const int error = errno;
-      const auto match = error == ENOENT ? findIgnoringCase(folder, names[i]) : std::nullopt;
-      if (!match) throw Failure(errorNumberOf(error, lastName));
-      candidate = joined(folder, *match);
-      if (::stat(candidate.c_str(), &status) != 0) throw Failure(errorNumberOf(errno, lastName));
-    }
-    if (!lastName && !S_ISDIR(status.st_mode)) throw Failure(ErrorNumber::pathNotFound);
-    folder = std::move(candidate);
-  }
-  return folder;
+  return resolveNames(std::move(folder), names);
 }
 
 std::unique_ptr<ByteSource> openHostFile(std::string_view typed, const DriveFolders& drives) {
-  const std::string path = resolveHostPath(typed, drives);
-  // Looked at before opening, so a FIFO or a device is never opened at all.
-  struct stat status {};
-  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-    throw Failure(ErrorNumber::pathFileAccessError);
-  }
-  // O_NONBLOCK: should the name have become a FIFO since, the open still does not wait.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) throw Failure(errorNumberOf(errno, true));
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
-    throw Failure(ErrorNumber::pathFileAccessError);
-  }
-  return std::make_unique<FileByteSource>(fd);
+  return openResolved(resolveHostPath(typed, drives));
 }
 
 std::unique_ptr<ByteSource> HostFiles::open(std::string_view path) {
   return openHostFile(path, drives_);
+}
+
+std::unique_ptr<ByteSource> HostFiles::openDataFile(std::string_view name) {
+  Failure notFound(ErrorNumber::fileNotFound);
+  for (const std::string& folder : dataFolders_) {
+    try {
+      return openResolved(resolveNames(folder == "." ? "" : folder, {std::string(name)}));
+    } catch (const Failure& failure) {
+      // Only a folder without the file sends the search on; a file there that cannot be read
+      // is the one meant.
+      if (failure.number() != ErrorNumber::fileNotFound &&
+          failure.number() != ErrorNumber::pathNotFound) {
+        throw;
+      }
+      notFound = failure;
+    }
+  }
+  throw notFound;
 }
 
 }  // namespace kunnat::platform

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "runtime/console.hpp"
 
@@ -33,14 +34,21 @@ std::unique_ptr<runtime::ByteSource> openHostFile(std::string_view typed,
 // a name on disk in UTF-8 or in code page 437 ("J\x84rvi" and "J\xc3\x84RVI").
 bool sameNameIgnoringCase(std::string_view typed, std::string_view onDisk);
 
-// The console's data files on this host: openHostFile with the drives it was built with.
+// The console's data files on this host: openHostFile with the drives it was built with, and the
+// program's own files from the first of its data folders that has one ("." is the current folder).
+// A name is matched in each folder as in a typed path, without regard to letter case where the
+// exact name is not there.
 class HostFiles : public runtime::DataFiles {
  public:
-  explicit HostFiles(DriveFolders drives = {}) : drives_(std::move(drives)) {}
+  explicit HostFiles(DriveFolders drives = {}, std::vector<std::string> dataFolders = {"."})
+      : drives_(std::move(drives)), dataFolders_(std::move(dataFolders)) {}
   std::unique_ptr<runtime::ByteSource> open(std::string_view path) override;
+  std::unique_ptr<runtime::ByteSource> openDataFile(std::string_view name) override;
+  std::vector<std::string> dataFolders() const override { return dataFolders_; }
 
  private:
   DriveFolders drives_;
+  std::vector<std::string> dataFolders_;
 };
 
 }  // namespace kunnat::platform

@@ -89,6 +89,39 @@ TEST_F(HostPathTest, BareNameIsLookedUpInTheCurrentFolder) {
   EXPECT_EQ(open("LOGS\\LOKI.TXT", none), item("loki"));
 }
 
+// The program's own files: the first data folder that has one wins, the current folder first; a
+// user's folder before the system's overrides it; names match as in a typed path.
+TEST_F(HostPathTest, DataFileFromTheFirstDataFolderThatHasIt) {
+  tree.write("user/kunnat/OHC6.DAT", "601Oma\r\n");
+  tree.write("system/kunnat/OHC6.DAT", "601Asennettu\r\n");
+  tree.write("system/kunnat/Ohc7.Dat", "701Asennettu\r\n");
+  tree.write("system/kunnat/OHC8.DAT/x", "a folder by the name\r\n");
+  tree.write("elsewhere/kunnat", "a file where a folder is looked for\r\n");
+  const std::vector<std::string> folders{".", root + "/missing/kunnat", root + "/elsewhere/kunnat",
+                                         root + "/user/kunnat", root + "/system/kunnat"};
+  const auto openData = [&](std::string_view name) -> Outcome {
+    try {
+      HostFiles files({}, folders);
+      TextFile file(files.openDataFile(name));
+      Outcome outcome{readItem(file).value_or("<end>")};
+      closeTextFile(file);
+      return outcome;
+    } catch (const Failure& failure) {
+      return {"", failure.number()};
+    }
+  };
+  {
+    support::ScopedCurrentDirectory inTree(tree.folder("empty"));
+    EXPECT_EQ(openData("OHC6.DAT"), item("601Oma"));
+    EXPECT_EQ(openData("OHC7.DAT"), item("701Asennettu"));
+    EXPECT_EQ(openData("OHC8.DAT"), failure(ErrorNumber::pathFileAccessError));
+    EXPECT_EQ(openData("OHC9.DAT"), failure(ErrorNumber::fileNotFound));
+    EXPECT_EQ(HostFiles({}, folders).dataFolders(), folders);
+  }
+  support::ScopedCurrentDirectory inTree(tree.root());
+  EXPECT_EQ(openData("OHC6.DAT"), item("601Kaskinen"));  // ohc6.dat of the current folder
+}
+
 TEST_F(HostPathTest, FailuresOfTheLookup) {
   const struct {
     std::string typed;
