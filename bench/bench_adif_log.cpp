@@ -23,9 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "loading/country_load.hpp"
 #include "loading/log_load.hpp"
 #include "platform/environment.hpp"
 #include "platform/files/host_path.hpp"
+#include "reports/country_report.hpp"
 #include "runtime/console.hpp"
 
 namespace {
@@ -147,6 +149,23 @@ Load loadDistrict(const fs::path& path, char digit = '6') {
   return {std::chrono::duration<double>(SteadyClock::now() - started).count(), kept};
 }
 
+// The whole country's report of the log, as kunnat --report makes it, into memory: the ten
+// municipality files from folder, the log read once. Gives its time and the worked count.
+std::pair<double, int> reportSeconds(const fs::path& folder, const fs::path& path) {
+  platform::HostFiles files({}, {folder.string()});
+  const auto started = SteadyClock::now();
+  const loading::CountryLoad load = loading::loadCountry(files, path.string(), {}, std::nullopt);
+  std::size_t bytes = 0;
+  reports::writeCountryReport(load.districts, {},
+                              [&](const runtime::Text& line) { bytes += line.size() + 1; });
+  int worked = 0;
+  for (const loading::District& district : load.districts) {
+    for (int i = 0; i < district.log.size(); ++i) worked += !district.log[i].record.empty();
+  }
+  return {std::chrono::duration<double>(SteadyClock::now() - started).count(),
+          bytes > 0 ? worked : -1};
+}
+
 double wcSeconds(const fs::path& path) {
   const auto started = SteadyClock::now();
   const pid_t child = fork();
@@ -206,15 +225,28 @@ int main() {
   const fs::path all = writeLog(folder, "district6.adi", true);
   const double megabytes = static_cast<double>(fs::file_size(mixed)) / 1e6;
 
-  std::vector<double> ours, theirs, own, other, ownWc;
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    std::ofstream out(folder / (std::string("OHC") + digit + ".DAT"), std::ios::binary);
+    for (const runtime::Text& entry : municipalitiesOf(digit)) out << entry << "\r\n";
+  }
+  std::vector<double> ours, theirs, own, other, ownWc, country;
+  int countryWorked = 0;
   const Load first = loadDistrict(mixed);
   const Load whole = loadDistrict(all);
   for (int r = 0; r < runs; ++r) {
     ours.push_back(loadDistrict(mixed).seconds);
+    const auto [seconds, worked] = reportSeconds(folder, mixed);
+    country.push_back(seconds);
+    countryWorked = worked;
     theirs.push_back(wcSeconds(mixed));
     own.push_back(loadDistrict(all, '6').seconds);
     other.push_back(loadDistrict(all, '5').seconds);
     ownWc.push_back(wcSeconds(all));
+  }
+  if (countryWorked != 40) {  // each district's records take four of its numbers
+    std::printf("FAIL: the report found %d municipalities worked, not 40\n", countryWorked);
+    fs::remove_all(folder);
+    return 1;
   }
   if (first.kept != records / 10 || whole.kept != records) {
     std::printf("FAIL: kept %d and %d records, not %d and %d\n", first.kept, whole.kept,
@@ -285,6 +317,9 @@ int main() {
       {"a log all of one district: its load against another district's of the same file",
        format("%.1f ms", ownLoad * 1e3), format("%.1f ms", otherLoad * 1e3), ownLoad / otherLoad,
        1.25, false},
+      {"the whole country's report of the same log against one district's load",
+       format("%.1f ms", median(country) * 1e3), format("%.1f ms", load * 1e3),
+       median(country) / load, 1.3, false},
       {"the same log, its district's load against wc -l", format("%.1f ms", ownLoad * 1e3),
        format("wc -l %.1f ms", median(ownWc) * 1e3), median(ownWc) / ownLoad, 0.05, true},
   };
