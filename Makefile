@@ -7,7 +7,9 @@
 #             and DEBEMAIL, or KUNNAT_MAINTAINER="NAME <ADDRESS>")
 # make bench  builds and runs the benchmarks
 # make test-sanitize, make fuzz: the same tests under ASan+UBSan, the fuzz targets (clang)
+# WERROR=ON (with test, test-sanitize, bench, fuzz): warnings are errors, as in CI
 JOBS ?= $(shell nproc)
+WERROR ?= OFF
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 
@@ -31,7 +33,7 @@ run: build
 	cd examples && ../build/kunnat
 
 test: test-deps
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUNNAT_TESTS=ON >/dev/null
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUNNAT_TESTS=ON -DKUNNAT_WERROR=$(WERROR) >/dev/null
 	@cmake --build build -j $(JOBS)
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 
@@ -63,18 +65,18 @@ deb: test-deps
 	@ls build-deb/kunnat_*.deb
 
 test-sanitize: test-deps
-	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKUNNAT_SANITIZE=ON >/dev/null
+	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKUNNAT_SANITIZE=ON -DKUNNAT_WERROR=$(WERROR) >/dev/null
 	@cmake --build build-sanitize -j $(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
 bench: test-deps
-	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKUNNAT_TESTS=OFF -DKUNNAT_BENCH=ON >/dev/null
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKUNNAT_TESTS=OFF -DKUNNAT_BENCH=ON -DKUNNAT_WERROR=$(WERROR) >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
 fuzz:
 	@scripts/deps.sh clang libclang-rt-14-dev libvterm-dev
-	@CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -DKUNNAT_TESTS=OFF -DKUNNAT_FUZZ=ON >/dev/null
+	@CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -DKUNNAT_TESTS=OFF -DKUNNAT_FUZZ=ON -DKUNNAT_WERROR=$(WERROR) >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 	@# The targets run side by side; any finding fails the run.
 	@pids=; for f in build-fuzz/fuzz/fuzz_*; do n=$$(basename $$f); mkdir -p build-fuzz/corpus/$$n; \

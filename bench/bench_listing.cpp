@@ -19,6 +19,7 @@
 #include "reports/screen_listing.hpp"
 #include "runtime/console.hpp"
 #include "runtime/output/screen.hpp"
+#include "support/platform/string_sink.hpp"
 
 namespace {
 
@@ -58,7 +59,7 @@ class MeasuredDisplay : public runtime::Display {
   std::vector<SteadyClock::time_point> presentedAt;
 
  private:
-  platform::StringSink sink_;
+  support::StringSink sink_;
   platform::TtyDisplay tty_;
 };
 

@@ -8,46 +8,31 @@
 #include <cstdio>
 #include <string>
 
+#include "loading/program_state.hpp"
+#include "menu/menu_screens.hpp"
 #include "platform/tty/byte_sink.hpp"
 #include "platform/tty/terminal_capabilities.hpp"
 #include "platform/tty/tty_display.hpp"
 #include "runtime/output/output_device.hpp"
 #include "runtime/output/screen.hpp"
 #include "runtime/text/cp437.hpp"
+#include "support/platform/string_sink.hpp"
 
 namespace {
 
 using namespace kunnat::runtime;
 using kunnat::platform::loadTerminalCapabilities;
-using kunnat::platform::StringSink;
 using kunnat::platform::TerminalCapabilities;
 using kunnat::platform::TerminalSize;
 using kunnat::platform::TtyDisplay;
+using kunnat::support::StringSink;
 
+// The main menu as the program draws it, with a log path typed.
 void drawMenu(Screen& screen) {
-  screen.setColour(7, 8);
-  screen.clearScreen();
-  printText(screen, "                  ***   Selvomakarti     ( RAVIK ) *** ", true);
-  printText(screen, "                 ======================================", true);
-  const struct {
-    int row;
-    const char* text;
-  } commands[] = {{8, "1 = Polku lognorm tiedostolle"},
-                  {10, "2 = Workitut kunnat ruudulle"},
-                  {12, "3 = Loki paperille"},
-                  {14, "4 = Pieni helppi"},
-                  {16, "5 = Exit"}};
-  for (const auto& command : commands) {
-    screen.moveCursor(command.row, 20);
-    printText(screen, command.text, true);
-  }
-  screen.setColour(8, 7);
-  screen.moveCursor(5, 20);
-  printText(screen, " Lognorm tiedosto ", false);
-  printText(screen, "/home/oh2xx/loki/LOGNORM.DAT", true);
-  screen.setColour(7, 8);
-  screen.moveCursor(23, 60);
-  printText(screen, "versio 02-92", true);
+  kunnat::loading::ProgramState state;
+  state.logPath = "/home/oh2xx/loki/LOGNORM.DAT";
+  screen.setColour(kunnat::menu::textForeground, kunnat::menu::textBackground);
+  kunnat::menu::drawMainMenu(screen, state);
 }
 
 void drawListingPage(Screen& screen, int firstNumber, bool distinctRecords) {

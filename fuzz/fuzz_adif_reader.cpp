@@ -10,6 +10,7 @@
 
 #include "loading/adif_reader.hpp"
 #include "loading/adif_record.hpp"
+#include "support/fakes.hpp"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::vector<Text> readAll(std::string_view bytes, std::size_t split, std::size_t
 }
 
 bool detect(std::string_view bytes, std::size_t chunk) {
-  kunnat::runtime::MemoryByteSource source(bytes, chunk);
+  kunnat::support::MemoryByteSource source(bytes, chunk);
   return kunnat::loading::isAdifLog(source);
 }
 

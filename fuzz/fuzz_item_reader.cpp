@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "runtime/files/text_file.hpp"
+#include "support/fakes.hpp"
 
 namespace {
 
-using kunnat::runtime::MemoryByteSource;
 using kunnat::runtime::Text;
 using kunnat::runtime::TextFile;
+using kunnat::support::MemoryByteSource;
 
 std::vector<Text> readAll(std::string_view bytes, std::size_t chunk) {
   TextFile file(std::make_unique<MemoryByteSource>(bytes, chunk));

@@ -18,8 +18,8 @@ namespace {
 
 using kunnat::loading::ProgramState;
 using kunnat::runtime::ByteSource;
-using kunnat::runtime::MemoryByteSource;
 using kunnat::runtime::Text;
+using kunnat::support::MemoryByteSource;
 
 // Hands the files out `chunk` bytes a read, and counts what is still open.
 class ChunkedFiles : public kunnat::runtime::DataFiles {

@@ -16,17 +16,18 @@
 #include "runtime/output/output_device.hpp"
 #include "runtime/output/screen.hpp"
 #include "runtime/text/cp437.hpp"
+#include "support/platform/string_sink.hpp"
 #include "support/vterm_view.hpp"
 
 namespace {
 
 using namespace kunnat::runtime;
 using kunnat::platform::loadTerminalCapabilities;
-using kunnat::platform::StringSink;
 using kunnat::platform::TerminalCapabilities;
 using kunnat::platform::TerminalSize;
 using kunnat::platform::TerminalTakeover;
 using kunnat::platform::TtyDisplay;
+using kunnat::support::StringSink;
 
 // The PC colour numbers in the terminal's palette: blue and red, cyan and brown swap places.
 constexpr std::array<int, 8> ansiOf{0, 4, 2, 6, 1, 5, 3, 7};

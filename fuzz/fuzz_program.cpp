@@ -15,6 +15,7 @@
 #include "platform/tty/byte_sink.hpp"
 #include "runtime/failure.hpp"
 #include "support/fakes.hpp"
+#include "support/platform/string_sink.hpp"
 
 namespace {
 
@@ -29,7 +30,7 @@ Run runOnce(const std::string& keys, const std::string& municipalities, const st
             std::optional<runtime::ErrorNumber> openFailure,
             std::optional<runtime::ErrorNumber> sendFailure, std::size_t failAfter) {
   runtime::Screen screen;
-  platform::StringSink sink;
+  support::StringSink sink;
   platform::FrameDisplay display(sink);
   support::ScriptedKeys keySource("", false);
   keySource.typeBytes(keys);

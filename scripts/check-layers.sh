@@ -6,7 +6,9 @@
 #   - src/platform/ headers are for src/main.cpp (and its command line), src/platform/ and their
 #     tests alone;
 #   - no upward include between the subsystems: runtime <- loading <- reports <- menu <- main.cpp,
-#     and platform sees runtime only.
+#     and platform sees runtime only;
+#   - bench/ and fuzz/ stand where main.cpp stands, with the test support besides: they may see
+#     every subsystem, so they call the program's own code rather than copy it.
 # Usage: check-layers.sh [ROOT] (default: the project). Prints each offence and how many there are.
 set -euo pipefail
 root="${1:-$(dirname "$0")/..}"
@@ -26,8 +28,10 @@ allowed_for() {
     tests/loading/*) echo "runtime loading support" ;;
     tests/reports/*) echo "runtime loading reports support" ;;
     tests/menu/*)    echo "runtime loading reports menu support" ;;
+    tests/support/platform/*) echo "runtime platform support" ;;
     tests/support/*) echo "runtime support" ;;
     tests/e2e/*)     echo "support e2e" ;;
+    bench/* | fuzz/*) echo "runtime platform loading reports menu support e2e" ;;
     *)               echo "unknown" ;;
   esac
 }
@@ -74,7 +78,7 @@ while IFS= read -r file; do
         ;;
     esac
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*\([<"][^>"]*[>"]\).*/\1/p' "$file")
-done < <(find src tests -name '*.cpp' -o -name '*.hpp' 2>/dev/null | grep -v '^tests/layers/' | sort)
+done < <(find src tests bench fuzz -name '*.cpp' -o -name '*.hpp' 2>/dev/null | grep -v '^tests/layers/' | sort)
 
 echo "$offences forbidden includes"
 [ "$offences" -eq 0 ]

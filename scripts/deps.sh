@@ -26,8 +26,8 @@ test_packages=(
   clang-format               # the format check
   poppler-utils              # pdftotext, pdfinfo, pdffonts: the PDF read back
 )
-# The package check (scripts/package-check.sh), on top of the tests'. Apart, because they are about
-# as many packages again as all the tests' together, and only that check needs them.
+# The package check (scripts/package-check.sh), on top of the tests'. Apart, because only that check
+# needs them and they are many: some 160 packages on a bare system, six times what the tests add.
 package_packages=(
   lintian                    # the package checked as Debian checks it
   devscripts                 # hardening-check on the binary; dch, the measure of the maintainer

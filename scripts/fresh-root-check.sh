@@ -60,7 +60,8 @@ as_user() { chroot "$1" /usr/sbin/runuser -l tester -c "$2" </dev/null; }
 
 # The README's lines, read from it, so that the check runs what a reader would.
 first_line=$(grep -m1 '^apt-get update && apt-get install' README.md)
-listing_keys='1loki.txt\r21\r\r5'
+# District 1: the log, then an Enter for each of its five pages, then the end.
+listing_keys='1loki.txt\r21\r\r\r\r\r5'
 check_listing() {  # the listing of district 1 reached its total
   grep -q 'Workittuja kuntia yht\. *[0-9]' "$1" || {
     echo "fresh-root-check: no listing in the frames of $2" >&2

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Prints through a real print spooler. Starts the spooler daemon (installed from Debian's packages
-# when missing) unless one runs already, adds three raw test queues whose backends capture, fail or
-# never see the job and a queue with a driver (a PDF printer on Letter paper) that captures too,
-# runs the spooler tests against them, and takes it all down again: the queues, the backends, and
-# the daemon if this script started it. Needs root.
+# when missing) unless one runs already, adds four raw test queues whose backends capture, fail or
+# never see the job (one of them paused) and a queue with a driver (a PDF printer on Letter paper)
+# that captures too, runs the spooler tests against them, and takes it all down again: the queues,
+# the backends, and the daemon if this script started it. Needs root.
 #   scripts/spooler-test.sh [build-dir]        (default: build)
 # Sourced pieces for longer runs: spooler_up, spooler_down, and the exported queue settings.
 set -euo pipefail
@@ -25,18 +25,23 @@ export KUNNAT_SPOOLER_QUEUE=kunnattest
 export KUNNAT_SPOOLER_CAPTURE="$work/captured.prn"
 export KUNNAT_SPOOLER_FAILING_QUEUE=kunnattest-failing
 export KUNNAT_SPOOLER_REJECTING_QUEUE=kunnattest-rejecting
+export KUNNAT_SPOOLER_PAUSED_QUEUE=kunnattest-paused
 export KUNNAT_SPOOLER_PDF_QUEUE=kunnattest-pdf
 export KUNNAT_SPOOLER_PDF_CAPTURE="$work/captured-pdf"
 
 scheduler_running() { lpstat -r 2>/dev/null | grep -q "is running"; }
+spooler_pid() { if [ -n "$started_pid" ]; then echo "$started_pid"; else pidof cupsd; fi; }
 
 install_backends() {
   # A backend that is not world-executable runs as root, so it may write anywhere under /tmp.
   cat >"$backend_dir/kunnatcapture" <<'BACKEND'
 #!/bin/sh
-# Test backend: the job, untouched, to the file the device URI names (kunnatcapture:/path).
+# Test backend: the job, untouched, to the file the device URI names (kunnatcapture:/path), its
+# name to path.title and its options to path.options, those two before the job appears.
 if [ $# -eq 0 ]; then echo 'file kunnatcapture "Unknown" "kunnat capture"'; exit 0; fi
 out=${DEVICE_URI#kunnatcapture:}
+printf '%s' "$3" >"$out.title"
+printf '%s' "$5" >"$out.options"
 if [ $# -ge 6 ]; then cat "$6"; else cat; fi >"$out.part" || exit 1
 mv "$out.part" "$out"
 BACKEND
@@ -55,7 +60,7 @@ BACKEND
 remove_queues() {
   local q
   for q in "$KUNNAT_SPOOLER_QUEUE" "$KUNNAT_SPOOLER_FAILING_QUEUE" "$KUNNAT_SPOOLER_REJECTING_QUEUE" \
-    "$KUNNAT_SPOOLER_PDF_QUEUE"; do
+    "$KUNNAT_SPOOLER_PAUSED_QUEUE" "$KUNNAT_SPOOLER_PDF_QUEUE"; do
     lpadmin -x "$q" 2>/dev/null || true
   done
 }
@@ -81,6 +86,10 @@ spooler_up() {
   lpadmin -p "$KUNNAT_SPOOLER_REJECTING_QUEUE" -E -v "kunnatcapture:$work/rejected.prn" 2>&1 |
     grep -v -i deprecated || true
   cupsreject "$KUNNAT_SPOOLER_REJECTING_QUEUE"
+  # Takes jobs and holds them: a job left on it after a test is one that could still print.
+  lpadmin -p "$KUNNAT_SPOOLER_PAUSED_QUEUE" -E -v "kunnatcapture:$work/paused.prn" 2>&1 |
+    grep -v -i deprecated || true
+  cupsdisable "$KUNNAT_SPOOLER_PAUSED_QUEUE"
   # A driver that takes PDF as it is, so the capture holds exactly what the program sent.
   cat >"$work/pdf-printer.ppd" <<'PPD'
 *PPD-Adobe: "4.3"
@@ -119,6 +128,8 @@ PPD
 }
 
 spooler_down() {
+  # A test that froze the daemon may have failed before it let it go on.
+  kill -CONT "$(spooler_pid)" 2>/dev/null || true
   remove_queues
   rm -f "$backend_dir/kunnatcapture" "$backend_dir/kunnatfail"
   if [ -n "$started_pid" ]; then
@@ -223,13 +234,100 @@ pdfinfo "$KUNNAT_SPOOLER_CAPTURE" | grep -q 'Page size:.*(A4)' || {
 }
 echo "spooler-test: KUNNAT_PRINTER_FORMAT forces raw bytes and a PDF"
 
-# pdf: with no file name: refused at the open, before a file is made in the current folder.
+# The job is named after the sheet's title; KUNNAT_PAPER reaches a queue whose default is Letter.
+[ "$(cat "$KUNNAT_SPOOLER_CAPTURE.title")" = Ahvenanmaa ] || {
+  echo "spooler-test: the job is named '$(cat "$KUNNAT_SPOOLER_CAPTURE.title")', not after the title" >&2
+  exit 1
+}
+captured "$KUNNAT_SPOOLER_PDF_QUEUE" "$KUNNAT_SPOOLER_PDF_CAPTURE" KUNNAT_PAPER=a4
+grep -q "media=iso_a4_210x297mm" "$KUNNAT_SPOOLER_PDF_CAPTURE.options" &&
+  pdfinfo "$KUNNAT_SPOOLER_PDF_CAPTURE" | grep -q 'Page size:.*(A4)' || {
+  echo "spooler-test: KUNNAT_PAPER=a4 on a Letter queue did not make an A4 job:" >&2
+  cat "$KUNNAT_SPOOLER_PDF_CAPTURE.options" >&2
+  exit 1
+}
+echo "spooler-test: the job is named after the sheet and carries the paper that KUNNAT_PAPER sets"
+
+# The program with its keys through a FIFO, so that the script can act between them.
+start_program() {  # queue, then the settings
+  rm -f "$work/keys" && mkfifo "$work/keys"
+  (cd examples && env KUNNAT_PRINTER="queue:$1" "${@:2}" "$kunnat" <"$work/keys" >"$work/frames" \
+    2>"$work/stderr") &
+  program_pid=$!
+  exec 3>"$work/keys"
+}
+end_program() {
+  printf '%s' "$1" >&3
+  exec 3>&-
+  wait "$program_pid"
+}
+wait_until() {
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  echo "spooler-test: waited in vain for: $*" >&2
+  exit 1
+}
+jobs_on() { lpstat -o "$1" | grep -c . || true; }
+has_jobs() { [ "$(jobs_on "$1")" = "$2" ]; }  # queue, count
+paused=$KUNNAT_SPOOLER_PAUSED_QUEUE
+sheet_until_printed=$'1loki.txt\r30Ahvenanmaa\rK'
+
+# A paused queue takes the job and holds it: not a fault, but told on standard error at the end.
+start_program "$paused"
+printf '%s' "$sheet_until_printed" >&3
+end_program '5'
+! grep -q "Printterivirhe" "$work/frames" &&
+  grep -qx "kunnat: printer queue:$paused: job [0-9]* waits: the queue is paused (printer-state-reasons: paused)" \
+    "$work/stderr" || {
+  echo "spooler-test: a job on a paused queue was not told as waiting:" >&2
+  cat "$work/stderr" >&2
+  exit 1
+}
+cancel -a "$paused"
+echo "spooler-test: a job on a paused queue is told as waiting"
+
+# The spooler frozen while the program watches a job on a paused queue: "Device timeout" on the
+# screen, the job cancelled at the end of the run once the spooler goes on; still frozen then, the
+# user hears that the job may still print.
+for frozen_at_end in no yes; do
+  start_program "$paused" KUNNAT_PRINTER_TIMEOUT=1
+  printf '%s' "$sheet_until_printed" >&3
+  wait_until has_jobs "$paused" 1
+  kill -STOP "$(spooler_pid)"
+  wait_until grep -q "Printterivirhe: Device timeout" "$work/frames"
+  [ $frozen_at_end = yes ] || kill -CONT "$(spooler_pid)"
+  end_program $'\r5'
+  kill -CONT "$(spooler_pid)"
+  wait_until scheduler_running
+  may_still_print="kunnat: printer queue:$paused: job [0-9]* could not be cancelled and may still print"
+  if [ $frozen_at_end = no ]; then
+    has_jobs "$paused" 0 && ! grep -q "could not be cancelled" "$work/stderr" || {
+      echo "spooler-test: a job given up on was left to print:" >&2
+      lpstat -o "$paused" >&2
+      cat "$work/stderr" >&2
+      exit 1
+    }
+  else
+    grep -qx "$may_still_print" "$work/stderr" || {
+      echo "spooler-test: a job that could not be cancelled was not told:" >&2
+      cat "$work/stderr" >&2
+      exit 1
+    }
+    cancel -a "$paused"
+  fi
+done
+echo "spooler-test: a job given up on is cancelled, or told as one that may still print"
+
+# pdf: with no file name: refused at the start, as a setting, before anything is written.
 files_before=$(ls -A examples)
-frames=$(cd examples && printf '%s' "$sheet_keys" | KUNNAT_PRINTER=pdf: "$kunnat" 2>"$work/stderr")
-grep -q "Printterivirhe: Device unavailable" <<<"$frames" &&
-  [ "$(cat "$work/stderr")" = "kunnat: printer pdf:: a file name is needed after pdf:" ] &&
+status=0
+(cd examples && printf '%s' "$sheet_keys" | KUNNAT_PRINTER=pdf: "$kunnat" >/dev/null 2>"$work/stderr") ||
+  status=$?
+[ $status = 2 ] && [ "$(wc -l <"$work/stderr")" = 1 ] && grep -q "^kunnat: KUNNAT_PRINTER: .*pdf:" "$work/stderr" &&
   [ "$(ls -A examples)" = "$files_before" ] || {
-  echo "spooler-test: pdf: with no file name was not refused as it should be:" >&2
+  echo "spooler-test: pdf: with no file name was not refused as it should be (status $status):" >&2
   cat "$work/stderr" >&2
   exit 1
 }

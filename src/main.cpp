@@ -56,9 +56,11 @@ void tell(const char* line) {
 }
 
 // Told only once the terminal is given back, so nothing is written while the screen is in use.
-void tellAtEnd(const Notices& notices, const PrinterFaultLog& log) {
+// The printer's end of the run comes first: a cancel tried once more may have something to tell.
+void tellAtEnd(const Notices& notices, PrinterFaultLog& printer) {
+  printer.finish();
   for (const std::string& line : notices.lines()) tell(line.c_str());
-  for (const std::string& fault : log.faults()) tell(fault.c_str());
+  for (const std::string& line : printer.lines()) tell(line.c_str());
 }
 
 }  // namespace

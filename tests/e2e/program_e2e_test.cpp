@@ -765,6 +765,36 @@ TEST_F(ProgramE2e, APdfSheetIsWrittenWholeOrNotAtAll) {
   EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
+// What a library writes to standard error while the program owns the terminal (here fontconfig,
+// with no cache folder it may write: its own configuration names one under a file, so that it
+// holds for root too) is held: the screen shows only the program's frames, and the messages come
+// after the terminal is given back.
+TEST_F(ProgramE2e, ALibrarysMessagesOnStandardErrorComeAfterTheExit) {
+  std::ofstream(folder / "not-a-folder").close();
+  std::ofstream(folder / "fonts.conf")
+      << "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts</dir><cachedir>"
+      << (folder / "not-a-folder" / "cache").string() << "</cachedir></fontconfig>\n";
+  PtyHarness run(KUNNAT_BINARY, options({{"HOME", "/nonexistent"},
+                                         {"FONTCONFIG_FILE", (folder / "fonts.conf").string()},
+                                         {"KUNNAT_PRINTER", "pdf:arkki.pdf"}}));
+  ASSERT_TRUE(menuShown(run));
+  run.send("1loki.txt\r31Otsikko\rK");
+  ASSERT_TRUE(screenShows(run, "Laita uusi paperi")) << run.screenText();  // two pages
+  EXPECT_EQ(run.screenText().find("Fontconfig"), std::string::npos) << run.screenText();
+  run.send("K");
+  ASSERT_TRUE(menuShown(run)) << run.screenText();
+  EXPECT_EQ(run.screenText().find("Fontconfig"), std::string::npos) << run.screenText();
+  EXPECT_EQ(run.rowText(1), "                  ***   Selvomakarti     ( RAVIK ) ***");
+  EXPECT_TRUE(fileText(folder / "arkki.pdf").starts_with("%PDF-"));
+  run.send("5");
+  expectCleanExit(run);
+  const std::string& output = run.output();
+  const std::size_t givenBack = output.rfind("\x1b[?1049l");
+  ASSERT_NE(givenBack, std::string::npos);
+  EXPECT_EQ(output.find("Fontconfig"),
+            output.find("Fontconfig error: No writable cache directories\r\n", givenBack));
+}
+
 TEST(ProgramArguments, HelpAndVersionAsDebianUsersExpect) {
   const ArgumentRun version = runWithArguments({"--version"});
   EXPECT_EQ(version.status, 0);

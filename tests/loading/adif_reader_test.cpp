@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "loading/adif_record.hpp"
+#include "support/fakes.hpp"
 
 namespace kunnat::loading {
 namespace {
 
-using runtime::MemoryByteSource;
+using support::MemoryByteSource;
 using namespace std::string_literals;
 
 // Every record of an ADIF file in the old layout, the file handed over piece bytes at a time.

@@ -171,18 +171,19 @@ TEST_F(LogLoadTest, LogThatCannotBeOpenedIsNamedFittedAndRestartsAfterAKey) {
       {Text(42, 'p'), indent + "Tiedostoa '" + Text(42, 'p'), closing},
       {Text(43, 'p'), indent + "Tiedostoa '", Text(43, 'p') + closing},
   };
+  // A fresh console and state for each case.
   for (const auto& c : cases) {
-    support::FakeConsole fake;
-    fake.keys.type("<Esc>2");
-    ProgramState state;
-    state.logPath = c.path;
-    state.districtDigit = "6";
-    EXPECT_THROW(loadLog(fake.console, state), RestartRequested);
-    EXPECT_EQ(rowOf(fake.screen, 10), c.row10) << c.path;
-    EXPECT_EQ(rowOf(fake.screen, 11), c.row11) << c.path;
-    EXPECT_EQ(rowOf(fake.screen, 20), Text(34, ' ') + "<< Enter >>");
-    EXPECT_EQ(fake.keys.waiting(), 1u);  // one key, whichever, was waited for
-    EXPECT_TRUE(fake.notices.lines().empty()) << "a typed path is not looked for elsewhere";
+    support::FakeConsole fresh;
+    fresh.keys.type("<Esc>2");
+    ProgramState freshState;
+    freshState.logPath = c.path;
+    freshState.districtDigit = "6";
+    EXPECT_THROW(loadLog(fresh.console, freshState), RestartRequested);
+    EXPECT_EQ(rowOf(fresh.screen, 10), c.row10) << c.path;
+    EXPECT_EQ(rowOf(fresh.screen, 11), c.row11) << c.path;
+    EXPECT_EQ(rowOf(fresh.screen, 20), Text(34, ' ') + "<< Enter >>");
+    EXPECT_EQ(fresh.keys.waiting(), 1u);  // one key, whichever, was waited for
+    EXPECT_TRUE(fresh.notices.lines().empty()) << "a typed path is not looked for elsewhere";
   }
 }
 

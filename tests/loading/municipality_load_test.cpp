@@ -40,24 +40,30 @@ TEST_F(MunicipalityLoadTest, FillsSlotsUpToTheTerminatorAndReadsNoFurther) {
   EXPECT_TRUE(fake.display.frames.empty());  // no key is waited for
 }
 
-TEST_F(MunicipalityLoadTest, AnotherDistrictOverwritesOnlyItsOwnSlots) {
-  fake.files.write("OHC6.DAT", "601A\r\n602B\r\n603C\r\n*\r\n");
-  fake.files.write("OHC4.DAT", "401D\r\n*\r\n");
-  ASSERT_TRUE(load("6"));
-  ASSERT_TRUE(load("4"));
-  EXPECT_EQ(slot(1), "401D");
-  EXPECT_EQ(slot(2), "*");
-  EXPECT_EQ(slot(3), "603C");  // left behind, but past the terminator
-}
-
-TEST_F(MunicipalityLoadTest, FileWithoutTerminatorEndsTheTableWhereItEnds) {
-  fake.files.write("OHC6.DAT", "601A\r\n602B\r\n603C\r\n604D\r\n*\r\n");
-  fake.files.write("OHC5.DAT", "501E\r\n502F");
-  ASSERT_TRUE(load("6"));
-  ASSERT_TRUE(load("5"));
-  EXPECT_EQ(slot(1), "501E");
-  EXPECT_EQ(slot(2), "502F");
-  EXPECT_EQ(slot(3), "*");
+// A second district's load overwrites only the slots it reads, and ends the table after them:
+// at its terminator, or where its file ends without one.
+TEST(MunicipalityLoad, ASecondDistrictEndsTheTableAfterItsOwnEntries) {
+  const struct {
+    const char* name;
+    Text file;
+    std::vector<Text> firstSlots;
+  } cases[] = {
+      {"OHC4.DAT", "401D\r\n*\r\n", {"401D", "*", "603C"}},  // 603C left behind, past the end
+      {"OHC5.DAT", "501E\r\n502F", {"501E", "502F", "*"}},
+  };
+  for (const auto& c : cases) {
+    support::FakeConsole fake;
+    fake.files.write("OHC6.DAT", "601A\r\n602B\r\n603C\r\n604D\r\n*\r\n");
+    fake.files.write(c.name, c.file);
+    ProgramState state;
+    state.districtDigit = "6";
+    ASSERT_TRUE(loadMunicipalities(fake.console, state));
+    state.districtDigit = Text(1, c.name[3]);
+    ASSERT_TRUE(loadMunicipalities(fake.console, state)) << c.name;
+    EXPECT_EQ(std::vector<Text>(state.municipalities.begin(), state.municipalities.begin() + 3),
+              c.firstSlots)
+        << c.name;
+  }
 }
 
 TEST_F(MunicipalityLoadTest, AtMost120ItemsAreRead) {

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, PrintedSheetTitle,
                                            TitleCase{58, twentyThreeBlanks + crlf + Text(58, 'T')},
                                            TitleCase{80, twentyThreeBlanks + crlf + Text(80, 'T') +
                                                              crlf}),
-                         [](const auto& info) { return "Of" + std::to_string(info.param.length); });
+                         [](const auto& test) { return "Of" + std::to_string(test.param.length); });
 
 // Each page takes the page head and up to 54 lines; a district that fills its last page exactly
 // still gets the new-paper pause and an empty page head.
@@ -137,8 +137,8 @@ TEST_P(PrintedSheetPages, PausesForNewPaperEveryFiftyFourLines) {
 INSTANTIATE_TEST_SUITE_P(Counts, PrintedSheetPages,
                          ::testing::Values(PagesCase{53, {53}}, PagesCase{54, {54, 0}},
                                            PagesCase{55, {54, 1}}, PagesCase{108, {54, 54, 0}}),
-                         [](const auto& info) {
-                           return "Of" + std::to_string(info.param.municipalities);
+                         [](const auto& test) {
+                           return "Of" + std::to_string(test.param.municipalities);
                          });
 
 // The platform's page-layout tests lay out a sheet of the support's length: the sheet's own, which
@@ -192,7 +192,7 @@ class RejectingBackend : public runtime::PrinterBackend {
  public:
   std::unique_ptr<runtime::PrinterPort> open() override {
     struct Port : runtime::PrinterPort {
-      explicit Port(std::string& bytes) : bytes(bytes) {}
+      explicit Port(std::string& sent) : bytes(sent) {}
       void send(std::uint8_t byte) override { bytes.push_back(static_cast<char>(byte)); }
       void close() override { throw runtime::Failure(ErrorNumber::deviceIoError); }
       std::string& bytes;
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"NoDevice", ErrorNumber::deviceUnavailable, {}, 0, "Device unavailable"},
         FaultCase{"OutOfPaperMidSheet", {}, ErrorNumber::outOfPaper, 100, "Out of paper"},
         FaultCase{"OffLineAtOnce", {}, ErrorNumber::deviceTimeout, 0, "Device timeout"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(PrintedSheet, AFailingCloseIsAFaultTooAfterEveryByteIsSent) {
   FakeConsole fake;

@@ -158,9 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                           false,
                           {{1, 19}, {20, 38}, {39, 57}, {58, 76}, {77, 95}, {96, 114}, {115, 120}},
                           10}),
-    [](const auto& info) {
-      return (info.param.terminated ? "Of" : "FullTableOf") +
-             std::to_string(info.param.municipalities);
+    [](const auto& test) {
+      return (test.param.terminated ? "Of" : "FullTableOf") +
+             std::to_string(test.param.municipalities);
     });
 
 TEST(ScreenListing, AMatchOnTheLastRowOfAPagePutsThePauseLinesLower) {

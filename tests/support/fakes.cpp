@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/fakes.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 
@@ -155,7 +157,7 @@ class MemoryFile : public runtime::ByteSource {
   }
 
  private:
-  runtime::MemoryByteSource bytes_;
+  MemoryByteSource bytes_;
   std::shared_ptr<int> openCount_;
 };
 
@@ -188,6 +190,13 @@ std::string rowOf(const runtime::Screen& screen, int row) {
 
 std::string rowOfFrame(const std::vector<Text>& frame, int row) {
   return withoutTrailingBlanks(frame.at(row - 1));
+}
+
+std::size_t MemoryByteSource::read(std::uint8_t* buffer, std::size_t size) {
+  const std::size_t count = std::min({size, chunk_, bytes_.size() - offset_});
+  std::memcpy(buffer, bytes_.data() + offset_, count);
+  offset_ += count;
+  return count;
 }
 
 }  // namespace kunnat::support

@@ -14,6 +14,7 @@
 
 #include "runtime/console.hpp"
 #include "runtime/failure.hpp"
+#include "runtime/files/text_file.hpp"
 #include "runtime/output/printer.hpp"
 
 namespace kunnat::support {
@@ -64,6 +65,20 @@ class FakeClock : public runtime::Clock {
 
  private:
   std::chrono::steady_clock::time_point now_{};
+};
+
+// Bytes held in memory, handed out at most chunk bytes per read, so that tests can put block
+// boundaries anywhere.
+class MemoryByteSource : public runtime::ByteSource {
+ public:
+  explicit MemoryByteSource(std::string_view bytes, std::size_t chunk = runtime::textFileBlockSize)
+      : bytes_(bytes), chunk_(chunk == 0 ? 1 : chunk) {}
+  std::size_t read(std::uint8_t* buffer, std::size_t size) override;
+
+ private:
+  std::string bytes_;
+  std::size_t chunk_;
+  std::size_t offset_ = 0;
 };
 
 // Data files by exact name; any other name is not found (53), an empty one is refused (52).

@@ -39,6 +39,7 @@ inline constexpr const char* cupsSoname = "libcups.so.2";
   X(ippGetBoolean)               \
   X(ippGetString)                \
   X(ippGetInteger)               \
+  X(ippGetCount)                 \
   X(cupsUser)                    \
   X(ippDelete)
 

@@ -45,6 +45,10 @@ cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int l
 
 }  // namespace
 
+std::string documentTitle(const runtime::Text& title) {
+  return utf8FromCp437(runtime::trimBlanks(title));
+}
+
 std::shared_ptr<const PdfRenderer> PdfRenderer::load(const CairoSonames& sonames) {
   std::shared_ptr<const CairoLibrary> library = loadCairoLibrary(sonames);
   const CairoLibrary& l = *library;
@@ -82,7 +86,7 @@ std::string PdfRenderer::render(const std::vector<PaperPage>& pages,
   std::string pdf;
   cairo_surface_t* surface =
       l.cairo_pdf_surface_create_for_stream(appendTo, &pdf, layout.width, layout.height);
-  if (const std::string title = utf8FromCp437(runtime::trimBlanks(info.title)); !title.empty()) {
+  if (const std::string title = documentTitle(info.title); !title.empty()) {
     l.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
   }
   l.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, info.creator.c_str());

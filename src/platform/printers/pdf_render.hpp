@@ -30,6 +30,10 @@ struct PdfDocumentInfo {
   int longestPage = 0;  // the lines of the sheet's longest page, for paperLayout
 };
 
+// The title as a document or a print job is named by it: its glyphs in UTF-8, without the blanks
+// round it; empty for a title of blanks.
+std::string documentTitle(const runtime::Text& title);
+
 class PdfRenderer {
  public:
   // Loads cairo and fontconfig and picks the font: PrinterFailure 68 when a library, or a

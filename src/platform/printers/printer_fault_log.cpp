@@ -64,12 +64,22 @@ std::unique_ptr<PrinterPort> PrinterFaultLog::open() {
   }
 }
 
+std::vector<std::string> PrinterFaultLog::finish() {
+  std::vector<std::string> told;
+  for (const std::string& reason : backend_->finish()) told.push_back(line(reason));
+  lines_.insert(lines_.end(), told.begin(), told.end());
+  return told;
+}
+
 void PrinterFaultLog::record(const Failure& failure) {
   const auto* printerFailure = dynamic_cast<const PrinterFailure*>(&failure);
-  const std::string reason = printerFailure != nullptr && !printerFailure->reason().empty()
-                                 ? printerFailure->reason()
-                                 : std::string(errorMessage(failure.number()));
-  faults_.push_back("printer " + printer_ + ": " + reason);
+  lines_.push_back(line(printerFailure != nullptr && !printerFailure->reason().empty()
+                            ? printerFailure->reason()
+                            : std::string(errorMessage(failure.number()))));
+}
+
+std::string PrinterFaultLog::line(const std::string& reason) const {
+  return "printer " + printer_ + ": " + reason;
 }
 
 }  // namespace kunnat::platform

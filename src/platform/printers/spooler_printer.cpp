@@ -9,6 +9,7 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/printers/cups_library.hpp"
 #include "runtime/program_name.hpp"
@@ -24,6 +25,8 @@ namespace {
 
 using std::chrono::milliseconds;
 
+// The most bytes a name holds in the spooler's protocol; a longer one fails the whole request.
+constexpr std::size_t nameLimit = 255;
 constexpr milliseconds statePollInterval{100};
 // How the spooler names a queue that has no driver and passes every job on as it is.
 constexpr std::string_view rawQueueModel = "Local Raw Printer";
@@ -124,6 +127,18 @@ ipp_jstate_t jobState(const CupsLibrary& cups, SpoolerConnection& connection,
   return state;
 }
 
+// An IPP answer of libcups's, deleted with ippDelete however the function that asked is left.
+struct IppDelete {
+  const CupsLibrary* cups;
+  void operator()(ipp_t* message) const { cups->ippDelete(message); }
+};
+using IppAnswer = std::unique_ptr<ipp_t, IppDelete>;
+
+// cupsDoRequest, which deletes the request itself; the answer may be null.
+IppAnswer doRequest(const CupsLibrary& cups, SpoolerConnection& connection, ipp_t* request) {
+  return IppAnswer(cups.cupsDoRequest(connection.call(), request, "/"), IppDelete{&cups});
+}
+
 // A request about the queue `name`, as the spooler on this machine names it.
 ipp_t* queueRequest(const CupsLibrary& cups, ipp_op_t operation, const std::string& name) {
   char uri[1024];
@@ -134,24 +149,46 @@ ipp_t* queueRequest(const CupsLibrary& cups, ipp_op_t operation, const std::stri
   return request;
 }
 
+// The job's name: the sheet's title as its PDF is titled, or the program's name for a title of
+// blanks; cut, between two characters, to what a name may hold.
+std::string jobName(const Text& title) {
+  std::string name = documentTitle(title);
+  if (name.empty()) return runtime::programName;
+  if (name.size() > nameLimit) {
+    std::size_t end = nameLimit;
+    while ((static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    name.resize(end);
+  }
+  return name;
+}
+
+// The paper as the spooler names it, in the standard media names.
+const char* mediaName(Paper paper) {
+  return paper == Paper::letter ? "na_letter_8.5x11in" : "iso_a4_210x297mm";
+}
+
 // The new job's number, or 0 when the spooler refuses it. Not cupsCreateJob, which looks the
-// queue up once more with cupsGetNamedDest (see lookUpQueue).
-int createJob(const CupsLibrary& cups, SpoolerConnection& connection, const std::string& queue) {
+// queue up once more with cupsGetNamedDest (see lookUpQueue). Without a paper the queue's own is
+// used.
+int createJob(const CupsLibrary& cups, SpoolerConnection& connection, const std::string& queue,
+              const std::string& name, std::optional<Paper> paper) {
   ipp_t* request = queueRequest(cups, IPP_OP_CREATE_JOB, queue);
   cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                     cups.cupsUser());
-  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
-                    runtime::programName);
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, name.c_str());
+  if (paper) {
+    cups.ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr, mediaName(*paper));
+  }
   // No banner pages: the queue's default ones would put bytes of the spooler's own round the job.
   static const char* const noBanners[] = {"none", "none"};
   cups.ippAddStrings(request, IPP_TAG_JOB, IPP_TAG_NAME, "job-sheets", 2, nullptr, noBanners);
-  ipp_t* response = cups.cupsDoRequest(connection.call(), request, "/");
+  const IppAnswer response = doRequest(cups, connection, request);
   int jobId = 0;
-  if (response != nullptr && cups.ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
-    ipp_attribute_t* attribute = cups.ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
+  if (response != nullptr &&
+      cups.ippGetStatusCode(response.get()) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+    ipp_attribute_t* attribute = cups.ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER);
     if (attribute != nullptr) jobId = cups.ippGetInteger(attribute, 0);
   }
-  if (response != nullptr) cups.ippDelete(response);
   return jobId;
 }
 
@@ -180,12 +217,12 @@ SpoolerQueue lookUpQueue(const CupsLibrary& cups, SpoolerConnection& connection,
                                                  "printer-make-and-model", "media-default"};
   cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                      std::size(wantedAttributes), nullptr, wantedAttributes);
-  ipp_t* response = cups.cupsDoRequest(connection.call(), request, "/");
-  if (response == nullptr || cups.ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+  const IppAnswer response = doRequest(cups, connection, request);
+  if (response == nullptr ||
+      cups.ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
     // The spooler answered and knows no such queue: said plainly; anything else in its words.
     const bool unknown =
-        response != nullptr && cups.ippGetStatusCode(response) == IPP_STATUS_ERROR_NOT_FOUND;
-    if (response != nullptr) cups.ippDelete(response);
+        response != nullptr && cups.ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND;
     if (unknown) {
       throw PrinterFailure(ErrorNumber::deviceUnavailable,
                            "the queue '" + name + "' does not exist");
@@ -193,7 +230,7 @@ SpoolerQueue lookUpQueue(const CupsLibrary& cups, SpoolerConnection& connection,
     failCall(cups, connection, ErrorNumber::deviceUnavailable, "no queue " + name);
   }
   const auto text = [&](const char* attributeName) -> std::string_view {
-    ipp_attribute_t* attribute = cups.ippFindAttribute(response, attributeName, IPP_TAG_ZERO);
+    ipp_attribute_t* attribute = cups.ippFindAttribute(response.get(), attributeName, IPP_TAG_ZERO);
     const char* value = attribute ? cups.ippGetString(attribute, 0, nullptr) : nullptr;
     return value ? value : "";
   };
@@ -202,19 +239,95 @@ SpoolerQueue lookUpQueue(const CupsLibrary& cups, SpoolerConnection& connection,
   queue.raw = text("printer-make-and-model") == rawQueueModel;
   if (text("media-default").find("letter") != std::string_view::npos) queue.paper = Paper::letter;
   ipp_attribute_t* accepting =
-      cups.ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+      cups.ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
   queue.acceptingJobs = accepting == nullptr || cups.ippGetBoolean(accepting, 0) != 0;
-  cups.ippDelete(response);
   return queue;
 }
+
+// How a queue stands while a job waits in it.
+struct QueueState {
+  bool stopped = false;      // paused, by hand or after a fault
+  bool unreachable = false;  // the printer does not answer the spooler
+  std::string reasons;       // printer-state-reasons, as the spooler gives them
+};
+
+// A printer-state-reason that says the spooler cannot reach the printer, in any severity.
+bool isUnreachable(std::string_view reason) {
+  for (const std::string_view severity : {"-error", "-warning", "-report"}) {
+    if (reason.ends_with(severity)) reason.remove_suffix(severity.size());
+  }
+  return reason == "connecting-to-device" || reason == "offline" || reason == "shutdown";
+}
+
+// Failure 24 when the spooler does not answer, 57 when it gives no state.
+QueueState queueState(const CupsLibrary& cups, SpoolerConnection& connection,
+                      const std::string& name) {
+  ipp_t* request = queueRequest(cups, IPP_OP_GET_PRINTER_ATTRIBUTES, name);
+  static const char* const wantedAttributes[] = {"printer-state", "printer-state-reasons"};
+  cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                     std::size(wantedAttributes), nullptr, wantedAttributes);
+  const IppAnswer response = doRequest(cups, connection, request);
+  if (response == nullptr) {
+    failCall(cups, connection, ErrorNumber::deviceIoError, "the state of queue " + name);
+  }
+  QueueState state;
+  if (ipp_attribute_t* attribute =
+          cups.ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM)) {
+    state.stopped = cups.ippGetInteger(attribute, 0) == IPP_PSTATE_STOPPED;
+  }
+  if (ipp_attribute_t* attribute =
+          cups.ippFindAttribute(response.get(), "printer-state-reasons", IPP_TAG_KEYWORD)) {
+    for (int i = 0; i < cups.ippGetCount(attribute); ++i) {
+      const char* reason = cups.ippGetString(attribute, i, nullptr);
+      if (reason == nullptr) continue;
+      if (!state.reasons.empty()) state.reasons += ", ";
+      state.reasons += reason;
+      state.unreachable = state.unreachable || isUnreachable(reason);
+    }
+  }
+  return state;
+}
+
+// Cancels a job over a connection of its own, within the timeout. True when the spooler has
+// cancelled it or is done with it already; false when the cancel could not be sent or was refused.
+bool cancelJob(const std::shared_ptr<const CupsLibrary>& cups, milliseconds timeout,
+               const std::string& queue, int jobId) {
+  ipp_status_t status = IPP_STATUS_ERROR_INTERNAL;
+  try {
+    SpoolerConnection connection(cups, timeout, "job " + std::to_string(jobId));
+    cups->cupsCancelJob2(connection.call(), queue.c_str(), jobId, 0);
+    status = cups->cupsLastError();
+  } catch (const PrinterFailure&) {
+    return false;
+  }
+  return status <= IPP_STATUS_OK_EVENTS_COMPLETE || status == IPP_STATUS_ERROR_NOT_POSSIBLE ||
+         status == IPP_STATUS_ERROR_NOT_FOUND;
+}
+
+}  // namespace
+
+// What the jobs of a run leave for its end.
+struct SpoolerLedger {
+  struct Job {
+    std::string queue;
+    int id = 0;
+  };
+  std::vector<Job> uncancelled;      // given up on, and the cancel could not be sent
+  std::vector<std::string> notices;  // for the user at the end: a job that waits
+};
+
+namespace {
 
 class SpoolerPort final : public PrinterPort {
  public:
   // With a sheet the job is its PDF; without one, the raw bytes.
-  SpoolerPort(std::shared_ptr<const CupsLibrary> cups, std::string queue, milliseconds settleTime,
+  SpoolerPort(std::shared_ptr<const CupsLibrary> cups, std::shared_ptr<SpoolerLedger> ledger,
+              std::string queue, std::optional<Paper> paper, milliseconds settleTime,
               milliseconds timeout, std::optional<PdfSheet> sheet)
       : cups_(std::move(cups)),
+        ledger_(std::move(ledger)),
         queue_(std::move(queue)),
+        paper_(paper),
         settleTime_(settleTime),
         timeout_(timeout),
         sheet_(std::move(sheet)) {}
@@ -231,6 +344,7 @@ class SpoolerPort final : public PrinterPort {
     if (sheet_) sheet_->paperChanged();
   }
   void setTitle(const Text& title) override {
+    title_ = title;
     if (sheet_) sheet_->setTitle(title);
   }
 
@@ -243,6 +357,9 @@ class SpoolerPort final : public PrinterPort {
     }
   }
 
+  // A job given up on (no answer in time, a refused or broken send, a job the printer stopped)
+  // is cancelled before the failure goes on, so that what the user is told is a fault never
+  // prints later; a cancel that cannot be sent is left for the end of the run.
   void close() override {
     if (closed_) return;
     closed_ = true;
@@ -251,81 +368,116 @@ class SpoolerPort final : public PrinterPort {
       job_ = sheet_->render();
     }
     if (job_.empty()) return;
-    SpoolerConnection connection(cups_, timeout_, "queue " + queue_);
-    const int jobId = createJob(*cups_, connection, queue_);
-    if (jobId == 0) failCall(*cups_, connection, ErrorNumber::deviceUnavailable, "create job");
-    submit(connection, jobId);
-    watch(connection, jobId);
+    Job job;
+    try {
+      print(job);
+    } catch (...) {
+      // By now the job's own connection is closed, whatever request it was stuck in.
+      if (job.id != 0 && !job.ended && !cancelJob(cups_, timeout_, queue_, job.id)) {
+        ledger_->uncancelled.push_back({queue_, job.id});
+      }
+      throw;
+    }
   }
 
  private:
+  struct Job {
+    int id = 0;          // 0 until the spooler has made it
+    bool ended = false;  // aborted or cancelled already: nothing of it can print
+  };
+
   // The document goes in pieces, each a call of its own, so that a slow but steady spooler is
   // never cut off: the timeout is for a spooler that makes no progress.
   static constexpr std::size_t writePiece = 64 * 1024;
 
-  void submit(SpoolerConnection& connection, int jobId) {
+  void print(Job& job) {
+    SpoolerConnection connection(cups_, timeout_, "queue " + queue_);
+    const std::string name = jobName(title_);
+    job.id = createJob(*cups_, connection, queue_, name, paper_);
+    if (job.id == 0) failCall(*cups_, connection, ErrorNumber::deviceUnavailable, "create job");
+    submit(connection, job.id, name);
+    watch(connection, job);
+  }
+
+  void submit(SpoolerConnection& connection, int jobId, const std::string& name) {
     const char* format = sheet_ ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW;
-    if (cups_->cupsStartDocument(connection.call(), queue_.c_str(), jobId, runtime::programName,
-                                 format, 1) != HTTP_STATUS_CONTINUE) {
-      cancel(connection, jobId, "start document");
+    if (cups_->cupsStartDocument(connection.call(), queue_.c_str(), jobId, name.c_str(), format,
+                                 1) != HTTP_STATUS_CONTINUE) {
+      failStep(connection, jobId, "start document");
     }
     for (std::size_t sent = 0; sent < job_.size(); sent += writePiece) {
       const std::size_t size = std::min(writePiece, job_.size() - sent);
       if (cups_->cupsWriteRequestData(connection.call(), job_.data() + sent, size) !=
           HTTP_STATUS_CONTINUE) {
-        cancel(connection, jobId, "send document", true);
+        failStep(connection, jobId, "send document");
       }
     }
     if (cups_->cupsFinishDocument(connection.call(), queue_.c_str()) >
         IPP_STATUS_OK_EVENTS_COMPLETE) {
-      cancel(connection, jobId, "finish document");
+      failStep(connection, jobId, "finish document");
     }
   }
 
-  // A half-sent job is cancelled so that no stray part of it prints later (a document cut off
-  // mid-way is ended first); a spooler that has stopped answering is not asked again, and drops
-  // the job when the connection closes.
-  [[noreturn]] void cancel(SpoolerConnection& connection, int jobId, const std::string& step,
-                           bool endDocument = false) {
-    const std::string job = "job " + std::to_string(jobId);
-    if (connection.timedOut())
-      failCall(*cups_, connection, ErrorNumber::deviceIoError, job + ": " + step);
-    PrinterFailure failure(ErrorNumber::deviceIoError, job + ": " + lastReason(*cups_, step));
-    if (endDocument) cups_->cupsFinishDocument(connection.call(), queue_.c_str());
-    cups_->cupsCancelJob2(connection.call(), queue_.c_str(), jobId, 0);
-    throw failure;
+  [[noreturn]] void failStep(const SpoolerConnection& connection, int jobId,
+                             const std::string& step) {
+    failCall(*cups_, connection, ErrorNumber::deviceIoError,
+             "job " + std::to_string(jobId) + ": " + step);
   }
 
   // A queue that fails its job says so within moments: the backend gives up, or the printer
-  // stops. Past the settle time a job still waiting is the spooler's to print.
-  void watch(SpoolerConnection& connection, int jobId) {
+  // stops. Past the settle time a job still waiting is the spooler's to print; where it waits
+  // for a paused queue or a printer out of reach, the user hears of it at the end.
+  void watch(SpoolerConnection& connection, Job& job) {
+    const std::string number = "job " + std::to_string(job.id);
     const auto deadline = std::chrono::steady_clock::now() + settleTime_;
     for (;;) {
-      switch (jobState(*cups_, connection, queue_, jobId)) {
+      const ipp_jstate_t state = jobState(*cups_, connection, queue_, job.id);
+      switch (state) {
         case IPP_JSTATE_COMPLETED:
           return;
         case IPP_JSTATE_ABORTED:
-          throw PrinterFailure(ErrorNumber::deviceIoError,
-                               "job " + std::to_string(jobId) + " aborted by the spooler");
+          job.ended = true;
+          throw PrinterFailure(ErrorNumber::deviceIoError, number + " aborted by the spooler");
         case IPP_JSTATE_CANCELED:
-          throw PrinterFailure(ErrorNumber::deviceIoError,
-                               "job " + std::to_string(jobId) + " cancelled");
+          job.ended = true;
+          throw PrinterFailure(ErrorNumber::deviceIoError, number + " cancelled");
         case IPP_JSTATE_STOPPED:
-          throw PrinterFailure(ErrorNumber::deviceTimeout,
-                               "job " + std::to_string(jobId) + " stopped: printer not ready");
+          throw PrinterFailure(ErrorNumber::deviceTimeout, number + " stopped: printer not ready");
         default:
           break;
       }
-      if (std::chrono::steady_clock::now() >= deadline) return;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        noteWait(connection, number, state);
+        return;
+      }
       std::this_thread::sleep_for(statePollInterval);
     }
   }
 
+  void noteWait(SpoolerConnection& connection, const std::string& number, ipp_jstate_t state) {
+    const QueueState queue = queueState(*cups_, connection, queue_);
+    std::string why;
+    if (queue.stopped) {
+      why = "the queue is paused";
+    } else if (state == IPP_JSTATE_HELD) {
+      why = "the job is held";
+    } else if (queue.unreachable) {
+      why = "the printer is not reachable";
+    } else {
+      return;  // printing, or behind other jobs
+    }
+    ledger_->notices.push_back(number + " waits: " + why +
+                               " (printer-state-reasons: " + queue.reasons + ")");
+  }
+
   std::shared_ptr<const CupsLibrary> cups_;
+  std::shared_ptr<SpoolerLedger> ledger_;
   std::string queue_;
+  std::optional<Paper> paper_;
   milliseconds settleTime_;
   milliseconds timeout_;
   std::optional<PdfSheet> sheet_;
+  Text title_;
   std::string job_;
   bool sent_ = false;
   bool closed_ = false;
@@ -342,7 +494,10 @@ SpoolerPrinterBackend::SpoolerPrinterBackend(std::string queue, SpoolerFormat fo
     : queue_(std::move(queue)),
       format_(std::move(format)),
       settleTime_(settleTime),
-      timeout_(timeout) {}
+      timeout_(timeout),
+      ledger_(std::make_shared<SpoolerLedger>()) {}
+
+SpoolerPrinterBackend::~SpoolerPrinterBackend() = default;
 
 std::unique_ptr<PrinterPort> SpoolerPrinterBackend::open() {
   if (!cups_) cups_ = loadCupsLibrary();
@@ -363,7 +518,19 @@ std::unique_ptr<PrinterPort> SpoolerPrinterBackend::open() {
         PdfDocumentInfo{
             format_.paper.value_or(queue.paper), {}, format_.creator, format_.longestPage});
   }
-  return std::make_unique<SpoolerPort>(cups_, queue.name, settleTime_, timeout_, std::move(sheet));
+  return std::make_unique<SpoolerPort>(cups_, ledger_, queue.name, format_.paper, settleTime_,
+                                       timeout_, std::move(sheet));
+}
+
+std::vector<std::string> SpoolerPrinterBackend::finish() {
+  std::vector<std::string> lines = std::exchange(ledger_->notices, {});
+  for (const SpoolerLedger::Job& job : std::exchange(ledger_->uncancelled, {})) {
+    if (!cancelJob(cups_, timeout_, job.queue, job.id)) {
+      lines.push_back("job " + std::to_string(job.id) +
+                      " could not be cancelled and may still print");
+    }
+  }
+  return lines;
 }
 
 }  // namespace kunnat::platform

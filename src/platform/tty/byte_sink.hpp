@@ -30,19 +30,10 @@ class FdSink : public ByteSink {
   explicit FdSink(int fd) : fd_(fd) {}
   void write(std::string_view bytes) override;
   std::optional<TerminalSize> terminalSize() const override;
-  bool failed() const { return failed_; }
 
  private:
   int fd_;
   bool failed_ = false;
-};
-
-class StringSink : public ByteSink {
- public:
-  void write(std::string_view bytes) override { this->bytes.append(bytes); }
-  std::optional<TerminalSize> terminalSize() const override { return size; }
-  std::string bytes;
-  std::optional<TerminalSize> size;
 };
 
 }  // namespace kunnat::platform

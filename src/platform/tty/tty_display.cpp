@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The diff loop over the 2,000 cells. It sends: sgr0 and the colour, blink and bold strings on an
-// attribute change (joined into one sequence where they are renditions), cup to reach a changed
-// cell (or home, hpa, cuf, cr, cud1, cub1, or the unchanged cells between, when that is shorter),
-// rep for a run of one character, el and ed for blank row ends and a blank rest of the screen,
-// clear (or home and ed) on a full repaint, that or ed from the first changed cell where it and
-// drawing anew is shorter than the change, bel, civis/cnorm/cvvis and the cursor shape strings.
+// The diff loop over the 2,000 cells. It sends: sgr0 and the colour, blink, bold and rev strings
+// on an attribute change (joined into one sequence where they are renditions), cup to reach a
+// changed cell (or home, hpa, cuf, cr, cud1, cub1, or the unchanged cells between, when that is
+// shorter), rep for a run of one character, el and ed for blank row ends and a blank rest of the
+// screen, clear (or home and ed) on a full repaint, that or ed from the first changed cell where it
+// and drawing anew is shorter than the change, bel, civis/cnorm/cvvis and the cursor shape strings.
 // Nothing else: no scrolling regions, no insert or delete line; the screen model already scrolled.
 #include "platform/tty/tty_display.hpp"
 
@@ -253,12 +253,12 @@ void TtyDisplay::drawCells(std::string& out, const Screen& screen) {
       if (clearRestOfRow(out, screen, row, column)) break;
       moveTo(out, row, column);
       setAttribute(out, cell.attribute);
-      const int last = column + repeatCell(out, screen, row, column, skipLastCell) - 1;
-      for (int sent = column; sent <= last; ++sent) {
+      const int lastSent = column + repeatCell(out, screen, row, column, skipLastCell) - 1;
+      for (int sent = column; sent <= lastSent; ++sent) {
         shown_[index + sent - column] = cell;
         unknown_[index + sent - column] = false;
       }
-      column = last;
+      column = lastSent;
       if (column == screenColumns) {
         // Terminals differ on where the cursor stands after the last column.
         cursorRow_ = 0;

@@ -8,7 +8,8 @@
 // modifyOtherKeys, so that request is sent and taken back as everywhere else. At the end, in this
 // order: CSI < u (only while pushed), CSI > 4 m, CSI ? 1036 r, rmkx, the cursor shape reset (Ss 0,
 // or CSI 0 SP q on a terminal known to take it), cnorm, sgr0, rmcup, and the saved termios with
-// pending input flushed, so no late answer to a query lands in the shell.
+// pending input flushed, so no late answer to a query lands in the shell; last, what standard
+// error held meanwhile.
 //
 // Signal handlers can reach only static storage, hence the one pointer to the active session.
 #include "platform/tty/tty_session.hpp"
@@ -26,9 +27,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string_view>
 
 #include "platform/ending_signals.hpp"
+#include "platform/tty/stderr_capture.hpp"
+
+// The sanitizers' own interface, there only when one is linked in.
+extern "C" [[gnu::weak]] void __sanitizer_set_death_callback(void (*callback)());
 
 namespace kunnat::platform {
 
@@ -56,6 +62,8 @@ struct TtySession::State {
   std::atomic<bool> keyboardProtocolPushed{false};
   // The alternate signal stack set up for the session, if it set one up.
   std::unique_ptr<char[]> alternateStack;
+  // Standard error held while the terminal is the program's; given back after the terminal.
+  std::optional<StderrCapture> stderrCapture;
 };
 
 namespace {
@@ -118,6 +126,7 @@ void restoreState(TtySession::State& state) noexcept {
   popKeyboardProtocol(state);
   writeRestoreBytes(state);
   if (state.inputIsTerminal) ::tcsetattr(state.inputFd, TCSAFLUSH, &state.savedModes);
+  if (state.stderrCapture) state.stderrCapture->giveBack();
   errno = savedErrno;
 }
 
@@ -155,10 +164,12 @@ void leaveForStop(TtySession::State& state) {
   popKeyboardProtocol(state);
   writeRestoreBytes(state);
   if (state.inputIsTerminal) ::tcsetattr(state.inputFd, TCSADRAIN, &state.savedModes);
+  if (state.stderrCapture) state.stderrCapture->giveBack();
   state.leftForStop = true;
 }
 
 void takeBack(TtySession::State& state) {
+  if (state.stderrCapture) state.stderrCapture->takeAgain();
   if (state.inputIsTerminal) ::tcsetattr(state.inputFd, TCSANOW, &state.rawModes);
   if (state.outputIsTerminal) writeAll(state.outputFd, state.startBytes);
   // After a SIGSTOP, which no handler saw, it is still pushed: pushed again it would need two pops.
@@ -212,6 +223,12 @@ void onTerminate() {
   if (TtySession::State* state = activeSession.load()) restoreState(*state);
   if (previousTerminate != nullptr) previousTerminate();
   std::abort();
+}
+
+// A sanitizer's report ends the process without a signal; where one is linked in, it calls this
+// first, so that the terminal comes back and the held report is told.
+void onSanitizerDeath() {
+  if (TtySession::State* state = activeSession.load()) restoreState(*state);
 }
 
 // A stack overflow leaves the fault's handler no stack to run on, so every handler here runs on an
@@ -268,6 +285,7 @@ void installHandlers() {
   resize.sa_flags = SA_RESTART;
   install(SIGWINCH, resize);
   previousTerminate = std::set_terminate(onTerminate);
+  if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(onSanitizerDeath);
 }
 
 void removeHandlers() {
@@ -277,6 +295,7 @@ void removeHandlers() {
   }
   std::set_terminate(previousTerminate);
   previousTerminate = nullptr;
+  if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(nullptr);
 }
 
 bool sameDevice(int first, int second) {
@@ -315,8 +334,11 @@ TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& ca
                                                    : caps.cursorShapeReset);
   }
 
-  [[maybe_unused]] const int pipeResult = ::pipe2(state.resizePipe, O_NONBLOCK | O_CLOEXEC);
-  assert(pipeResult == 0);
+  // Out of descriptors, the session goes on without the pipe: a resize or a continue then brings
+  // no repaint, and the handlers' writes to -1 fail harmlessly.
+  if (::pipe2(state.resizePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    state.resizePipe[0] = state.resizePipe[1] = -1;
+  }
   TtySession::State* expected = nullptr;
   [[maybe_unused]] const bool first = activeSession.compare_exchange_strong(expected, &state);
   assert(first && "only one TtySession at a time");
@@ -337,6 +359,8 @@ TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& ca
     // TCSANOW keeps keys typed before the start: they are the first keystrokes of the run.
     ::tcsetattr(inputFd, TCSANOW, &raw);
   }
+  // Before the terminal is taken, so that nothing written meanwhile reaches the screen.
+  if (state.outputIsTerminal) state.stderrCapture.emplace(outputFd);
   if (state.outputIsTerminal) writeAll(outputFd, state.startBytes);
 }
 
@@ -351,6 +375,10 @@ TtySession::~TtySession() {
 }
 
 void TtySession::restore() noexcept { restoreState(*state_); }
+
+bool TtySession::stderrCaught() const {
+  return state_->stderrCapture && state_->stderrCapture->catching();
+}
 
 int TtySession::resizeFd() const { return state_->resizePipe[0]; }
 

@@ -4,7 +4,8 @@
 // the extended key reports and, where the terminal offers it, the kitty keyboard protocol. It
 // restores on destruction, on every catchable signal that would end the process (which then ends
 // by that signal), a crash (a stack overflow too: the handlers have a stack of their own) and
-// std::terminate. It draws nothing and reads no keys.
+// std::terminate; and while stopped. Meanwhile standard error, where it is the same terminal, is
+// held and told after each give-back. It draws nothing and reads no keys.
 #pragma once
 
 #include <memory>
@@ -25,12 +26,17 @@ class TtySession {
   TtySession& operator=(const TtySession&) = delete;
 
   // Readable after each SIGWINCH and after a continue, when the screen must be shown anew. The
-  // key source watches and drains it; the session only writes to it.
+  // key source watches and drains it; the session only writes to it. -1 when no pipe could be
+  // made (no descriptor left): a resize or a continue then brings no repaint.
   int resizeFd() const;
 
   // Gives the terminal back now; later calls, the destructor included, do nothing more. For a
   // fatal error path that is about to end the process without unwinding.
   void restore() noexcept;
+
+  // True when standard error is the terminal drawn on, and is held until the terminal is given
+  // back (then written to it, before anything else is told).
+  bool stderrCaught() const;
 
   bool inputIsTerminal() const;
   bool outputIsTerminal() const;

@@ -341,11 +341,4 @@ void closeTextFile(TextFile& file) {
   file.ended_ = false;
 }
 
-std::size_t MemoryByteSource::read(std::uint8_t* buffer, std::size_t size) {
-  const std::size_t count = std::min({size, chunk_, bytes_.size() - offset_});
-  std::memcpy(buffer, bytes_.data() + offset_, count);
-  offset_ += count;
-  return count;
-}
-
 }  // namespace kunnat::runtime

@@ -69,18 +69,4 @@ bool readItem(TextFile& file, Text& item);
 // Releases the file; closing a closed file does nothing.
 void closeTextFile(TextFile& file);
 
-// Bytes held in memory, handed out at most chunk bytes per read, so that tests can put block
-// boundaries anywhere.
-class MemoryByteSource : public ByteSource {
- public:
-  explicit MemoryByteSource(std::string_view bytes, std::size_t chunk = textFileBlockSize)
-      : bytes_(bytes), chunk_(chunk == 0 ? 1 : chunk) {}
-  std::size_t read(std::uint8_t* buffer, std::size_t size) override;
-
- private:
-  std::string bytes_;
-  std::size_t chunk_;
-  std::size_t offset_ = 0;
-};
-
 }  // namespace kunnat::runtime

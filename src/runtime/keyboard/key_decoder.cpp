@@ -181,6 +181,19 @@ std::optional<char32_t> keypadCharacter(char final) {
   }
 }
 
+// Whether the Backspace key sends 8 rather than 127: by the terminal's erase character when it is
+// one of the two, else by terminfo's kbs.
+bool backspaceSendsCtrlH(const KeyDecoderOptions& options) {
+  if (options.backspaceByte == controlByte::backspace ||
+      options.backspaceByte == controlByte::del) {
+    return options.backspaceByte == controlByte::backspace;
+  }
+  for (const auto& [bytes, name] : options.terminfoKeys) {
+    if (name == "kbs") return bytes.size() == 1 && bytes[0] == controlByte::backspace;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::array<char32_t, 256> KeyDecoderOptions::latin1() {
@@ -206,26 +219,12 @@ bool isValidKeyText(std::string_view keyText) {
          (code >= c::shiftF1 && code <= c::altF12);
 }
 
-// Whether the Backspace key sends 8 rather than 127: by the terminal's erase character when it is
-// one of the two, else by terminfo's kbs.
-bool backspaceSendsCtrlH(const KeyDecoderOptions& options) {
-  if (options.backspaceByte == controlByte::backspace ||
-      options.backspaceByte == controlByte::del) {
-    return options.backspaceByte == controlByte::backspace;
-  }
-  for (const auto& [bytes, name] : options.terminfoKeys) {
-    if (name == "kbs") return bytes.size() == 1 && bytes[0] == controlByte::backspace;
-  }
-  return false;
-}
-
 KeyDecoder::KeyDecoder(KeyDecoderOptions options)
     : options_(std::move(options)), backspaceSendsCtrlH_(backspaceSendsCtrlH(options_)) {
   for (const auto& [bytes, name] : options_.terminfoKeys) {
     // Only sequences: a terminfo entry must never turn an ordinary typed byte into a key.
-    Text keyText;
     if (bytes.size() < 2 || bytes[0] != controlByte::escape) continue;
-    if (terminfoKeyText(name, keyText)) terminfo_.emplace(bytes, keyText);
+    if (std::optional<Text> keyText = terminfoKeyText(name)) terminfo_.emplace(bytes, *keyText);
   }
 }
 

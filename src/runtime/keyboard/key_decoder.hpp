@@ -55,7 +55,8 @@ class KeyDecoder {
   // Appends bytes that arrived at the time now.
   void feed(std::string_view bytes, TimePoint now);
   // The oldest complete key text. A sequence still incomplete when its deadline has passed is
-  // resolved first: a lone Esc becomes the Esc key, anything else is dropped.
+  // resolved first: a lone Esc becomes the Esc key, Esc O becomes Alt-O, and anything else
+  // (Esc [, Esc Esc, a sequence cut short) is dropped.
   std::optional<Text> take(TimePoint now);
   // When an incomplete sequence must be resolved; std::nullopt when nothing waits on time.
   std::optional<TimePoint> deadline() const;

@@ -246,28 +246,18 @@ Text privateUseKeyText(char32_t code, Modifiers modifiers) {
   return {};
 }
 
-bool terminfoKeyText(std::string_view name, Text& keyText) {
-  if (name == "kcbt") {
-    keyText = key::extended(key::code::shiftTab);
-    return true;
-  }
-  if (name == "kent") {
-    keyText = key::character(key::enter);
-    return true;
-  }
+std::optional<Text> terminfoKeyText(std::string_view name) {
+  if (name == "kcbt") return key::extended(key::code::shiftTab);
+  if (name == "kent") return key::character(key::enter);
   if (name.starts_with("kf")) {
     std::optional<int> number = parseNumber(name.substr(2));
-    if (!number || *number < 1 || *number > lastTerminfoFunctionKey) return false;
+    if (!number || *number < 1 || *number > lastTerminfoFunctionKey) return std::nullopt;
     int group = (*number - 1) / 12;
-    keyText = namedKeyText(functionKey((*number - 1) % 12 + 1),
-                           modifiersFromParameter(functionKeyGroupParameters[group]));
-    return true;
+    return namedKeyText(functionKey((*number - 1) % 12 + 1),
+                        modifiersFromParameter(functionKeyGroupParameters[group]));
   }
   for (const TerminfoName& entry : plainTerminfoNames) {
-    if (entry.name == name) {
-      keyText = namedKeyText(entry.key, {});
-      return true;
-    }
+    if (entry.name == name) return namedKeyText(entry.key, {});
   }
   for (const TerminfoName& stem : modifiedTerminfoStems) {
     if (!name.starts_with(stem.name)) continue;
@@ -275,13 +265,12 @@ bool terminfoKeyText(std::string_view name, Text& keyText) {
     int parameter = 2;
     if (!suffix.empty()) {
       std::optional<int> number = parseNumber(suffix);
-      if (!number || *number < 2 || *number > 8) return false;
+      if (!number || *number < 2 || *number > 8) return std::nullopt;
       parameter = *number;
     }
-    keyText = namedKeyText(stem.key, modifiersFromParameter(parameter));
-    return true;
+    return namedKeyText(stem.key, modifiersFromParameter(parameter));
   }
-  return false;
+  return std::nullopt;
 }
 
 std::vector<std::string> terminfoKeyNames() {

@@ -4,6 +4,7 @@
 // of the bytes a terminal sends; that is the decoder's part.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,8 +76,9 @@ Text typedCharacterText(char32_t character);
 Text privateUseKeyText(char32_t code, Modifiers modifiers);
 bool isPrivateUseCode(char32_t code);
 
-// The key text of a terminfo key capability; false when the name is not one the decoder knows.
-bool terminfoKeyText(std::string_view name, Text& keyText);
+// The key text of a terminfo key capability (empty for a key the PC keyboard lacks); std::nullopt
+// when the name is not one the decoder knows.
+std::optional<Text> terminfoKeyText(std::string_view name);
 // The terminfo capability names whose strings the decoder understands, for whoever loads terminfo.
 std::vector<std::string> terminfoKeyNames();
 

@@ -95,7 +95,6 @@ constexpr std::string_view letterRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"}
 constexpr Range altLetterRows[] = {{altQ, altQ + 9}, {altA, altA + 8}, {altZ, altZ + 6}};
 constexpr Range functionKeys{f1, f1 + 9};                  // F1 to F10
 constexpr Range modifiedFunctionKeys{shiftF1, altF1 + 9};  // Shift-, Ctrl- and Alt-F1 to F10
-constexpr Range f11ToAltF12{f11, altF12};                  // F11, F12 with and without modifiers
 constexpr Range altDigits{alt1, altEquals};                // Alt-1 to Alt-0, Alt-minus, Alt-equals
 }  // namespace code
 

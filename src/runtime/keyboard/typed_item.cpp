@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting a typed line into its one item: a quoted item keeps everything up to its closing quote,
-// an unquoted one runs to the first comma and loses its trailing spaces. Tabs count as blanks only
-// where blanks are skipped, never in the trim of an unquoted item.
+// and only blanks may follow that; an unquoted one loses its trailing spaces, and a comma in it
+// refuses the whole line, as a second item would. Tabs count as blanks only where blanks are
+// skipped, never in the trim of an unquoted item.
 #include "runtime/keyboard/typed_item.hpp"
 
 namespace kunnat::runtime {

@@ -27,8 +27,8 @@ void printNumber(OutputDevice& device, float value);
 // Moves to column n (counted from 1) with blanks; below 1 acts as 1, above the width wraps.
 void tabTo(OutputDevice& device, std::int16_t n);
 
-// The number text of a single-precision value without its trailing blank: " 12", "-3", " .25", "
-// 1E+07".
+// The number text of a single-precision value without its trailing blank:
+// " 12", "-3", " .25", " 1E+07".
 Text numberText(float value);
 
 }  // namespace kunnat::runtime

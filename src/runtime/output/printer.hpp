@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/failure.hpp"
 #include "runtime/output/output_device.hpp"
@@ -47,6 +48,10 @@ class PrinterBackend {
   virtual ~PrinterBackend() = default;
   // Failure 68 "Device unavailable" when there is no printer device.
   virtual std::unique_ptr<PrinterPort> open() = 0;
+  // At the end of the run, once no channel is open: what the back end still owes the output it
+  // closed (a spooler tries once more to cancel a job it gave up on), and what the user should
+  // hear of that output besides its faults, one reason a line. Throws no Failure.
+  virtual std::vector<std::string> finish() { return {}; }
 };
 
 class Printer : public OutputDevice {

@@ -123,7 +123,6 @@ void Screen::setColour(int foreground, int background) {
     throw Failure(ErrorNumber::illegalFunctionCall);
   }
   foreground_ = foreground;
-  background_ = background;
   const int blink = foreground >= 16 ? 0x80 : 0;
   attribute_ = static_cast<std::uint8_t>((background % 8) * 16 + foreground % 16 + blink);
 }

@@ -61,7 +61,6 @@ class Screen : public OutputDevice {
   int cursorColumn() const { return cursorColumn_; }
   std::uint8_t attribute() const { return attribute_; }
   int foreground() const { return foreground_; }
-  int background() const { return background_; }
 
   CursorShape cursorShape() const { return cursorShape_; }
   void setCursorShape(CursorShape shape) { cursorShape_ = shape; }
@@ -84,7 +83,6 @@ class Screen : public OutputDevice {
   int cursorColumn_ = 1;
   std::uint8_t attribute_ = 0x07;
   int foreground_ = 7;
-  int background_ = 0;
   CursorShape cursorShape_ = CursorShape::hidden;
   int pendingBells_ = 0;
   bool keyLabelsShown_ = false;

@@ -70,6 +70,20 @@ TEST(PrinterSettings, NamesAndThePdfFile) {
   EXPECT_NE(written.find("/Creator (kunnat 9)"), std::string::npos);
 }
 
+// What the back end tells at its finish follows the faults, named the same way.
+TEST(PrinterFaultLog, TellsTheBackEndsFinishAfterTheFaults) {
+  struct Finishing : support::MemoryPrinterBackend {
+    std::vector<std::string> finish() override { return {"job 41 waits"}; }
+  };
+  auto finishing = std::make_unique<Finishing>();
+  finishing->openFailure = ErrorNumber::deviceTimeout;
+  PrinterFaultLog log(std::move(finishing), "queue:kraw");
+  EXPECT_EQ(support::failureOf([&] { log.open(); }), ErrorNumber::deviceTimeout);
+  EXPECT_EQ(log.finish(), std::vector<std::string>{"printer queue:kraw: job 41 waits"});
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"printer queue:kraw: Device timeout",
+                                                   "printer queue:kraw: job 41 waits"}));
+}
+
 // Each fault of the run, with the printer's name and its reason, passed on unchanged.
 TEST(PrinterFaultLog, KeepsEveryFaultWithItsReason) {
   auto memory = std::make_unique<support::MemoryPrinterBackend>();
@@ -82,7 +96,7 @@ TEST(PrinterFaultLog, KeepsEveryFaultWithItsReason) {
   const auto port = log.open();
   EXPECT_EQ(support::failureOf([&] { port->send('x'); }), ErrorNumber::outOfPaper);
   log.record(PrinterFailure(ErrorNumber::deviceIoError, "the queue 'office' does not exist"));
-  EXPECT_EQ(log.faults(),
+  EXPECT_EQ(log.lines(),
             (std::vector<std::string>{"printer queue:office: Device unavailable",
                                       "printer queue:office: Out of paper",
                                       "printer queue:office: the queue 'office' does not exist"}));
@@ -94,7 +108,7 @@ TEST(PrinterFaultLog, AMissingDeviceSaysWhy) {
   PrinterFaultLog log(printerBackendFor(device, "kunnat", support::longestSheetPage),
                       printerName(device));
   EXPECT_EQ(support::failureOf([&] { log.open(); }), ErrorNumber::deviceUnavailable);
-  EXPECT_EQ(log.faults(),
+  EXPECT_EQ(log.lines(),
             std::vector<std::string>{"printer /nonexistent/lp0: No such file or directory"});
 }
 

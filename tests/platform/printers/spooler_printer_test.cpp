@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <thread>
 
 #include "platform/printers/cups_library.hpp"
@@ -35,11 +36,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Opens, sends and closes; the Failure of whichever step fails.
+// Opens, titles, sends and closes; the Failure of whichever step fails.
 std::optional<ErrorNumber> printThrough(PrinterBackend& backend, std::string_view bytes,
-                                        std::string* reason = nullptr) {
+                                        std::string* reason = nullptr,
+                                        const runtime::Text& title = {}) {
   try {
     auto port = backend.open();
+    port->setTitle(title);
     for (const char c : bytes) port->send(static_cast<std::uint8_t>(c));
     port->close();
   } catch (const PrinterFailure& failure) {
@@ -49,6 +52,34 @@ std::optional<ErrorNumber> printThrough(PrinterBackend& backend, std::string_vie
     return failure.number();
   }
   return std::nullopt;
+}
+
+std::string contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The capture backend moves the finished job into place, so the file appears whole.
+bool captured(const fs::path& capture) {
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!fs::exists(capture) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(50ms);
+  }
+  return fs::exists(capture);
+}
+
+// The jobs of a queue that may still print: pending, held, stopped or printing.
+int jobsLeft(const std::string& queue) {
+  const auto cups = loadCupsLibrary();
+  cups_job_t* jobs = nullptr;
+  const int count =
+      cups->cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);
+  cups->cupsFreeJobs(count, jobs);
+  return count;
+}
+
+void cancelEveryJob(const std::string& queue) {
+  loadCupsLibrary()->cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), CUPS_JOBID_ALL, 0);
 }
 
 std::string everyByteThenLineEnd() {
@@ -92,16 +123,54 @@ TEST(SpoolerPrinter, RawJobReachesThePrinterByteForByte) {
     unsetenv("LPDEST");
     ASSERT_EQ(failure, std::nullopt) << setting << ": " << reason;
 
-    // The capture backend moves the finished job into place, so the file appears whole.
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!fs::exists(capture) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(50ms);
-    }
-    std::ifstream in(capture, std::ios::binary);
-    ASSERT_TRUE(in) << setting << ": nothing captured at " << capture;
-    const std::string captured{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_EQ(captured, bytes) << setting;
+    ASSERT_TRUE(captured(capture)) << setting << ": nothing captured at " << capture;
+    EXPECT_EQ(contents(capture), bytes) << setting;
   }
+}
+
+// The job's name is the sheet's title in UTF-8, as the PDF's title is, cut between characters to
+// the 255 bytes a name holds; "kunnat" for a title of blanks.
+TEST(SpoolerPrinter, TheJobIsNamedAfterTheTitle) {
+  const char* queue = std::getenv("KUNNAT_SPOOLER_QUEUE");
+  const char* capture = std::getenv("KUNNAT_SPOOLER_CAPTURE");
+  if (!queue || !capture) GTEST_SKIP() << "KUNNAT_SPOOLER_QUEUE and KUNNAT_SPOOLER_CAPTURE unset";
+  std::string manyAs;
+  for (int i = 0; i < 127; ++i) manyAs += "\xc3\xa4";
+  const struct {
+    runtime::Text title;
+    std::string name;
+  } cases[] = {{"  Kes\x84 1991  ", "Kes\xc3\xa4 1991"},
+               {"   ", "kunnat"},
+               {runtime::Text(255, '\x84'), manyAs}};
+  for (const auto& c : cases) {
+    fs::remove(capture);
+    SpoolerPrinterBackend backend(queue);
+    std::string reason;
+    ASSERT_EQ(printThrough(backend, "x\r\n", &reason, c.title), std::nullopt) << reason;
+    ASSERT_TRUE(captured(capture));
+    EXPECT_EQ(contents(std::string(capture) + ".title"), c.name);
+  }
+}
+
+// A queue that takes the job and holds it says so at the end of the run; the job is the
+// spooler's to print when the queue goes on.
+TEST(SpoolerPrinter, AJobOnAPausedQueueWaitsAndIsTold) {
+  const char* queue = std::getenv("KUNNAT_SPOOLER_PAUSED_QUEUE");
+  if (!queue) GTEST_SKIP() << "KUNNAT_SPOOLER_PAUSED_QUEUE unset";
+  SpoolerPrinterBackend backend(queue, 500ms, 5s);
+  std::string reason;
+  EXPECT_EQ(printThrough(backend, "x\r\n", &reason), std::nullopt) << reason;
+  const int left = jobsLeft(queue);
+  const std::vector<std::string> told = backend.finish();
+  const std::vector<std::string> toldAgain = backend.finish();
+  cancelEveryJob(queue);
+  EXPECT_EQ(left, 1);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(std::regex_match(
+      told[0],
+      std::regex(R"(job \d+ waits: the queue is paused \(printer-state-reasons: paused\))")))
+      << told[0];
+  EXPECT_EQ(toldAgain, std::vector<std::string>{}) << "told once";
 }
 
 TEST(SpoolerPrinter, JobTheSpoolerAbortsFails) {
@@ -121,13 +190,17 @@ TEST(SpoolerPrinter, QueueThatRejectsJobsIsDeviceUnavailable) {
 }
 
 // A spooler on 127.0.0.1 that takes every connection and then either never answers, or passes
-// the talk on to the real spooler at 127.0.0.1:631 with each answer held back a while, and falls
-// silent after `requests` requests where that is given.
+// the talk on to the real spooler at 127.0.0.1:631 with each answer held back a while. Where a
+// number of requests is given, it passes on that many and then falls silent, or breaks the
+// connection of the next one and passes on every later connection as before.
 class StandInSpooler {
  public:
+  enum class AfterLast { silent, cut };
+
   explicit StandInSpooler(std::optional<std::chrono::milliseconds> relayDelay,
-                          std::optional<int> requests = std::nullopt)
-      : relayDelay_(relayDelay), requestsLeft_(requests.value_or(-1)) {
+                          std::optional<int> requests = std::nullopt,
+                          AfterLast afterLast = AfterLast::silent)
+      : relayDelay_(relayDelay), requestsLeft_(requests.value_or(-1)), afterLast_(afterLast) {
     thread_ = std::thread([this] { serve(); });
   }
   ~StandInSpooler() {
@@ -140,36 +213,53 @@ class StandInSpooler {
   std::string server() const { return listener_.address(); }
 
  private:
+  struct Relay {
+    int client;
+    int spooler;
+    bool cut = false;
+  };
+
   void serve() {
-    std::vector<std::pair<int, int>> relays;  // client, spooler
+    std::vector<Relay> relays;
     while (!stop_) {
       std::vector<pollfd> fds{{listener_.fd(), POLLIN, 0}};
-      for (const auto& [client, spooler] : relays) {
-        fds.push_back({client, POLLIN, 0});
-        fds.push_back({spooler, POLLIN, 0});
+      std::vector<std::size_t> relayOf{0};
+      for (std::size_t r = 0; r < relays.size(); ++r) {
+        if (relays[r].cut) continue;
+        fds.push_back({relays[r].client, POLLIN, 0});
+        fds.push_back({relays[r].spooler, POLLIN, 0});
+        relayOf.insert(relayOf.end(), {r, r});
       }
       if (poll(fds.data(), fds.size(), 50) <= 0) continue;
       if (fds[0].revents & POLLIN) {
         const int client = accept(listener_.fd(), nullptr, nullptr);
         open_.push_back(client);
-        if (relayDelay_) relays.emplace_back(client, connectToSpooler());
+        if (relayDelay_) relays.push_back({client, connectToSpooler()});
       }
       for (std::size_t i = 1; i < fds.size(); ++i) {
         if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
-        const auto& [client, spooler] = relays[(i - 1) / 2];
-        const bool fromClient = fds[i].fd == client;
+        Relay& relay = relays[relayOf[i]];
+        if (relay.cut) continue;
+        const bool fromClient = fds[i].fd == relay.client;
         char buffer[65536];
         const ssize_t count = read(fds[i].fd, buffer, sizeof buffer);
         if (count <= 0) continue;
         if (fromClient &&
             std::string_view(buffer, static_cast<std::size_t>(count)).starts_with("POST ")) {
+          if (requestsLeft_ == 0 && afterLast_ == AfterLast::cut) {
+            ::shutdown(relay.client, SHUT_RDWR);
+            ::shutdown(relay.spooler, SHUT_RDWR);
+            relay.cut = true;
+            requestsLeft_ = -1;
+            continue;
+          }
           if (requestsLeft_ == 0) silent_ = true;
           if (requestsLeft_ > 0) --requestsLeft_;
         }
         if (silent_) continue;
         if (!fromClient) std::this_thread::sleep_for(*relayDelay_);
-        [[maybe_unused]] const ssize_t written =
-            write(fromClient ? spooler : client, buffer, static_cast<std::size_t>(count));
+        [[maybe_unused]] const ssize_t written = write(fromClient ? relay.spooler : relay.client,
+                                                       buffer, static_cast<std::size_t>(count));
       }
     }
   }
@@ -188,6 +278,7 @@ class StandInSpooler {
 
   std::optional<std::chrono::milliseconds> relayDelay_;
   int requestsLeft_;  // -1: no end
+  AfterLast afterLast_;
   bool silent_ = false;
   support::LoopbackListener listener_;
   std::atomic<bool> stop_{false};
@@ -214,19 +305,78 @@ TEST(SpoolerPrinter, SpoolerThatNeverAnswersIsDeviceTimeout) {
   EXPECT_NE(reason.find("no answer"), std::string::npos) << reason;
 }
 
+// A job run through the stand-in, then the end of the run: what its finish told and the jobs it
+// left on the queue.
+struct GivenUp {
+  std::optional<ErrorNumber> failure;
+  std::string reason;
+  int leftBeforeFinish = 0;
+  std::vector<std::string> told;
+  int leftAfterFinish = 0;
+};
+
+GivenUp giveUp(const std::string& queue, StandInSpooler& standIn,
+               StandInSpooler* finishThrough = nullptr) {
+  GivenUp result;
+  SpoolerPrinterBackend backend(queue, 5s, 1s);
+  result.failure = printThroughServer(standIn.server(), backend, &result.reason);
+  result.leftBeforeFinish = jobsLeft(queue);
+  if (finishThrough) {
+    setenv("CUPS_SERVER", finishThrough->server().c_str(), 1);
+    std::thread([&] { result.told = backend.finish(); }).join();
+    unsetenv("CUPS_SERVER");
+  } else {
+    result.told = backend.finish();
+  }
+  result.leftAfterFinish = jobsLeft(queue);
+  cancelEveryJob(queue);
+  return result;
+}
+
 // The spooler answers the queue look-up, then stops answering at the job's creation, its
-// document, or its status: each of those calls has the timeout too.
-TEST(SpoolerPrinter, SpoolerThatStopsAnsweringMidJobIsDeviceTimeout) {
-  const char* queue = std::getenv("KUNNAT_SPOOLER_QUEUE");
-  if (!queue) GTEST_SKIP() << "KUNNAT_SPOOLER_QUEUE unset";
+// document, or its status: each of those calls has the timeout. A job made by then is cancelled,
+// at once or, the spooler still silent, at the end of the run, so nothing of it prints later.
+// The queue is paused, so a job left there would wait to be seen.
+TEST(SpoolerPrinter, SpoolerThatStopsAnsweringMidJobIsDeviceTimeoutAndTheJobCancelled) {
+  const char* queue = std::getenv("KUNNAT_SPOOLER_PAUSED_QUEUE");
+  if (!queue) GTEST_SKIP() << "KUNNAT_SPOOLER_PAUSED_QUEUE unset";
   for (const int answered : {1, 2, 3}) {
     StandInSpooler stalling(0ms, answered);
     if (!stalling.reachable()) GTEST_SKIP() << "no loopback interface";
-    SpoolerPrinterBackend backend(queue, 5s, 1s);
-    std::string reason;
-    EXPECT_EQ(printThroughServer(stalling.server(), backend, &reason), ErrorNumber::deviceTimeout)
-        << answered << " requests answered: " << reason;
+    const GivenUp run = giveUp(queue, stalling);
+    EXPECT_EQ(run.failure, ErrorNumber::deviceTimeout) << answered << " answered: " << run.reason;
+    EXPECT_EQ(run.told, std::vector<std::string>{}) << answered << " answered";
+    EXPECT_EQ(run.leftAfterFinish, 0) << answered << " answered";
   }
+}
+
+// The connection breaks in the middle of the document: the job is cancelled over a new one
+// before the fault is told, so no empty job is left behind.
+TEST(SpoolerPrinter, ABrokenConnectionMidJobIsCancelledAtOnce) {
+  const char* queue = std::getenv("KUNNAT_SPOOLER_PAUSED_QUEUE");
+  if (!queue) GTEST_SKIP() << "KUNNAT_SPOOLER_PAUSED_QUEUE unset";
+  StandInSpooler breaking(0ms, 2, StandInSpooler::AfterLast::cut);
+  if (!breaking.reachable()) GTEST_SKIP() << "no loopback interface";
+  const GivenUp run = giveUp(queue, breaking);
+  EXPECT_EQ(run.failure, ErrorNumber::deviceIoError) << run.reason;
+  EXPECT_EQ(run.leftBeforeFinish, 0);
+  EXPECT_EQ(run.told, std::vector<std::string>{});
+}
+
+// Still no answer at the end of the run: the user is told that the job may still print.
+TEST(SpoolerPrinter, AJobThatCannotBeCancelledIsToldAtTheEnd) {
+  const char* queue = std::getenv("KUNNAT_SPOOLER_PAUSED_QUEUE");
+  if (!queue) GTEST_SKIP() << "KUNNAT_SPOOLER_PAUSED_QUEUE unset";
+  StandInSpooler stalling(0ms, 3);
+  StandInSpooler silent(std::nullopt);
+  if (!stalling.reachable()) GTEST_SKIP() << "no loopback interface";
+  const GivenUp run = giveUp(queue, stalling, &silent);
+  EXPECT_EQ(run.failure, ErrorNumber::deviceTimeout) << run.reason;
+  ASSERT_EQ(run.told.size(), 1u);
+  EXPECT_TRUE(std::regex_match(run.told[0],
+                               std::regex(R"(job \d+ could not be cancelled and may still print)")))
+      << run.told[0];
+  EXPECT_EQ(run.leftAfterFinish, 1);
 }
 
 TEST(SpoolerPrinter, SlowSpoolerWithinTheTimeoutPrints) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/output/output_device.hpp"
+#include "support/platform/string_sink.hpp"
 
 namespace kunnat::platform {
 
@@ -11,6 +12,8 @@ using runtime::printText;
 using runtime::Screen;
 
 namespace {
+
+using support::StringSink;
 
 TEST(FrameDisplay, WritesTheScreenTextOnlyWhenItChanged) {
   Screen screen;

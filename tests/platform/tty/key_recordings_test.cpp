@@ -253,8 +253,8 @@ TEST(KeyRecordings, EveryLoadedKeyStringGivesTheKeyItsNameStandsFor) {
     ASSERT_TRUE(capabilities.fromTerminfo) << term;
     EXPECT_GT(capabilities.keyStrings.size(), 20u) << term;
     for (const auto& [bytes, name] : capabilities.keyStrings) {
-      Text expected;
-      ASSERT_TRUE(terminfoKeyText(name, expected) || name == "kbs") << term << " " << name;
+      const Text expected = terminfoKeyText(name).value_or(Text());
+      ASSERT_TRUE(terminfoKeyText(name) || name == "kbs") << term << " " << name;
       if (name == "kbs" || bytes.size() < 2 || bytes[0] != '\x1b') continue;
       KeyDecoder decoder({.terminfoKeys = capabilities.keyStrings});
       const std::vector<Text> got = decodeAll(decoder, bytes);

@@ -12,6 +12,7 @@
 #include "platform/tty/byte_sink.hpp"
 #include "platform/tty/tty_display.hpp"
 #include "runtime/output/screen.hpp"
+#include "support/platform/string_sink.hpp"
 #include "support/temp_tree.hpp"
 
 namespace kunnat::platform {
@@ -21,6 +22,8 @@ using runtime::KeyDecoderOptions;
 using runtime::Screen;
 
 namespace {
+
+using support::StringSink;
 
 TEST(LocaleEncoding, TypedCharactersFollowTheLocale) {
   std::string before = std::setlocale(LC_CTYPE, nullptr);

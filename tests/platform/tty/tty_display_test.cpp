@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/output/output_device.hpp"
+#include "support/platform/string_sink.hpp"
 #include "support/vterm_view.hpp"
 
 namespace kunnat::platform {
@@ -18,6 +19,8 @@ using runtime::screenColumns;
 using runtime::screenRows;
 
 namespace {
+
+using support::StringSink;
 
 using support::ViewCursorShape;
 using support::VtermView;

@@ -14,6 +14,7 @@ namespace kunnat::runtime {
 namespace {
 
 using support::failureOf;
+using support::MemoryByteSource;
 
 using Items = std::vector<Text>;
 

@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{1234567.8f, " 1234568"}, NumberCase{0.0000001f, " .0000001"},
                       NumberCase{0.00000001f, " 1E-08"}, NumberCase{0.000001234f, " 1.234E-06"},
                       NumberCase{99999992.0f, " 9.999999E+07"}, NumberCase{-2.5e-10f, "-2.5E-10"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& test) { return std::to_string(test.index); });
 
 TEST(PrintNumber, CountsTheTrailingBlankInTheFitTest) {
   Screen screen;

@@ -85,12 +85,8 @@ TEST_F(PrinterTest, LinePositionOutlivesTheChannel) {
 }
 
 TEST_F(PrinterTest, Failures) {
-  try {
-    printText(printer, "x", false);
-    FAIL() << "printing to a closed channel";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.number(), ErrorNumber::badFileNameOrNumber);
-  }
+  // Printing to a closed channel.
+  EXPECT_EQ(failureOf([&] { printText(printer, "x", false); }), ErrorNumber::badFileNameOrNumber);
   printer.openPrinter(1);
   EXPECT_THROW(printer.openPrinter(1), Failure);
   EXPECT_TRUE(printer.isOpen());
@@ -99,13 +95,8 @@ TEST_F(PrinterTest, Failures) {
   EXPECT_EQ(backend.closes, 1);
 
   backend.openFailure = ErrorNumber::deviceUnavailable;
-  try {
-    printer.openPrinter(1);
-    FAIL();
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.number(), ErrorNumber::deviceUnavailable);
-    EXPECT_STREQ(failure.what(), "Device unavailable");
-  }
+  EXPECT_EQ(failureOf([&] { printer.openPrinter(1); }), ErrorNumber::deviceUnavailable);
+  EXPECT_STREQ(Failure(ErrorNumber::deviceUnavailable).what(), "Device unavailable");
   EXPECT_FALSE(printer.isOpen());
 }
 

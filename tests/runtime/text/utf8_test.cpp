@@ -36,7 +36,9 @@ TEST(DecodeUtf8, TakesOneSequenceAndSaysWhatItIs) {
     const Utf8Sequence got = decodeUtf8(c.bytes);
     EXPECT_EQ(got.kind, c.kind) << testing::PrintToString(c.bytes);
     EXPECT_EQ(got.length, c.length) << testing::PrintToString(c.bytes);
-    if (c.kind == Kind::character) EXPECT_EQ(got.character, c.character);
+    if (c.kind == Kind::character) {
+      EXPECT_EQ(got.character, c.character);
+    }
   }
 }
 

@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The pipe behind descriptor 2 and its reader. The reader is a thread so that a library that
+// writes more than a pipe holds while the program is busy never waits on a full pipe; it has every
+// signal blocked, so the session's handlers run on the program's own thread. What is told after
+// the terminal is given back goes out with read(2) and write(2) alone, so the handlers may tell it
+// too; the pipe's read end does not wait, for either of them.
+#include "platform/tty/stderr_capture.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+namespace kunnat::platform {
+namespace {
+
+// As the session's: write(2) only, and a bounded wait on a descriptor that takes nothing.
+void writeAll(int fd, const char* data, std::size_t left) {
+  int stalls = 0;
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, left);
+    if (written > 0) {
+      data += written;
+      left -= static_cast<std::size_t>(written);
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && stalls++ < 10) {
+      pollfd ready{fd, POLLOUT, 0};
+      ::poll(&ready, 1, 100);
+    } else {
+      return;
+    }
+  }
+}
+
+void writeAll(int fd, std::string_view text) { writeAll(fd, text.data(), text.size()); }
+
+// The decimal digits of a count, without the allocation a handler may not make.
+std::string_view digitsOf(std::uint64_t number, char (&room)[24]) {
+  char* end = room + sizeof room;
+  char* at = end;
+  do {
+    *--at = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number > 0);
+  return {at, static_cast<std::size_t>(end - at)};
+}
+
+bool sameTerminal(int first, int second) {
+  struct stat a {};
+  struct stat b {};
+  return ::isatty(first) == 1 && ::isatty(second) == 1 && ::fstat(first, &a) == 0 &&
+         ::fstat(second, &b) == 0 && a.st_rdev == b.st_rdev;
+}
+
+}  // namespace
+
+StderrCapture::StderrCapture(int terminalFd) {
+  if (!sameTerminal(STDERR_FILENO, terminalFd)) return;
+  if (::pipe2(pipe_, O_CLOEXEC) != 0) return;
+  if (::pipe2(stop_, O_CLOEXEC) != 0) {
+    for (int& fd : pipe_) ::close(std::exchange(fd, -1));
+    return;
+  }
+  ::fcntl(pipe_[0], F_SETFL, O_NONBLOCK);
+  const int real = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &before);
+  try {
+    reader_ = std::thread([this] { read(); });
+    readerRunning_ = true;
+  } catch (const std::system_error&) {
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (real < 0 || !readerRunning_) {
+    stopReading();
+    if (real >= 0) ::close(real);
+    for (int* fds : {pipe_, stop_}) {
+      for (int i = 0; i < 2; ++i) ::close(std::exchange(fds[i], -1));
+    }
+    return;
+  }
+  realStderr_ = real;
+  ::dup2(pipe_[1], STDERR_FILENO);
+}
+
+StderrCapture::~StderrCapture() {
+  if (!catching()) return;
+  stopReading();
+  giveBack();
+  for (int* fds : {pipe_, stop_}) {
+    for (int i = 0; i < 2; ++i) ::close(fds[i]);
+  }
+  ::close(realStderr_);
+}
+
+sigset_t StderrCapture::lock() noexcept {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &before);
+  while (held_.test_and_set(std::memory_order_acquire)) {
+  }
+  return before;
+}
+
+void StderrCapture::unlock(const sigset_t& before) noexcept {
+  held_.clear(std::memory_order_release);
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+void StderrCapture::read() {
+  char chunk[4096];
+  for (;;) {
+    pollfd ready[2] = {{pipe_[0], POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    if (::poll(ready, 2, -1) < 0 && errno != EINTR) return;
+    if (ready[1].revents & POLLIN) return;
+    // Read under the flag, so that giveBack, which drains the pipe, never tells a later byte
+    // before one the reader has taken.
+    const sigset_t before = lock();
+    const bool passOn = passOn_;
+    const ssize_t count = ::read(pipe_[0], chunk, sizeof chunk);
+    if (count > 0 && !passOn) keep(chunk, static_cast<std::size_t>(count));
+    unlock(before);
+    // Outside the flag, so a slow standard error holds up no handler.
+    if (count > 0 && passOn) writeAll(realStderr_, chunk, static_cast<std::size_t>(count));
+  }
+}
+
+void StderrCapture::keep(const char* bytes, std::size_t size) {
+  const std::size_t kept = std::min(limit - kept_, size);
+  std::memcpy(buffer_ + kept_, bytes, kept);
+  kept_ += kept;
+  dropped_ += size - kept;
+}
+
+void StderrCapture::giveBack() noexcept {
+  if (!catching()) return;
+  const int savedErrno = errno;
+  ::dup2(realStderr_, STDERR_FILENO);
+  const sigset_t before = lock();
+  // What the pipe still holds was written before the give-back: it is held and counted alike.
+  char chunk[4096];
+  for (ssize_t count = 0; (count = ::read(pipe_[0], chunk, sizeof chunk)) > 0;) {
+    if (passOn_) {
+      writeAll(realStderr_, chunk, static_cast<std::size_t>(count));
+    } else {
+      keep(chunk, static_cast<std::size_t>(count));
+    }
+  }
+  writeAll(realStderr_, buffer_, kept_);
+  if (kept_ > 0 && buffer_[kept_ - 1] != '\n') writeAll(realStderr_, "\n");
+  if (dropped_ > 0) {
+    char room[24];
+    writeAll(realStderr_, "kunnat: ");
+    writeAll(realStderr_, digitsOf(dropped_, room));
+    writeAll(realStderr_, " more bytes of standard error were dropped\n");
+  }
+  kept_ = 0;
+  dropped_ = 0;
+  passOn_ = true;
+  unlock(before);
+  errno = savedErrno;
+}
+
+void StderrCapture::takeAgain() noexcept {
+  if (!catching()) return;
+  const int savedErrno = errno;
+  const sigset_t before = lock();
+  passOn_ = false;
+  unlock(before);
+  ::dup2(pipe_[1], STDERR_FILENO);
+  errno = savedErrno;
+}
+
+void StderrCapture::stopReading() noexcept {
+  if (!readerRunning_) return;
+  const char byte = 's';
+  [[maybe_unused]] const ssize_t written = ::write(stop_[1], &byte, 1);
+  reader_.join();
+  readerRunning_ = false;
+}
+
+}  // namespace kunnat::platform
