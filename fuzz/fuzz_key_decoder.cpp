@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "runtime/keyboard/key_decoder.hpp"
+#include "runtime/keyboard/keys.hpp"
 
 using kunnat::runtime::isValidKeyText;
 using kunnat::runtime::KeyDecoder;

@@ -2,8 +2,10 @@
 #include "support/fakes.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <stdexcept>
 
 #include "runtime/keyboard/keys.hpp"
@@ -11,54 +13,6 @@
 namespace kunnat::support {
 
 namespace key = runtime::key;
-namespace code = runtime::key::code;
-
-namespace {
-
-const std::map<std::string, Text, std::less<>>& namedKeys() {
-  static const std::map<std::string, Text, std::less<>> names = [] {
-    std::map<std::string, Text, std::less<>> m{
-        {"Enter", key::character(key::enter)},
-        {"Esc", key::character(key::escape)},
-        {"Bs", key::character(key::backspace)},
-        {"Tab", key::character(key::tab)},
-        {"Lt", "<"},
-        {"Ctrl-Enter", key::character(key::ctrlEnter)},
-        {"Ctrl-Bs", key::character(key::ctrlBackspace)},
-        {"Del", key::extended(code::del)},
-        {"Ins", key::extended(code::insert)},
-        {"Home", key::extended(code::home)},
-        {"End", key::extended(code::end)},
-        {"Left", key::extended(code::left)},
-        {"Right", key::extended(code::right)},
-        {"Up", key::extended(code::up)},
-        {"Down", key::extended(code::down)},
-        {"PgUp", key::extended(code::pageUp)},
-        {"PgDn", key::extended(code::pageDown)},
-        {"Ctrl-Left", key::extended(code::ctrlLeft)},
-        {"Ctrl-Right", key::extended(code::ctrlRight)},
-        {"Ctrl-End", key::extended(code::ctrlEnd)},
-        {"Ctrl-Home", key::extended(code::ctrlHome)},
-        {"Shift-Tab", key::extended(code::shiftTab)},
-        {"F11", key::extended(code::f11)},
-        {"F12", key::extended(code::f12)},
-    };
-    for (int i = 1; i <= 10; ++i) m["F" + std::to_string(i)] = key::extended(code::f1 + i - 1);
-    for (char c = 'A'; c <= 'Z'; ++c) {
-      m[std::string("Ctrl-") + c] = key::character(static_cast<std::uint8_t>(c - 'A' + 1));
-    }
-    for (std::size_t r = 0; r < std::size(code::letterRows); ++r) {
-      for (std::size_t i = 0; i < code::letterRows[r].size(); ++i) {
-        m[std::string("Alt-") + code::letterRows[r][i]] =
-            key::extended(static_cast<std::uint8_t>(code::altLetterRows[r].first + i));
-      }
-    }
-    return m;
-  }();
-  return names;
-}
-
-}  // namespace
 
 std::vector<Text> keyScript(std::string_view script) {
   std::vector<Text> keys;
@@ -70,18 +24,50 @@ std::vector<Text> keyScript(std::string_view script) {
     const auto close = script.find('>', i);
     if (close == std::string_view::npos) throw std::invalid_argument("unclosed key name");
     const std::string_view name = script.substr(i + 1, close - i - 1);
-    if (name.size() == 3 && name[0] == 'x') {
+    if (name == "Lt") {
+      keys.push_back("<");
+    } else if (name.size() == 3 && name[0] == 'x') {
       keys.push_back(
           Text(1, static_cast<char>(std::stoi(std::string(name.substr(1)), nullptr, 16))));
+    } else if (std::optional<Text> keyText = key::textOfName(name)) {
+      keys.push_back(std::move(*keyText));
     } else {
-      const auto found = namedKeys().find(name);
-      if (found == namedKeys().end())
-        throw std::invalid_argument("unknown key <" + std::string(name) + ">");
-      keys.push_back(found->second);
+      throw std::invalid_argument("unknown key <" + std::string(name) + ">");
     }
     i = close;
   }
   return keys;
+}
+
+std::string scriptOf(std::string_view keyText) {
+  if (const std::optional<std::string_view> name = key::nameOf(keyText)) {
+    return "<" + std::string(*name) + ">";
+  }
+  std::string script;
+  for (const char c : keyText) {
+    if (c == '<') {
+      script += "<Lt>";
+    } else if (c >= 0x20 && c < 0x7F) {
+      script += c;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "<x%02X>", static_cast<unsigned char>(c));
+      script += hex;
+    }
+  }
+  return script;
+}
+
+std::string scriptOf(const std::vector<Text>& keyTexts) {
+  std::string script;
+  for (const Text& keyText : keyTexts) script += scriptOf(keyText);
+  return script;
+}
+
+void PrintTo(const Key& key, std::ostream* os) { *os << scriptOf(key.text); }
+
+std::vector<Key> keysOf(const std::vector<Text>& keyTexts) {
+  return std::vector<Key>(keyTexts.begin(), keyTexts.end());
 }
 
 ScriptedKeys::ScriptedKeys(std::string_view script, bool interactive) : interactive_(interactive) {

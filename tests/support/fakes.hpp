@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <deque>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,10 +23,22 @@ namespace kunnat::support {
 using runtime::Text;
 
 // Parses a readable key script into key texts: plain characters stand for themselves, and names
-// in angle brackets for the other keys: <Enter> <Esc> <Bs> <Tab> <Del> <Ins> <Home> <End> <Left>
-// <Right> <Up> <Down> <PgUp> <PgDn> <F1>..<F12> <Ctrl-Left> <Ctrl-Right> <Ctrl-End> <Ctrl-Enter>
-// <Ctrl-A>..<Ctrl-Z> <Alt-A>..<Alt-Z> <Shift-Tab> <Lt> (a literal "<") <xHH> (one byte).
+// in angle brackets for the other keys, as the keys' table names them (<Enter>, <Ctrl-Left>,
+// <Alt-Q>, <Shift-F12> ...); <Lt> is a literal "<" and <xHH> one byte.
 std::vector<Text> keyScript(std::string_view script);
+// The other way: key texts as a script writes them ("<Ctrl-Left>a<Lt><x84>"); keyScript reads it
+// back to the same key texts.
+std::string scriptOf(std::string_view keyText);
+std::string scriptOf(const std::vector<Text>& keyTexts);
+
+// A key text that a test failure prints as its script, <Ctrl-Left>, and not as its bytes.
+struct Key {
+  Key(Text keyText) : text(std::move(keyText)) {}  // NOLINT: a key text is a key
+  Text text;
+  bool operator==(const Key&) const = default;
+};
+void PrintTo(const Key& key, std::ostream* os);
+std::vector<Key> keysOf(const std::vector<Text>& keyTexts);
 
 class ScriptedKeys : public runtime::KeySource {
  public:

@@ -202,23 +202,6 @@ std::array<char32_t, 256> KeyDecoderOptions::latin1() {
   return characters;
 }
 
-bool isValidKeyText(std::string_view keyText) {
-  if (keyText.size() == 1) {
-    auto byte = static_cast<unsigned char>(keyText[0]);
-    return byte != 0 && byte != key::dropped;
-  }
-  if (keyText.size() != 2 || keyText[0] != '\0') return false;
-  auto code = static_cast<std::uint8_t>(keyText[1]);
-  namespace c = key::code;
-  for (const c::Range& row : c::altLetterRows) {
-    if (row.contains(code)) return true;
-  }
-  return code == c::ctrl2 || code == c::shiftTab || c::functionKeys.contains(code) ||
-         code == c::home || code == c::up || code == c::pageUp || code == c::left ||
-         code == c::right || (code >= c::end && code <= c::del) ||
-         (code >= c::shiftF1 && code <= c::altF12);
-}
-
 KeyDecoder::KeyDecoder(KeyDecoderOptions options)
     : options_(std::move(options)), backspaceSendsCtrlH_(backspaceSendsCtrlH(options_)) {
   for (const auto& [bytes, name] : options_.terminfoKeys) {

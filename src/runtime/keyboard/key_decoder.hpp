@@ -42,10 +42,6 @@ struct KeyDecoderOptions {
   static std::array<char32_t, 256> latin1();
 };
 
-// True for a key text a key source may deliver: one byte other than 0 and 253, or 0 and an
-// extended code of the PC keyboard table.
-bool isValidKeyText(std::string_view keyText);
-
 class KeyDecoder {
  public:
   using TimePoint = std::chrono::steady_clock::time_point;

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Key texts as the system sees them: one character byte, or the byte 0 followed by the PC
-// keyboard's extended code. Every key the system names is a constant here.
+// keyboard's extended code. Every key the system names is a constant here, and every key text
+// of the PC keyboard has a name in one table (keys.cpp), read both ways: "Ctrl-Left" is 0, 115.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -102,4 +104,19 @@ inline Text character(std::uint8_t c) { return Text(1, static_cast<char>(c)); }
 inline Text extended(std::uint8_t c) { return Text{'\0', static_cast<char>(c)}; }
 inline bool isExtended(const Text& keyText) { return keyText.size() == 2 && keyText[0] == '\0'; }
 
+// The key text of a key name of the table ("Enter", "Ctrl-Left", "Alt-Q", "F12"); std::nullopt
+// for a name it lacks.
+std::optional<Text> textOfName(std::string_view name);
+// The name of a key text of the table ("Ctrl-Left"); std::nullopt for any other text. The names
+// are for tests and messages, never for the screen.
+std::optional<std::string_view> nameOf(std::string_view keyText);
+
 }  // namespace kunnat::runtime::key
+
+namespace kunnat::runtime {
+
+// True for a key text a key source may deliver: one byte other than 0 and 253, or 0 and an
+// extended code that the table names.
+bool isValidKeyText(std::string_view keyText);
+
+}  // namespace kunnat::runtime

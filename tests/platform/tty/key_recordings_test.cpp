@@ -15,6 +15,7 @@
 #include "runtime/keyboard/key_decoder.hpp"
 #include "runtime/keyboard/key_table.hpp"
 #include "runtime/keyboard/keys.hpp"
+#include "support/fakes.hpp"
 
 namespace kunnat::platform {
 
@@ -238,8 +239,8 @@ TEST(KeyRecordings, EveryDeliveredKeyGivesItsKeyText) {
       Text text = want != recording.exceptions.end() ? want->second : rule->second;
       if (!text.empty()) wanted.push_back(text);
       std::vector<Text> got = decodeAll(decoder, key.bytes);
-      EXPECT_EQ(got, wanted) << key.name << " sent " << escaped(key.bytes) << ", got "
-                             << (got.empty() ? "nothing" : escaped(got[0]));
+      EXPECT_EQ(support::keysOf(got), support::keysOf(wanted))
+          << key.name << " sent " << escaped(key.bytes);
     }
     EXPECT_GT(delivered, 80);
   }
@@ -258,7 +259,9 @@ TEST(KeyRecordings, EveryLoadedKeyStringGivesTheKeyItsNameStandsFor) {
       if (name == "kbs" || bytes.size() < 2 || bytes[0] != '\x1b') continue;
       KeyDecoder decoder({.terminfoKeys = capabilities.keyStrings});
       const std::vector<Text> got = decodeAll(decoder, bytes);
-      EXPECT_EQ(got, expected.empty() ? std::vector<Text>{} : std::vector<Text>{expected})
+      EXPECT_EQ(
+          support::keysOf(got),
+          support::keysOf(expected.empty() ? std::vector<Text>{} : std::vector<Text>{expected}))
           << term << " " << name << " sends " << escaped(bytes);
     }
   }

@@ -10,15 +10,18 @@
 
 #include "runtime/keyboard/key_table.hpp"
 #include "runtime/keyboard/keys.hpp"
+#include "support/fakes.hpp"
 
 namespace kunnat::runtime {
 namespace {
 
 using std::chrono::milliseconds;
-using Keys = std::vector<Text>;
+using support::Key;
+// Printed as their names on a failure: <Ctrl-Left>, not the bytes.
+using Keys = std::vector<Key>;
 
-Text ch(std::uint8_t byte) { return key::character(byte); }
-Text ext(std::uint8_t code) { return key::extended(code); }
+Key ch(std::uint8_t byte) { return key::character(byte); }
+Key ext(std::uint8_t code) { return key::extended(code); }
 
 KeyDecoder::TimePoint at(int ms) { return KeyDecoder::TimePoint{} + milliseconds(ms); }
 
@@ -27,6 +30,12 @@ Keys decodeAll(KeyDecoder& decoder, std::string_view bytes) {
   Keys keys;
   while (std::optional<Text> k = decoder.take(at(1000))) keys.push_back(*k);
   return keys;
+}
+
+// The next key at the time ms, as a Key.
+std::optional<Key> take(KeyDecoder& decoder, int ms) {
+  if (std::optional<Text> keyText = decoder.take(at(ms))) return Key(*keyText);
+  return std::nullopt;
 }
 
 struct Case {
@@ -114,7 +123,7 @@ TEST(KeyDecoder, Sequences) {
 struct Step {
   int ms;
   std::optional<std::string> bytes;
-  std::optional<Text> expected = std::nullopt;
+  std::optional<Key> expected = std::nullopt;
 };
 
 struct TimedCase {
@@ -143,10 +152,10 @@ TEST(KeyDecoder, EscapeTimeout) {
       if (step.bytes) {
         decoder.feed(*step.bytes, at(step.ms));
       } else {
-        EXPECT_EQ(decoder.take(at(step.ms)), step.expected) << c.what << " at " << step.ms << " ms";
+        EXPECT_EQ(take(decoder, step.ms), step.expected) << c.what << " at " << step.ms << " ms";
       }
     }
-    EXPECT_EQ(decoder.take(at(100000)), std::nullopt) << c.what;
+    EXPECT_EQ(take(decoder, 100000), std::nullopt) << c.what;
     EXPECT_EQ(decoder.deadline(), std::nullopt) << c.what;
   }
 }
@@ -161,10 +170,10 @@ TEST(KeyDecoder, AnswersSplitAnywhereOrLateAreNoKeys) {
       if (delay >= 50 && (at1 == 1 || at1 == 2 || at1 == 6 || at1 == 7)) continue;
       KeyDecoder decoder;
       decoder.feed(answers.substr(0, at1), at(0));
-      EXPECT_EQ(decoder.take(at(delay)), std::nullopt);
+      EXPECT_EQ(take(decoder, delay), std::nullopt);
       decoder.feed(answers.substr(at1) + "a", at(delay));
-      EXPECT_EQ(decoder.take(at(delay + 1000)), ch('a')) << at1 << " after " << delay << " ms";
-      EXPECT_EQ(decoder.take(at(delay + 1000)), std::nullopt) << at1;
+      EXPECT_EQ(take(decoder, delay + 1000), ch('a')) << at1 << " after " << delay << " ms";
+      EXPECT_EQ(take(decoder, delay + 1000), std::nullopt) << at1;
       EXPECT_TRUE(decoder.keyboardProtocolOffered()) << at1 << " after " << delay << " ms";
     }
   }
@@ -242,7 +251,7 @@ TEST(KeyDecoder, TerminfoNamesAllResolve) {
     Keys keys = decodeAll(decoder, "\x1b[5;1;1x");
     ASSERT_LE(keys.size(), 1u) << name;
     if (!keys.empty()) {
-      EXPECT_TRUE(isValidKeyText(keys[0])) << name;
+      EXPECT_TRUE(isValidKeyText(keys[0].text)) << name;
     }
   }
   KeyDecoder decoder(
