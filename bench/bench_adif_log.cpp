@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The log load of an ADIF log of 100,000 records (about 25 MB) against `wc -l` on the same file in
-// the same run: the load for one district of a log of all ten, through the real file path, as
-// medians of interleaved runs (load, wc, load, wc ...) since the machine is shared. The memory the
-// load adds is measured too, for that log and for one whose every record is kept: it must grow
-// with the records kept, not with the file. Prints figure | kunnat | reference | ratio | aim and
-// exits 1 when a figure misses its aim.
+// the same run, through the real file path, as medians of interleaved runs (load, wc, load, wc
+// ...) since the machine is shared: the load for one district of a log of all ten, and of a log
+// all of one district, for that district against another. The peak memory of a process that
+// loads a log is measured for logs made to cost it (a gigabyte of one district, millions of tiny
+// records, huge fields, random bytes, a sparse file): the log table holds one slot a
+// municipality, so it must stay small whatever the log. Prints figure | kunnat | reference |
+// ratio | aim and exits 1 when a figure misses its aim.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,12 +18,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "loading/country_load.hpp"
 #include "loading/log_load.hpp"
 #include "platform/environment.hpp"
 #include "platform/files/host_path.hpp"
+#include "reports/country_report.hpp"
 #include "runtime/console.hpp"
 
 namespace {
@@ -55,15 +62,18 @@ std::string field(const char* name, const std::string& value) {
   return "<" + std::string(name) + ":" + std::to_string(value.size()) + ">" + value + " ";
 }
 
-// A logger's export: a header, then records of about 250 bytes with the number in NOTES. With
-// oneDistrict every record is of district 6, else the districts take turns.
-fs::path writeLog(const fs::path& folder, const char* name, bool oneDistrict) {
+// A logger's export: a header, then records of about 250 bytes with the number (from 10 to 49
+// after the district digit) in NOTES. With oneDistrict every record is of district 6, else the
+// districts take turns. Written again and again to at least bytes, when given.
+fs::path writeLog(const fs::path& folder, const char* name, bool oneDistrict,
+                  std::uintmax_t bytes = 0) {
   const fs::path path = folder / name;
   std::ofstream out(path, std::ios::binary);
   out << "Generated for the bench\r\n" << field("ADIF_VER", "3.1.4") << "<EOH>\r\n";
   const char* modes[] = {"SSB", "CW", "FT8", "FM"};
   const char* freqs[] = {"3.512", "7.045", "14.074", "145.500"};
   std::string block;
+  std::string all;
   for (int i = 0; i < records; ++i) {
     const int district = oneDistrict ? 6 : i % 10;
     char date[16];
@@ -80,30 +90,45 @@ fs::path writeLog(const fs::path& folder, const char* name, bool oneDistrict) {
              field("STATION_CALLSIGN", "OH6XYZ") + "<EOR>\r\n";
     if (block.size() > (1u << 20)) {
       out << block;
+      if (bytes > 0 && all.size() < (8u << 20)) all += block;
       block.clear();
     }
   }
   out << block;
+  for (std::uintmax_t written = records * 250u; written < bytes; written += all.size()) out << all;
   return path;
 }
 
-// VmRSS or VmHWM of this process, in KiB.
-long statusKib(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::string(key).size() + 1);
+// A file of count copies of one record.
+fs::path writeRepeated(const fs::path& folder, const char* name, const std::string& record,
+                       std::size_t count) {
+  const fs::path path = folder / name;
+  std::ofstream out(path, std::ios::binary);
+  std::string block;
+  while (block.size() < (1u << 20)) block += record;
+  const std::size_t perBlock = block.size() / record.size();
+  for (std::size_t done = 0; done < count; done += perBlock) {
+    out.write(block.data(),
+              static_cast<std::streamsize>(std::min(perBlock, count - done) * record.size()));
   }
-  return -1;
+  return path;
 }
 
 struct Load {
   double seconds;
   int kept;
-  long addedKib;  // the peak resident size the load added
 };
 
-Load loadDistrict(const fs::path& path) {
+// The municipality table of a district: numbers 10 to 49 after its digit, as the logs above use.
+loading::MunicipalityTable municipalitiesOf(char digit) {
+  loading::MunicipalityTable table;
+  for (int i = 0; i < 40; ++i)
+    table[static_cast<std::size_t>(i)] = digit + std::to_string(10 + i) + "Kunta";
+  table[40] = loading::terminator;
+  return table;
+}
+
+Load loadDistrict(const fs::path& path, char digit = '6') {
   platform::HostFiles files;
   runtime::Notices notices;
   runtime::Screen screen;
@@ -111,21 +136,34 @@ Load loadDistrict(const fs::path& path) {
   NoKeys keys;
   RealClock clock;
   runtime::Console console{screen, display, keys, clock, files, notices};
-  // A fresh peak for this load alone.
-  std::ofstream("/proc/self/clear_refs") << "5";
-  const long before = statusKib("VmRSS:");
   const auto started = SteadyClock::now();
-  long added = 0;
   int kept = 0;
   {
     loading::ProgramState state;
     state.logPath = path.string();
-    state.districtDigit = "6";
+    state.districtDigit = std::string(1, digit);
+    state.municipalities = municipalitiesOf(digit);
     loading::loadLog(console, state);
     kept = state.keptCount;
-    added = statusKib("VmHWM:") - before;
   }
-  return {std::chrono::duration<double>(SteadyClock::now() - started).count(), kept, added};
+  return {std::chrono::duration<double>(SteadyClock::now() - started).count(), kept};
+}
+
+// The whole country's report of the log, as kunnat --report makes it, into memory: the ten
+// municipality files from folder, the log read once. Gives its time and the worked count.
+std::pair<double, int> reportSeconds(const fs::path& folder, const fs::path& path) {
+  platform::HostFiles files({}, {folder.string()});
+  const auto started = SteadyClock::now();
+  const loading::CountryLoad load = loading::loadCountry(files, path.string(), {}, std::nullopt);
+  std::size_t bytes = 0;
+  reports::writeCountryReport(load.districts, {},
+                              [&](const runtime::Text& line) { bytes += line.size() + 1; });
+  int worked = 0;
+  for (const loading::District& district : load.districts) {
+    for (int i = 0; i < district.log.size(); ++i) worked += !district.log[i].record.empty();
+  }
+  return {std::chrono::duration<double>(SteadyClock::now() - started).count(),
+          bytes > 0 ? worked : -1};
 }
 
 double wcSeconds(const fs::path& path) {
@@ -141,6 +179,21 @@ double wcSeconds(const fs::path& path) {
   waitpid(child, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::exit(2);
   return std::chrono::duration<double>(SteadyClock::now() - started).count();
+}
+
+// The peak resident size, in KiB, of a process that loads the log for the district: a child of
+// this one, which holds little.
+long peakKib(const fs::path& path, char digit) {
+  const pid_t child = fork();
+  if (child == 0) {
+    loadDistrict(path, digit);
+    _exit(0);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::exit(2);
+  return usage.ru_maxrss;
 }
 
 double median(std::vector<double> values) {
@@ -172,35 +225,105 @@ int main() {
   const fs::path all = writeLog(folder, "district6.adi", true);
   const double megabytes = static_cast<double>(fs::file_size(mixed)) / 1e6;
 
-  // The memory figures come from the first load of each log, before the heap holds anything freed.
-  std::vector<double> ours, theirs;
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    std::ofstream out(folder / (std::string("OHC") + digit + ".DAT"), std::ios::binary);
+    for (const runtime::Text& entry : municipalitiesOf(digit)) out << entry << "\r\n";
+  }
+  std::vector<double> ours, theirs, own, other, ownWc, country;
+  int countryWorked = 0;
   const Load first = loadDistrict(mixed);
   const Load whole = loadDistrict(all);
   for (int r = 0; r < runs; ++r) {
     ours.push_back(loadDistrict(mixed).seconds);
+    const auto [seconds, worked] = reportSeconds(folder, mixed);
+    country.push_back(seconds);
+    countryWorked = worked;
     theirs.push_back(wcSeconds(mixed));
+    own.push_back(loadDistrict(all, '6').seconds);
+    other.push_back(loadDistrict(all, '5').seconds);
+    ownWc.push_back(wcSeconds(all));
   }
-  fs::remove_all(folder);
+  if (countryWorked != 40) {  // each district's records take four of its numbers
+    std::printf("FAIL: the report found %d municipalities worked, not 40\n", countryWorked);
+    fs::remove_all(folder);
+    return 1;
+  }
   if (first.kept != records / 10 || whole.kept != records) {
     std::printf("FAIL: kept %d and %d records, not %d and %d\n", first.kept, whole.kept,
                 records / 10, records);
+    fs::remove_all(folder);
     return 1;
   }
 
+  // The logs made to cost memory, one at a time, each removed once measured.
+  struct MemoryCase {
+    const char* name;
+    char digit;
+    std::function<fs::path()> make;
+  };
+  std::mt19937_64 random(19);
+  const MemoryCase memoryCases[] = {
+      {"1 GB of ADIF, all of the district", '6',
+       [&] { return writeLog(folder, "gigabyte.adi", true, 1000u * 1000u * 1000u); }},
+      {"2.8 M records <NOTES:3>301<EOR>", '3',
+       [&] { return writeRepeated(folder, "tiny.adi", "<NOTES:3>301<EOR>", 2800000); }},
+      {"700 records with 64 KiB NOTES", '3',
+       [&] {
+         const std::string notes = "301" + std::string(64 * 1024 - 3, 'x');
+         return writeRepeated(
+             folder, "notes.adi",
+             "<CALL:5>OH3AB<NOTES:" + std::to_string(notes.size()) + ">" + notes + "<EOR>\r\n",
+             700);
+       }},
+      {"100 MB of random bytes", '3',
+       [&] {
+         const fs::path path = folder / "random.bin";
+         std::ofstream out(path, std::ios::binary);
+         std::vector<std::uint64_t> block(1 << 17);
+         for (int i = 0; i < 100; ++i) {
+           for (std::uint64_t& word : block) word = random();
+           out.write(reinterpret_cast<const char*>(block.data()),
+                     static_cast<std::streamsize>(block.size() * sizeof block[0]));
+         }
+         return path;
+       }},
+      {"1 GB sparse file", '3',
+       [&] {
+         const fs::path path = folder / "sparse.bin";
+         std::ofstream{path};
+         fs::resize_file(path, 1000u * 1000u * 1000u);
+         return path;
+       }},
+  };
+  constexpr double peakAimMib = 16;
+  std::vector<Row> memoryRows;
+  for (const MemoryCase& c : memoryCases) {
+    const fs::path path = c.make();
+    const double peakMib = static_cast<double>(peakKib(path, c.digit)) / 1024;
+    fs::remove(path);
+    memoryRows.push_back({std::string("peak memory of a load: ") + c.name,
+                          format("%.1f MB", peakMib), "-", peakMib, peakAimMib, false});
+  }
+  fs::remove_all(folder);
+
   const double load = median(ours);
   const double wc = median(theirs);
-  const std::vector<Row> rows = {
+  const double ownLoad = median(own);
+  const double otherLoad = median(other);
+  std::vector<Row> rows = {
       {format("ADIF log %.1f MB, 100,000 records: one district's load (median of 11)", megabytes),
        format("%.1f ms", load * 1e3), format("wc -l %.1f ms", wc * 1e3), wc / load, 0.1, true},
       {"the same load, time", format("%.1f ms", load * 1e3), "-", load * 1e3, 150, false},
-      {"memory added, 10,000 records kept against 100,000 kept",
-       format("%.1f MB", static_cast<double>(first.addedKib) / 1024),
-       format("%.1f MB", static_cast<double>(whole.addedKib) / 1024),
-       static_cast<double>(first.addedKib) / static_cast<double>(whole.addedKib), 0.25, false},
-      {"memory added per kept record, 100,000 kept",
-       format("%.0f B", static_cast<double>(whole.addedKib) * 1024 / records), "-",
-       static_cast<double>(whole.addedKib) * 1024 / records, 256, false},
+      {"a log all of one district: its load against another district's of the same file",
+       format("%.1f ms", ownLoad * 1e3), format("%.1f ms", otherLoad * 1e3), ownLoad / otherLoad,
+       1.25, false},
+      {"the whole country's report of the same log against one district's load",
+       format("%.1f ms", median(country) * 1e3), format("%.1f ms", load * 1e3),
+       median(country) / load, 1.3, false},
+      {"the same log, its district's load against wc -l", format("%.1f ms", ownLoad * 1e3),
+       format("wc -l %.1f ms", median(ownWc) * 1e3), median(ownWc) / ownLoad, 0.05, true},
   };
+  rows.insert(rows.end(), memoryRows.begin(), memoryRows.end());
 
   std::printf("| figure | kunnat | reference | ratio | aim |\n|---|---|---|---|---|\n");
   bool allMet = true;

@@ -73,10 +73,12 @@ std::vector<std::string> municipalityLines() {
   return lines;
 }
 
+constexpr int logRecordCount = 1000;
+
 std::vector<std::string> logLines() {
   std::vector<std::string> lines;
   unsigned seed = 12345;
-  for (int i = 0; i < loading::logSlots; ++i) {
+  for (int i = 0; i < logRecordCount; ++i) {
     seed = seed * 1103515245u + 12345u;
     // Character 36 is always the district digit, so the load keeps all 1000; the table's last
     // entries, numbered from 700, stay unworked.
@@ -144,8 +146,12 @@ int main() {
   loading::ProgramState loaded;
   for (std::size_t i = 0; i < municipalities.size(); ++i)
     loaded.municipalities[i] = municipalities[i];
-  for (std::size_t i = 0; i < records.size(); ++i) loaded.logRecords[i] = records[i];
-  loaded.keptCount = static_cast<int>(records.size());
+  loaded.logRecords.setNumbers(loaded.municipalities, "6");
+  for (const std::string& record : records) {
+    if (loading::LogSlot* slot = loaded.logRecords.slotFor(loading::recordNumber(record)))
+      loaded.logRecords.keep(*slot, record, {}, false);
+  }
+  loaded.keptCount = loaded.logRecords.kept();
   report("listing from tables in memory, 120 municipalities x 1000 records",
          measure(runs, capabilities,
                  [&](runtime::Console& console) { reports::showListing(console, loaded); }));

@@ -85,10 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (entry.size() > kunnat::runtime::itemByteLimit) std::abort();
   }
   if (whole.keptCount < 0) return 0;  // no municipality file: the load stopped there
-  for (int i = 0; i < whole.keptCount; ++i) {
-    const Text& record = whole.logRecords[static_cast<std::size_t>(i)];
-    if (record != split.logRecords[static_cast<std::size_t>(i)]) std::abort();
-    if (record.size() < 36 || record.substr(35, 1) != digit) std::abort();
+  for (const Text& entry : whole.municipalities) {
+    if (entry == kunnat::loading::terminator) break;
+    const kunnat::loading::LogSlot* slot =
+        whole.logRecords.slotFor(kunnat::loading::entryNumber(entry));
+    if (!slot) continue;
+    const Text& record = slot->record;
+    if (record != split.logRecords.slotFor(slot->number)->record) std::abort();
+    if (record.empty()) continue;
+    if (record.size() > kunnat::loading::keptRecordLength) std::abort();
+    if (kunnat::loading::recordNumber(record) != slot->number || record.substr(35, 1) != digit)
+      std::abort();
   }
   return 0;
 }

@@ -152,9 +152,23 @@ def number_fields(rng, case, c):
     return fields
 
 
-def adif_record(rng, c):
+def confirmation_fields(rng, case):
+    """What came back of a contact, as a logger tracks it for awards: a card (QSL_RCVD), LoTW or
+    eQSL, each Y, V (verified) or N, or nothing at all. A generator of its own, so that the rest
+    of the log stays as it was."""
+    fields = []
+    for name, share in (("qsl_rcvd", 0.3), ("lotw_qsl_rcvd", 0.3), ("eqsl_qsl_rcvd", 0.15)):
+        roll = rng.random()
+        if roll < share:
+            fields.append(adif_field(case(name), rng.choice(["Y", "Y", "V"])))
+        elif roll < share + 0.2:
+            fields.append(adif_field(case(name), "N"))
+    return fields
+
+
+def adif_record(rng, c, confirmations):
     """One contact as a logger exports it: field names in mixed letter case, the band as a
-    frequency, a band name or both, FT4 as a submode, UTF-8 names."""
+    frequency, a band name or both, FT4 as a submode, UTF-8 names, and what confirmed it."""
     freq, band = ADIF_BANDS[c["band"]]
     mode = c["mode"].strip()
     case = rng.choice([str.upper, str.lower, str.title])
@@ -180,6 +194,7 @@ def adif_record(rng, c):
     fields += number_fields(rng, case, c)
     if rng.random() < 0.2:
         fields.append(adif_field(case("comment"), "tnx QSO"))
+    fields += confirmation_fields(confirmations, case)
     return b" ".join(fields) + b" <eor>\r\n"
 
 
@@ -189,7 +204,8 @@ def write_adif(path, contacts):
               + adif_field("ADIF_VER", "3.1.6") + b"\r\n"
               + adif_field("PROGRAMID", "make-example-data") + b"\r\n"
               + adif_field("PROGRAMVERSION", "2.0") + b"\r\n<EOH>\r\n")
-    path.write_bytes(header + b"".join(adif_record(rng, c) for c in contacts))
+    confirmations = random.Random(19)
+    path.write_bytes(header + b"".join(adif_record(rng, c, confirmations) for c in contacts))
 
 
 def log_contacts(rng, districts):

@@ -66,14 +66,10 @@ void tellAtEnd(const Notices& notices, PrinterFaultLog& printer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const std::optional<int> status = kunnat::handleCommandLine(argc, argv)) return *status;
+  const kunnat::CommandLine commandLine = kunnat::handleCommandLine(argc, argv);
+  if (commandLine.exitStatus) return *commandLine.exitStatus;
 
   std::setlocale(LC_ALL, "");
-  // A printer whose reader went away, or a printer file at the size limit, is a printer fault
-  // (EPIPE, EFBIG), not the end of the program.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
-
   // Before the terminal is taken: a bad value is told on a terminal as the user left it.
   Settings settings;
   try {
@@ -82,6 +78,14 @@ int main(int argc, char** argv) {
     tell(bad.what());
     return 2;
   }
+  // The report takes no terminal and prints nothing; a reader that goes away ends it as it ends
+  // any filter.
+  if (commandLine.report) return kunnat::runReport(*commandLine.report, settings);
+
+  // A printer whose reader went away, or a printer file at the size limit, is a printer fault
+  // (EPIPE, EFBIG), not the end of the program.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   const bool keyboardIn = isatty(STDIN_FILENO) == 1;
   const bool terminalOut = isatty(STDOUT_FILENO) == 1;
   // Without a terminal on either side nothing of terminfo is needed.
@@ -138,7 +142,7 @@ int main(int argc, char** argv) {
   };
   int status = 0;
   try {
-    kunnat::menu::runProgram(console, printer, settings.adifNumberField);
+    kunnat::menu::runProgram(console, printer, settings.adifNumberField, settings.confirmedWays);
   } catch (const ProgramExit& exit) {
     status = exit.status;
   } catch (const Failure& failure) {

@@ -1,12 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "loading/adif_log_load.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include "loading/adif_reader.hpp"
 #include "loading/adif_record.hpp"
-#include "loading/missing_file.hpp"
 #include "runtime/failure.hpp"
 
 namespace kunnat::loading {
+
+namespace {
+
+// The columns before the number; the number is cut so that the record fits the kept length.
+constexpr auto numberColumn = static_cast<std::size_t>(logRecord::number.start - 1);
+// A value whose storage is at most this may wait in a slot's place.
+constexpr std::size_t waitingValueCapacity = 128;
+
+}  // namespace
 
 bool isAdifLogFile(runtime::DataFiles& files, std::string_view path) {
   try {
@@ -17,31 +28,55 @@ bool isAdifLogFile(runtime::DataFiles& files, std::string_view path) {
   }
 }
 
-void loadAdifLog(runtime::Console& console, ProgramState& state) {
-  std::unique_ptr<runtime::ByteSource> bytes;
-  try {
-    bytes = console.files.open(state.logPath);
-  } catch (const runtime::Failure&) {
-    showMissingFile(console, state.logPath);
-    restartProgram();
+void readAdifLog(runtime::ByteSource& bytes, const LogRules& rules, const DistrictTables& tables) {
+  const bool numberFieldSet = !rules.adifNumberField.empty();
+  const ConfirmedWays ways = rules.confirmedWays;
+  // Only the last record of each number is ever shown, so a matching record is not built into
+  // the old layout as it is read: its values wait in its slot's place, taken from the reader by
+  // a swap, until the file ends. Storage that has grown past a line's size stays with the reader,
+  // which keeps what waits to a few hundred kilobytes; such a record is built at once instead.
+  std::array<std::vector<AdifRecord>, 10> waiting;
+  std::array<std::vector<bool>, 10> waits;
+  for (std::size_t district = 0; district < tables.size(); ++district) {
+    if (!tables[district]) continue;
+    waiting[district].resize(static_cast<std::size_t>(tables[district]->size()));
+    waits[district].resize(waiting[district].size());
   }
-  const std::string_view numberField = state.adifNumberField;
+  Text line;
+  const auto build = [&](LogSlot& slot, const AdifRecord& record) {
+    writeLogRecord(line, record,
+                   numberText(record, numberFieldSet, keptRecordLength - numberColumn));
+    LogTable::place(slot, line, centuryOf(record));
+  };
   AdifReader reader(
-      [&](const AdifRecord& record) {
-        // Only the district's records are built whole; the number field alone tells.
-        const Text number = numberText(record, !numberField.empty());
-        if (number.empty() || !runtime::textEquals(runtime::left(number, 1), state.districtDigit)) {
-          return;
-        }
-        const auto slot = static_cast<std::size_t>(state.keptCount++);
-        if (slot < state.logRecords.size()) {
-          state.logRecords[slot] = logRecordFrom(record, number);
+      [&](AdifRecord& record) {
+        // The number alone tells whether the record can match.
+        const Text number = numberText(record, numberFieldSet, 3);
+        LogTable* table = tableOf(tables, number);
+        LogSlot* slot = table ? table->slotFor(number) : nullptr;
+        if (!slot || (ways.restricts() && !confirmedIn(record, ways.ways))) return;
+        table->keep(*slot, confirmedIn(record, ways.shown()));
+        const auto district = static_cast<std::size_t>(number[0] - '0');
+        const auto index = static_cast<std::size_t>(table->indexOf(*slot));
+        const bool small = std::all_of(
+            record.values.begin(), record.values.end(),
+            [](const std::string& value) { return value.capacity() <= waitingValueCapacity; });
+        if (small) {
+          record.values.swap(waiting[district][index].values);
         } else {
-          state.logRecords.push_back(logRecordFrom(record, number));
+          build(*slot, record);
         }
+        waits[district][index] = small;
       },
-      numberField);
-  readAdifLog(*bytes, reader);
+      rules.adifNumberField);
+  readAdifLog(bytes, reader);
+  for (std::size_t district = 0; district < tables.size(); ++district) {
+    for (std::size_t index = 0; index < waits[district].size(); ++index) {
+      if (waits[district][index]) {
+        build((*tables[district])[static_cast<int>(index)], waiting[district][index]);
+      }
+    }
+  }
 }
 
 }  // namespace kunnat::loading

@@ -49,9 +49,10 @@ std::size_t findAngle(std::string_view bytes, std::size_t from, std::size_t last
   return i;
 }
 
-// The fields the old layout uses, told apart by length and first letter before a full compare.
+// The fields the old layout and the confirmations use, told apart by length and first letter
+// before a full compare.
 std::optional<AdifField> layoutField(std::string_view name) {
-  if (name.size() < 4 || name.size() > 8) return std::nullopt;
+  if (name.size() < 4 || name.size() > 13) return std::nullopt;
   const auto is = [&](std::string_view known, AdifField field) -> std::optional<AdifField> {
     if (equalsIgnoringCase(name, known)) return field;
     return std::nullopt;
@@ -75,9 +76,16 @@ std::optional<AdifField> layoutField(std::string_view name) {
       if (first == 'C') return is("COMMENT", AdifField::comment);
       break;
     case 8:
-      if (first == 'Q') return is("QSO_DATE", AdifField::qsoDate);
+      if (first == 'Q') {
+        if (asciiUpper(name[2]) == 'O') return is("QSO_DATE", AdifField::qsoDate);
+        return is("QSL_RCVD", AdifField::qslRcvd);
+      }
       if (asciiUpper(name[7]) == 'T') return is("RST_SENT", AdifField::rstSent);
       return is("RST_RCVD", AdifField::rstRcvd);
+    case 13:
+      if (first == 'L') return is("LOTW_QSL_RCVD", AdifField::lotwQslRcvd);
+      if (first == 'E') return is("EQSL_QSL_RCVD", AdifField::eqslQslRcvd);
+      break;
   }
   return std::nullopt;
 }

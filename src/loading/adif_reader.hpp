@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/files/text_file.hpp"
 
@@ -21,8 +22,8 @@ namespace kunnat::loading {
 // source until it can tell, at most to its end; a refused read ends the look with false.
 bool isAdifLog(runtime::ByteSource& source);
 
-// The fields a record of the old layout is made of, as the file gave their data (bytes; loggers
-// write UTF-8).
+// The fields a record of the old layout is made of, and those that tell it confirmed, as the file
+// gave their data (bytes; loggers write UTF-8).
 enum class AdifField : std::uint8_t {
   qsoDate,
   timeOn,
@@ -37,13 +38,17 @@ enum class AdifField : std::uint8_t {
   comment,
   dxcc,
   state,
-  number,  // the field that KUNNAT_ADIF_FIELD names, when it is set
+  qslRcvd,      // QSL_RCVD: a card received
+  lotwQslRcvd,  // LOTW_QSL_RCVD
+  eqslQslRcvd,  // EQSL_QSL_RCVD
+  number,       // the field that KUNNAT_ADIF_FIELD names, when it is set
 };
 constexpr std::size_t adifFieldCount = static_cast<std::size_t>(AdifField::number) + 1;
 
-// A field the record does not hold is empty.
+// A field the record does not hold is empty. The values are held apart, so that two records
+// swap them at the cost of a pointer.
 struct AdifRecord {
-  std::array<std::string, adifFieldCount> values;
+  std::vector<std::string> values = std::vector<std::string>(adifFieldCount);
 
   const std::string& value(AdifField field) const {
     return values[static_cast<std::size_t>(field)];
@@ -60,7 +65,8 @@ constexpr std::size_t adifValueLimit = 64 * 1024;
 // another "<", a length that is no number, and a field whose data the file ends inside are skipped.
 class AdifReader {
  public:
-  using RecordSink = std::function<void(const AdifRecord&)>;
+  // The sink may take the record's values (swap them for others); they are cleared afterwards.
+  using RecordSink = std::function<void(AdifRecord&)>;
 
   // numberField names the field that carries the municipality number; empty for the default,
   // which the caller takes from NOTES or COMMENT.

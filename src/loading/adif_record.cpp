@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "loading/log_record.hpp"
+#include "runtime/confirmed_ways.hpp"
 #include "runtime/text/control_bytes.hpp"
 #include "runtime/text/cp437.hpp"
 #include "runtime/text/utf8.hpp"
@@ -98,16 +99,32 @@ void appendFitted(Text& out, RecordField field, std::string_view text) {
   out.append(width - taken, ' ');
 }
 
+// The field's text, converted straight into its columns.
 void appendField(Text& out, RecordField column, const AdifRecord& record, AdifField field) {
-  appendFitted(out, column, cp437FromAdif(record.value(field)));
+  out.resize(static_cast<std::size_t>(column.start - 1), ' ');
+  const auto width = static_cast<std::size_t>(column.length);
+  appendCp437FromAdif(out, record.value(field), width);
+  out.resize(static_cast<std::size_t>(column.start - 1) + width, ' ');
 }
 
 // QSO_DATE is YYYYMMDD; the old logs wrote the day first, DDMMYY.
+bool isDate(std::string_view date) {
+  return date.size() == 8 &&
+         std::all_of(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 void appendDate(Text& out, std::string_view date) {
-  const bool digits = date.size() == 8 && date.find_first_not_of("0123456789") == std::string::npos;
-  const Text dayFirst =
-      digits ? Text(date.substr(6, 2)).append(date.substr(4, 2)).append(date.substr(2, 2)) : Text();
-  appendFitted(out, logRecord::date, dayFirst);
+  out.resize(static_cast<std::size_t>(logRecord::date.start - 1), ' ');
+  if (isDate(date)) {
+    out.append(date.substr(6, 2)).append(date.substr(4, 2)).append(date.substr(2, 2));
+  }
+  out.resize(static_cast<std::size_t>(logRecord::date.start - 1 + logRecord::date.length), ' ');
+}
+
+// Y (yes) or V (verified), in either letter case.
+bool isYes(std::string_view value) {
+  value = runtime::trimBlanks(value);
+  return runtime::equalsIgnoringCase(value, "Y") || runtime::equalsIgnoringCase(value, "V");
 }
 
 // The three digits of STATE when the record is a contact with Finland or Åland, whose STATE is
@@ -131,13 +148,25 @@ std::optional<std::string_view> finnishState(const AdifRecord& record) {
 
 }  // namespace
 
-Text cp437FromAdif(std::string_view data) {
-  Text text;
-  text.reserve(data.size());
-  while (!data.empty()) {
+void appendCp437FromAdif(Text& text, std::string_view data, std::size_t limit) {
+  while (!data.empty() && limit > 0) {
+    // Most data is printable ASCII, which stays as it is: a run of it goes in one append.
+    const std::size_t most = std::min(data.size(), limit);
+    std::size_t run = 0;
+    while (run < most && static_cast<std::uint8_t>(data[run]) < 0x80 &&
+           !runtime::controlByte::isControl(static_cast<std::uint8_t>(data[run]))) {
+      ++run;
+    }
+    if (run > 0) {
+      text.append(data.data(), run);
+      data.remove_prefix(run);
+      limit -= run;
+      continue;
+    }
+    --limit;
     const auto byte = static_cast<std::uint8_t>(data[0]);
     if (byte < 0x80) {
-      text.push_back(runtime::controlByte::isControl(byte) ? ' ' : static_cast<char>(byte));
+      text.push_back(' ');  // a control byte
       data.remove_prefix(1);
       continue;
     }
@@ -149,6 +178,12 @@ Text cp437FromAdif(std::string_view data) {
     // A malformed sequence is one "?" a byte, so no good character after it is lost.
     data.remove_prefix(whole ? sequence.length : 1);
   }
+}
+
+Text cp437FromAdif(std::string_view data) {
+  Text text;
+  text.reserve(data.size());
+  appendCp437FromAdif(text, data);
   return text;
 }
 
@@ -165,9 +200,11 @@ Text bandText(std::string_view freq, std::string_view band) {
   return Text(noBand);
 }
 
-Text numberText(const AdifRecord& record, bool numberFieldSet) {
+Text numberText(const AdifRecord& record, bool numberFieldSet, std::size_t limit) {
   if (!numberFieldSet) {
-    if (const std::optional<std::string_view> state = finnishState(record)) return Text(*state);
+    if (const std::optional<std::string_view> state = finnishState(record)) {
+      return Text(state->substr(0, limit));
+    }
   }
   AdifField field = AdifField::number;
   if (!numberFieldSet) {
@@ -175,14 +212,28 @@ Text numberText(const AdifRecord& record, bool numberFieldSet) {
         record.value(AdifField::notes).find_first_not_of(" \t\r\n") != std::string::npos;
     field = notesFilled ? AdifField::notes : AdifField::comment;
   }
-  Text text = cp437FromAdif(record.value(field));
-  text.erase(0, text.find_first_not_of(' '));
+  // The bytes that become blanks, which are dropped, are all below 0x80: one byte a character.
+  std::string_view data = record.value(field);
+  std::size_t blanks = 0;
+  while (blanks < data.size() &&
+         (static_cast<std::uint8_t>(data[blanks]) == ' ' ||
+          runtime::controlByte::isControl(static_cast<std::uint8_t>(data[blanks])))) {
+    ++blanks;
+  }
+  data.remove_prefix(blanks);
+  Text text;
+  appendCp437FromAdif(text, data, limit);
   return text;
 }
 
 Text logRecordFrom(const AdifRecord& record, std::string_view number) {
   Text out;
-  out.reserve(static_cast<std::size_t>(logRecord::number.start - 1) + number.size());
+  writeLogRecord(out, record, number);
+  return out;
+}
+
+void writeLogRecord(Text& out, const AdifRecord& record, std::string_view number) {
+  out.clear();
   appendDate(out, record.value(AdifField::qsoDate));
   appendField(out, logRecord::time, record, AdifField::timeOn);
   appendField(out, logRecord::call, record, AdifField::call);
@@ -194,7 +245,17 @@ Text logRecordFrom(const AdifRecord& record, std::string_view number) {
   appendField(out, logRecord::mode, record, submode ? AdifField::submode : AdifField::mode);
   out.resize(static_cast<std::size_t>(logRecord::number.start - 1), ' ');
   out.append(number);
-  return out;
+}
+
+std::string_view centuryOf(const AdifRecord& record) {
+  const std::string_view date = record.value(AdifField::qsoDate);
+  return isDate(date) ? date.substr(0, 2) : std::string_view{};
+}
+
+bool confirmedIn(const AdifRecord& record, std::uint8_t ways) {
+  return ((ways & runtime::ConfirmedWays::qsl) && isYes(record.value(AdifField::qslRcvd))) ||
+         ((ways & runtime::ConfirmedWays::lotw) && isYes(record.value(AdifField::lotwQslRcvd))) ||
+         ((ways & runtime::ConfirmedWays::eqsl) && isYes(record.value(AdifField::eqslQslRcvd)));
 }
 
 }  // namespace kunnat::loading

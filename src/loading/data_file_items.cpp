@@ -9,32 +9,39 @@
 
 namespace kunnat::loading {
 
-namespace {
-
-// "OHC1.DAT: not found in ., /home/u/.local/share/kunnat, /usr/share/kunnat"
-std::string notFoundIn(std::string_view name, const std::vector<std::string>& folders) {
+std::optional<std::string> notFoundInDataFolders(const runtime::DataFiles& files,
+                                                 std::string_view name,
+                                                 const runtime::Failure& failure) {
+  if (failure.number() != runtime::ErrorNumber::fileNotFound &&
+      failure.number() != runtime::ErrorNumber::pathNotFound) {
+    return std::nullopt;
+  }
+  const std::vector<std::string> folders = files.dataFolders();
   std::string line = std::string(name) + ": not found in ";
   for (std::size_t i = 0; i < folders.size(); ++i) line += (i > 0 ? ", " : "") + folders[i];
   return line;
 }
 
-}  // namespace
-
 ItemsEnd readItems(runtime::Console& console, std::string_view path, FilePlace place,
                    const std::function<bool(runtime::Text&&)>& take) {
-  runtime::TextFile file;
   try {
-    file = place == FilePlace::dataFolders ? runtime::TextFile(console.files.openDataFile(path))
-                                           : runtime::openTextFile(console.files, path);
+    return readItems(console.files, path, place, take);
   } catch (const runtime::Failure& failure) {
-    const bool nowhere = failure.number() == runtime::ErrorNumber::fileNotFound ||
-                         failure.number() == runtime::ErrorNumber::pathNotFound;
-    if (place == FilePlace::dataFolders && nowhere) {
-      console.notices.add(notFoundIn(path, console.files.dataFolders()));
+    if (place == FilePlace::dataFolders) {
+      if (const auto line = notFoundInDataFolders(console.files, path, failure)) {
+        console.notices.add(*line);
+      }
     }
     showMissingFile(console, path);
     return ItemsEnd::notOpened;
   }
+}
+
+ItemsEnd readItems(runtime::DataFiles& files, std::string_view path, FilePlace place,
+                   const std::function<bool(runtime::Text&&)>& take) {
+  runtime::TextFile file = place == FilePlace::dataFolders
+                               ? runtime::TextFile(files.openDataFile(path))
+                               : runtime::openTextFile(files, path);
   ItemsEnd end = ItemsEnd::fileEnded;
   // One item's storage for all: an item that take leaves where it is is read over by the next.
   runtime::Text item;

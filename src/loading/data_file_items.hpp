@@ -4,9 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "runtime/console.hpp"
+#include "runtime/failure.hpp"
 
 namespace kunnat::loading {
 
@@ -24,8 +27,20 @@ enum class FilePlace {
 };
 
 // Opens the file that path names and gives its items to take, in order, while take returns true.
-// A data file that no data folder has is also told at the end, with the folders looked in.
+// A file that cannot be opened throws its runtime::Failure.
+ItemsEnd readItems(runtime::DataFiles& files, std::string_view path, FilePlace place,
+                   const std::function<bool(runtime::Text&&)>& take);
+
+// The same on the console, where a file that cannot be opened shows the missing-file message and
+// gives notOpened. A data file that no data folder has is also told at the end, with the folders
+// looked in.
 ItemsEnd readItems(runtime::Console& console, std::string_view path, FilePlace place,
                    const std::function<bool(runtime::Text&&)>& take);
+
+// "OHC1.DAT: not found in ., /home/u/.local/share/kunnat, /usr/share/kunnat" when the failure
+// says that no data folder has the file; std::nullopt for any other failure.
+std::optional<std::string> notFoundInDataFolders(const runtime::DataFiles& files,
+                                                 std::string_view name,
+                                                 const runtime::Failure& failure);
 
 }  // namespace kunnat::loading

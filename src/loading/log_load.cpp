@@ -1,49 +1,71 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The log table: the chosen district's records among the first 1000 items of the log file; past
-// them the file is only looked over for an ADIF header, which makes it an ADIF log, read whole
-// instead (adif_log_load). A log that cannot be opened restarts the whole program.
+// The log read into the log tables: of an old log the first 1000 items; past them the file is
+// only looked over for an ADIF header, which makes it an ADIF log, read whole instead
+// (adif_log_load). loadLog() is the report commands' step: a log that cannot be opened restarts
+// the whole program there.
 #include "loading/log_load.hpp"
 
 #include "loading/adif_log_load.hpp"
 #include "loading/data_file_items.hpp"
+#include "loading/missing_file.hpp"
+#include "runtime/failure.hpp"
 
 namespace kunnat::loading {
 
 namespace {
 
 constexpr int itemsExamined = 1000;
-// The first character of a record's municipality number is its call district digit.
-constexpr RecordField districtField{logRecord::number.start, 1};
-// The reports read a record only up to its number field; a kept record is cut to a screen line,
-// so 1000 records of a file of huge lines hold a few dozen kilobytes, not 1000 items at the item
-// limit.
-constexpr int keptRecordLength = 80;
-static_assert(keptRecordLength >= logRecord::number.start + logRecord::number.length - 1);
-
-bool belongsToDistrict(const Text& record, const Text& districtDigit) {
-  return runtime::textLength(record) >= districtField.start &&
-         runtime::textEquals(fieldOf(record, districtField), districtDigit);
-}
 
 }  // namespace
 
-void loadLog(runtime::Console& console, ProgramState& state) {
-  console.screen.clearScreen();
-  state.keptCount = 0;
-  if (isAdifLogFile(console.files, state.logPath)) {
-    loadAdifLog(console, state);
-    return;
+LogTable* tableOf(const DistrictTables& tables, std::string_view number) {
+  if (number.empty() || number[0] < '0' || number[0] > '9') return nullptr;
+  return tables[static_cast<std::size_t>(number[0] - '0')];
+}
+
+LogKind readLog(runtime::DataFiles& files, std::string_view path, const LogRules& rules,
+                const DistrictTables& tables) {
+  if (isAdifLogFile(files, path)) {
+    const std::unique_ptr<runtime::ByteSource> bytes = files.open(path);
+    readAdifLog(*bytes, rules, tables);
+    return LogKind::adif;
   }
+  // An old log records no confirmations: with the rule set none of its contacts counts.
+  const bool counts = !rules.confirmedWays.restricts();
   int itemsRead = 0;
-  const ItemsEnd end = readItems(console, state.logPath, FilePlace::typedPath, [&](Text&& item) {
-    if (belongsToDistrict(item, state.districtDigit) && state.keptCount < logSlots) {
-      if (runtime::textLength(item) > keptRecordLength)
-        item = runtime::left(item, keptRecordLength);
-      state.logRecords[static_cast<std::size_t>(state.keptCount++)] = std::move(item);
+  readItems(files, path, FilePlace::typedPath, [&](Text&& item) {
+    const std::string_view number = recordNumber(item);
+    LogTable* table = counts ? tableOf(tables, number) : nullptr;
+    if (LogSlot* slot = table ? table->slotFor(number) : nullptr) {
+      table->keep(*slot, item, {}, false);
     }
     return ++itemsRead < itemsExamined;
   });
-  if (end == ItemsEnd::notOpened) restartProgram();
+  return LogKind::oldLog;
+}
+
+void loadLog(runtime::Console& console, ProgramState& state) {
+  console.screen.clearScreen();
+  state.logRecords.setNumbers(state.municipalities, state.districtDigit);
+  DistrictTables tables{};
+  const std::string_view digit = state.districtDigit;
+  if (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') {
+    tables[static_cast<std::size_t>(digit[0] - '0')] = &state.logRecords;
+  }
+  LogKind kind = LogKind::oldLog;
+  try {
+    kind =
+        readLog(console.files, state.logPath, {state.adifNumberField, state.confirmedWays}, tables);
+  } catch (const runtime::Failure&) {
+    state.keptCount = 0;
+    showMissingFile(console, state.logPath);
+    restartProgram();
+  }
+  state.keptCount = state.logRecords.kept();
+  if (kind == LogKind::oldLog && state.confirmedWays.restricts()) {
+    console.notices.add("KUNNAT_CONFIRMED: " + state.logPath +
+                        " is not an ADIF log and records no confirmations");
+  }
 }
 
 }  // namespace kunnat::loading

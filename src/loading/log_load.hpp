@@ -7,9 +7,11 @@
 
 namespace kunnat::loading {
 
-// Fills the log table with the district's records among the first 1000 items of an old log, or
-// of the whole of an ADIF log (adif_log_load). A log that cannot be opened shows the missing-log
-// message, waits for a key and restarts the program (RestartRequested); it does not return then.
+// Keys the log table by the district's municipality numbers and fills it from the log file (the
+// first 1000 items of an old log, an ADIF log whole: log_reading.hpp), with the contacts that
+// count. A log that cannot be opened shows the missing-log message, waits for a key and restarts
+// the program (RestartRequested); it does not return then. An old log read when only confirmed
+// contacts count leaves a notice saying why none did.
 void loadLog(runtime::Console& console, ProgramState& state);
 
 }  // namespace kunnat::loading

@@ -2,6 +2,8 @@
 // The municipality table of the chosen district.
 #pragma once
 
+#include <string_view>
+
 #include "loading/program_state.hpp"
 #include "runtime/console.hpp"
 
@@ -11,5 +13,13 @@ namespace kunnat::loading {
 // folders (the current folder first). A file that cannot be opened shows the missing-file
 // message, waits for a key and gives false; the log path stays.
 bool loadMunicipalities(runtime::Console& console, ProgramState& state);
+
+// The same without the console, for the report: a file that cannot be opened throws its
+// runtime::Failure.
+void readMunicipalities(runtime::DataFiles& files, std::string_view districtDigit,
+                        MunicipalityTable& table);
+
+// "OHC6.DAT" for the district digit "6".
+Text municipalityFileName(std::string_view districtDigit);
 
 }  // namespace kunnat::loading

@@ -41,10 +41,11 @@ void runMenu(runtime::Console& console, runtime::Printer& printer, loading::Prog
 }  // namespace
 
 void runProgram(runtime::Console& console, runtime::Printer& printer,
-                std::string_view adifNumberField) {
+                std::string_view adifNumberField, runtime::ConfirmedWays confirmedWays) {
   for (;;) {
     loading::ProgramState state;
     state.adifNumberField = adifNumberField;
+    state.confirmedWays = confirmedWays;
     try {
       runMenu(console, printer, state);
       return;

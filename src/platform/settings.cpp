@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -108,6 +109,12 @@ std::vector<SettingRow> settingRows() {
       {"KUNNAT_ADIF_FIELD",
        [](std::string_view value, Settings& settings) {
          settings.adifNumberField = adifFieldName(value);
+       }},
+      {"KUNNAT_CONFIRMED",
+       [](std::string_view value, Settings& settings) {
+         const std::optional<runtime::ConfirmedWays> ways = runtime::confirmedWaysFrom(value);
+         if (!ways) throw Refused{std::string("is not ") + runtime::confirmedWaysAllowed};
+         settings.confirmedWays = *ways;
        }},
   };
   for (char letter = 'A'; letter <= 'Z'; ++letter) {

@@ -12,6 +12,7 @@
 #include "platform/files/data_folders.hpp"
 #include "platform/files/host_path.hpp"
 #include "platform/printers/printer_backends.hpp"
+#include "runtime/confirmed_ways.hpp"
 
 namespace kunnat::platform {
 
@@ -22,6 +23,8 @@ struct Settings {
   std::vector<std::string> dataFolders = platform::dataFolders({});
   // The ADIF field that holds the municipality number; empty for NOTES, or COMMENT.
   std::string adifNumberField;
+  // Which contacts count; none set: all.
+  runtime::ConfirmedWays confirmedWays;
 
   bool operator==(const Settings&) const = default;
 };

@@ -3,17 +3,14 @@
 
 namespace kunnat::reports {
 
-bool matches(const runtime::Text& record, const runtime::Text& entry) {
-  return runtime::textEquals(loading::fieldOf(record, loading::logRecord::number),
-                             loading::fieldOf(entry, loading::municipalityEntry::number));
+const loading::LogSlot* matchOf(const loading::LogTable& table, const runtime::Text& entry) {
+  const loading::LogSlot* slot = table.slotFor(loading::entryNumber(entry));
+  return slot && !slot->record.empty() ? slot : nullptr;
 }
 
 const runtime::Text* lastMatch(const loading::ProgramState& state, const runtime::Text& entry) {
-  const runtime::Text* found = nullptr;
-  for (int slot = 0; slot < state.keptCount; ++slot) {
-    if (matches(state.logRecords[slot], entry)) found = &state.logRecords[slot];
-  }
-  return found;
+  const loading::LogSlot* slot = matchOf(state.logRecords, entry);
+  return slot ? &slot->record : nullptr;
 }
 
 }  // namespace kunnat::reports

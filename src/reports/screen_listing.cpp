@@ -46,7 +46,8 @@ void pagePause(runtime::Console& console) {
   screen.clearScreen();
 }
 
-// Every match redraws the same cells, so the one left standing is the last in the log.
+// Drawn over the name from column 30 on, as every match would be: the one left standing is the
+// last in the log, so only that one is drawn.
 void drawMatch(Screen& screen, int row, const Text& record) {
   screen.moveCursor(row, matchColumn);
   printText(screen, Text(matchWipeWidth, ' '), true);
@@ -94,12 +95,9 @@ void showListing(runtime::Console& console, const loading::ProgramState& state) 
     tabTo(screen, nameColumn);
     printText(screen, runtime::mid(entry, municipalityEntry::nameStart), false);
 
-    int matchCount = 0;
-    for (int slot = 0; slot < state.keptCount; ++slot) {
-      const Text& record = state.logRecords[slot];
-      if (!matches(record, entry)) continue;
-      drawMatch(screen, row, record);
-      if (++matchCount == 1) ++worked;
+    if (const Text* record = lastMatch(state, entry)) {
+      drawMatch(screen, row, *record);
+      ++worked;
     }
   }
   summary(console, worked);

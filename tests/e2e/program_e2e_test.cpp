@@ -600,6 +600,42 @@ TEST_F(ProgramE2e, KunnatAdifFieldNamesTheFieldOfTheNumber) {
   EXPECT_EQ(listing().find("OH6FI"), std::string::npos);  // NOTES holds 699, no municipality
 }
 
+// Only confirmed contacts count: an ADIF log's confirmations decide; an old log has none, which
+// is told after the program ends; a value outside the list stops the program before it starts.
+TEST_F(ProgramE2e, KunnatConfirmedCountsOnlyConfirmedContacts) {
+  std::ofstream(folder / "vahvistetut.adi", std::ios::binary)
+      << "<EOH><CALL:5>OH6AA<NOTES:3>601<QSL_RCVD:1>Y<EOR>\r\n"
+         "<CALL:5>OH6BB<NOTES:3>602<LOTW_QSL_RCVD:1>V<EOR>\r\n"
+         "<CALL:5>OH6CC<NOTES:3>603<QSL_RCVD:1>N<EOR>\r\n";
+  const auto workedIn = [&](const char* log, const char* setting, std::string* errors) {
+    setenv("KUNNAT_CONFIRMED", setting, 1);
+    const auto [text, status] = runPiped(folder, std::string("1") + log + "\r26\r\r\r5", errors);
+    unsetenv("KUNNAT_CONFIRMED");
+    EXPECT_EQ(status, 0) << setting;
+    const std::size_t at = text.rfind("Workittuja kuntia yht. ");
+    return at == std::string::npos ? std::string("none") : text.substr(at + 23, 4);
+  };
+  std::string errors;
+  EXPECT_EQ(workedIn("vahvistetut.adi", "", &errors), " 3  ");
+  EXPECT_EQ(workedIn("vahvistetut.adi", "QSL", &errors), " 1  ");
+  EXPECT_EQ(workedIn("vahvistetut.adi", "qsl,lotw", &errors), " 2  ");
+  EXPECT_EQ(errors, "");
+  EXPECT_NE(workedIn("loki.txt", "", &errors), " 0  ");
+  EXPECT_EQ(workedIn("loki.txt", "any", &errors), " 0  ");
+  EXPECT_EQ(errors,
+            "kunnat: KUNNAT_CONFIRMED: loki.txt is not an ADIF log and records no "
+            "confirmations\n");
+
+  PtyHarness run(KUNNAT_BINARY, options({{"KUNNAT_CONFIRMED", "card"}}));
+  const std::optional<int> status = run.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(WEXITSTATUS(*status), 2);
+  EXPECT_TRUE(run.modesAsAtStart());
+  EXPECT_EQ(run.output(),
+            "kunnat: KUNNAT_CONFIRMED: 'card' is not a comma-separated list of qsl, lotw, eqsl or "
+            "any\r\n");
+}
+
 struct ArgumentRun {
   std::string out, err;
   int status = -1;

@@ -23,28 +23,36 @@ Text record(int n, std::string_view note) {
 
 class LogLoadTest : public ::testing::Test {
  protected:
+  LogLoadTest() {
+    state.municipalities = {"601Kaskinen",      "602Kauhava", "6",
+                            "501Toisen piirin", "",           loading::terminator};
+  }
   void load(std::string_view bytes, const char* digit = "6") {
     state.logPath = fake.files.write("loki.txt", bytes);
     state.districtDigit = digit;
     loadLog(fake.console, state);
   }
-  Text kept(int n) const { return state.logRecords[static_cast<std::size_t>(n - 1)]; }
+  // The record kept for a municipality number; empty when none matched.
+  Text kept(std::string_view number) const {
+    const LogSlot* slot = state.logRecords.slotFor(number);
+    return slot ? slot->record : "(no slot)";
+  }
 
   support::FakeConsole fake;
   ProgramState state;
 };
 
-TEST_F(LogLoadTest, KeepsRecordsWhoseCharacter36IsTheDistrictInFileOrder) {
+TEST_F(LogLoadTest, KeepsTheLastRecordOfEachNumberOfTheDistrict) {
   ASSERT_EQ(record(1, "").size(), 35u);
-  state.logRecords[2] = "left from before";
   const Text lines[] = {
       record(1, ""),      // 35 characters: not kept
-      record(2, "601"),   // kept
+      record(2, "601"),   // kept, then over-written by 8
       record(3, " 601"),  // a blank in character 36
-      record(4, "501"),   // another district
-      record(5, "6"),     // 36 characters are enough
-      record(6, "699 not in the table but kept"),
-      "\t" + record(7, "602"),  // a leading tab goes, the columns stay
+      record(4, "501"),   // another district, whose number the file holds all the same
+      record(5, "6"),     // 36 characters are enough for the entry "6"
+      record(6, "699 not in the table"),  // could never match: dropped
+      "\t" + record(7, "602"),            // a leading tab goes, the columns stay
+      record(8, "601 again"),
   };
   Text file;
   for (const Text& line : lines) file += line + "\r\n";
@@ -52,12 +60,25 @@ TEST_F(LogLoadTest, KeepsRecordsWhoseCharacter36IsTheDistrictInFileOrder) {
   printText(fake.screen, "old", false);
   load(file);
   EXPECT_EQ(state.keptCount, 4);
-  EXPECT_EQ(kept(1), record(2, "601"));
-  EXPECT_EQ(kept(2), record(5, "6"));
-  EXPECT_EQ(kept(3), record(6, "699 not in the table but kept"));
-  EXPECT_EQ(kept(4), record(7, "602"));
+  EXPECT_EQ(state.logRecords.size(), 3);  // 601, 602 and 6: one slot a number of the district
+  EXPECT_EQ(kept("601"), record(8, "601 again"));
+  EXPECT_EQ(kept("602"), record(7, "602"));
+  EXPECT_EQ(kept("6"), record(5, "6"));
+  EXPECT_EQ(kept("501"), "(no slot)");
+  EXPECT_EQ(kept(""), "(no slot)");
+  EXPECT_FALSE(state.logRecords.slotFor("601")->confirmed);
   EXPECT_EQ(rowOf(fake.screen, 5), "");  // the screen is cleared
   EXPECT_TRUE(fake.display.frames.empty());
+
+  // The next load starts from empty slots, whatever the last one kept.
+  load(record(9, "602") + "\r\n");
+  EXPECT_EQ(state.keptCount, 1);
+  EXPECT_EQ(kept("601"), "");
+  EXPECT_EQ(kept("602"), record(9, "602"));
+  load(file, "5");
+  EXPECT_EQ(state.keptCount, 1);
+  EXPECT_EQ(kept("501"), record(4, "501"));
+  EXPECT_EQ(kept("601"), "(no slot)");
 }
 
 TEST_F(LogLoadTest, OnlyTheFirst1000ItemsAreExaminedAndTheFileIsClosed) {
@@ -69,12 +90,12 @@ TEST_F(LogLoadTest, OnlyTheFirst1000ItemsAreExaminedAndTheFileIsClosed) {
   EXPECT_EQ(fake.files.openCount(), before);
   load(thousand + record(1001, "601") + "\r\n" + record(1002, "601"));
   EXPECT_EQ(state.keptCount, 500);
-  EXPECT_EQ(kept(500), record(999, "601"));
+  EXPECT_EQ(kept("601"), record(999, "601"));
   EXPECT_EQ(fake.files.openCount(), before);
   // Items, not lines, are counted: a comma makes two of one line.
   load(record(1, "601,") + "\r\n" + thousand);
   EXPECT_EQ(state.keptCount, 500);
-  EXPECT_EQ(kept(500), record(997, "601"));
+  EXPECT_EQ(kept("601"), record(997, "601"));
 }
 
 // One contact as an ADIF record, the number in the named field.
@@ -85,14 +106,13 @@ Text adifRecord(int n, std::string_view number, std::string_view field = "NOTES"
          Text(number) + "<EOR>\r\n";
 }
 
-TEST_F(LogLoadTest, AnAdifLogIsReadWholeAndEveryRecordOfTheDistrictKept) {
+TEST_F(LogLoadTest, AnAdifLogIsReadWholeAndTheLastRecordOfEachNumberKept) {
   Text log = "<ADIF_VER:5>3.1.4<EOH>\r\n";
   for (int i = 1; i <= 3000; ++i) log += adifRecord(i, i % 3 ? "601 Kaskinen" : "501");
   load(log);
   ASSERT_EQ(state.keptCount, 2000);
-  EXPECT_EQ(kept(1), "120392" + Text("0000") + "OH6A1      " + "       14SSB  601 Kaskinen");
-  EXPECT_EQ(kept(2000).substr(10, 10), "OH6A2999  ");
-  EXPECT_EQ(runtime::mid(kept(2000), 36, 3), "601");
+  EXPECT_EQ(kept("601"), "120392" + Text("0000") + "OH6A2999   " + "       14SSB  601 Kaskinen");
+  EXPECT_EQ(state.logRecords.slotFor("601")->century, "19");
 
   // The number from another field; the old log's limits stay as they were.
   Text other;
@@ -107,16 +127,27 @@ TEST_F(LogLoadTest, AnAdifLogIsReadWholeAndEveryRecordOfTheDistrictKept) {
   for (int i = 1; i <= 1500; ++i) old += record(i, "601") + "\r\n";
   load(old);
   EXPECT_EQ(state.keptCount, 1000);
+  EXPECT_EQ(kept("601"), record(1000, "601"));
 }
 
-// Only characters 1 to 38 are ever read; a kept record is cut to 80, so that a log of huge
-// lines does not hold 1000 of them whole.
+// Only characters 1 to 38 are ever read; a kept record is cut to 80, of either kind of log.
 TEST_F(LogLoadTest, AKeptRecordIsCutToAScreenLine) {
   const Text huge = record(1, "601 " + Text(70000, 'x'));
   load(huge + "\r\n" + record(2, "602") + "\r\n");
   ASSERT_EQ(state.keptCount, 2);
-  EXPECT_EQ(kept(1), huge.substr(0, 80));
-  EXPECT_EQ(kept(2), record(2, "602"));
+  EXPECT_EQ(kept("601"), huge.substr(0, 80));
+  EXPECT_EQ(kept("602"), record(2, "602"));
+  load("<EOH>" + adifRecord(1, "601 " + Text(70000, 'x')));
+  EXPECT_EQ(kept("601").size(), 80u);
+  EXPECT_EQ(kept("601").substr(35), "601 " + Text(41, 'x'));
+  // Small records and large ones take different ways to their slot; the last one wins either way.
+  const Text large = "601 " + Text(1000, 'x');
+  load("<EOH>" + adifRecord(1, "601") + adifRecord(2, large) + adifRecord(3, "602") +
+       adifRecord(4, large) + adifRecord(5, "602 Kauhava"));
+  EXPECT_EQ(state.keptCount, 5);
+  EXPECT_EQ(kept("601").substr(10, 10), "OH6A4     ");
+  EXPECT_EQ(kept("602").substr(10, 10), "OH6A5     ");
+  EXPECT_EQ(kept("602").substr(35), "602 Kauhava");
 }
 
 TEST_F(LogLoadTest, EmptyLogKeepsNothing) {

@@ -122,6 +122,15 @@ TEST(Settings, EachValueSetsWhatItConfiguresOrIsRefusedInOneLine) {
        none,
        "KUNNAT_ADIF_FIELD: 'k\xc3\xa4y' is not an ADIF field name (printable ASCII without , : "
        "< > { }, no blank at either end, not EOH or EOR)"},
+      // Which contacts count: a list of the ways, in any letter case.
+      {{{"KUNNAT_CONFIRMED", "LoTW,qsl"}},
+       [](Settings& s) {
+         s.confirmedWays.ways = runtime::ConfirmedWays::lotw | runtime::ConfirmedWays::qsl;
+       },
+       ""},
+      {{{"KUNNAT_CONFIRMED", "card"}},
+       none,
+       "KUNNAT_CONFIRMED: 'card' is not a comma-separated list of qsl, lotw, eqsl or any"},
       // A drive is an existing folder.
       {{{"KUNNAT_DRIVE_C", folder}}, [&](Settings& s) { s.drives['C'] = folder; }, ""},
       {{{"KUNNAT_DRIVE_Z", folder}, {"KUNNAT_DRIVE_A", ""}},

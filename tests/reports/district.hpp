@@ -27,22 +27,36 @@ inline Text logLine(std::string_view date, std::string_view time, std::string_vi
          field(received, 3) + field(band, 3) + field(mode, 4) + " " + Text(number) + " note";
 }
 
-// The entries in slots 1 onwards, then the terminator unless the table is full without one.
+// The entries of district 6 in slots 1 onwards, then the terminator unless the table is full
+// without one; the records kept in the log table as the log load keeps them, in order.
 inline loading::ProgramState district(const std::vector<Text>& entries,
                                       const std::vector<Text>& records, bool terminated = true) {
   loading::ProgramState state;
   std::size_t slot = 0;
   for (const Text& entry : entries) state.municipalities.at(slot++) = entry;
   if (terminated) state.municipalities.at(slot) = loading::terminator;
-  for (const Text& record : records) state.logRecords.at(state.keptCount++) = record;
+  state.logRecords.setNumbers(state.municipalities, "6");
+  for (const Text& record : records) {
+    if (loading::LogSlot* kept = state.logRecords.slotFor(loading::recordNumber(record))) {
+      state.logRecords.keep(*kept, record, {}, false);
+    }
+  }
+  state.keptCount = state.logRecords.kept();
   return state;
 }
 
-// Entries "601Kunta 1" onwards, numbered from the district digit 6.
+// The number of the n-th municipality of district 6: "601" to "699", then "6A0" onwards, so that
+// a full table of 120 stays in the district.
+inline Text numberOf(int n) {
+  if (n < 100) return std::to_string(600 + n);
+  return "6" + Text(1, static_cast<char>('A' + (n - 100) / 10)) + std::to_string((n - 100) % 10);
+}
+
+// Entries "601Kunta 1" onwards, numbered by numberOf.
 inline std::vector<Text> numberedEntries(int count) {
   std::vector<Text> entries;
   for (int i = 1; i <= count; ++i) {
-    const Text number = std::to_string(600 + i);
+    const Text number = numberOf(i);
     entries.push_back(number + "Kunta " + std::to_string(i));
   }
   return entries;

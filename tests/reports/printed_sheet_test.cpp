@@ -48,16 +48,14 @@ struct Sheet {
 };
 
 TEST(PrintedSheet, PrintsTheLastMatchOrDotsForEveryMunicipality) {
-  auto state = district({"601Alaj\x84rvi", "602Alavus", "603Kauhajoki-Kauhava", "", "605Kuortane"},
-                        {
-                            logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", "601"),
-                            logLine("150391", "0800", "OH6BBB/P", "59", "57", "432", "SSB", "603"),
-                            logLine("020290", "1300", "OH6CCC", "579", "589", "3.5", "RTTY", "601"),
-                            logLine("030390", "1400", "OH6DDD", "599", "599", "144", "CW", "699"),
-                        });
-  // Left by an earlier load, past keptCount: never matched.
-  state.logRecords.at(state.keptCount) =
-      logLine("111111", "1111", "OH6OLD", "599", "599", "144", "CW", "602");
+  const auto state =
+      district({"601Alaj\x84rvi", "602Alavus", "603Kauhajoki-Kauhava", "", "605Kuortane"},
+               {
+                   logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", "601"),
+                   logLine("150391", "0800", "OH6BBB/P", "59", "57", "432", "SSB", "603"),
+                   logLine("020290", "1300", "OH6CCC", "579", "589", "3.5", "RTTY", "601"),
+                   logLine("030390", "1400", "OH6DDD", "599", "599", "144", "CW", "699"),
+               });
   Sheet sheet;
   sheet.print(state, "k");
   EXPECT_EQ(sheet.backend.bytes,
@@ -124,7 +122,7 @@ TEST_P(PrintedSheetPages, PausesForNewPaperEveryFiftyFourLines) {
     expected += pageHead();
     for (int i = 0; i < lines; ++i) {
       ++number;
-      expected += dotsLine(std::to_string(600 + number), "Kunta " + std::to_string(number));
+      expected += dotsLine(numberOf(number), "Kunta " + std::to_string(number));
     }
   }
   EXPECT_EQ(sheet.backend.bytes, expected);

@@ -21,11 +21,12 @@ class ReportCommands : public ::testing::Test {
                         logLine("020290", "1300", "OH5BBB", "599", "599", "144", "FM", "502") +
                         "\r\n");
     state.logPath = "loki.txt";
-    // Left by a report on another log: these must never show.
-    for (int slot = 0; slot < 5; ++slot) {
-      state.logRecords.at(slot) =
-          logLine("111111", "1111", "OH6OLD", "599", "599", "144", "CW", "602");
-    }
+    // Left by a report on another log: it must never show.
+    state.municipalities = {"601Alaj\x84rvi", "602Alavus", loading::terminator};
+    state.logRecords.setNumbers(state.municipalities, "6");
+    state.logRecords.keep(*state.logRecords.slotFor("602"),
+                          logLine("111111", "1111", "OH6OLD", "599", "599", "144", "CW", "602"), {},
+                          true);
     state.keptCount = 5;
   }
 

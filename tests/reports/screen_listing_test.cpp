@@ -34,12 +34,7 @@ TEST(ScreenListing, ShowsTheLastMatchOfEachMunicipalityAndCountsItOnce) {
                    logLine("020290", "1300", "OH6CCC", "599", "599", "3.5", "RTTY", "601"),
                    logLine("030390", "1400", "OH6DDD", "599", "599", "144", "CW", "699"),
                });
-  // A record left by an earlier load, past keptCount: it must never match.
-  auto withStale = state;
-  withStale.logRecords.at(withStale.keptCount) =
-      logLine("111111", "1111", "OH6OLD", "599", "599", "144", "CW", "602");
-
-  const auto frames = listing(withStale, "<Enter>");
+  const auto frames = listing(state, "<Enter>");
   ASSERT_EQ(frames.size(), 1u);
   const Frame& page = frames[0];
   EXPECT_EQ(rowOfFrame(page, 1),
@@ -103,7 +98,7 @@ TEST(ScreenListing, CountOfTwelveStandsWithTwoBlanksEachSide) {
     // Twice each, so a count of matches instead of municipalities would show 24.
     for (int k = 0; k < 2; ++k) {
       records.push_back(
-          logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", std::to_string(600 + i)));
+          logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", numberOf(i)));
     }
   }
   const Frame page = listing(district(entries, records), "x").at(0);
@@ -128,7 +123,7 @@ class ScreenListingPages : public ::testing::TestWithParam<PagingCase> {};
 TEST_P(ScreenListingPages, PausesEveryNineteenRows) {
   const PagingCase& c = GetParam();
   // The last municipality is worked: a full table must reach its slot 120.
-  const Text last = std::to_string(600 + c.municipalities);
+  const Text last = numberOf(c.municipalities);
   const auto state = district(
       numberedEntries(c.municipalities),
       {logLine("010190", "1200", "OH6AAA", "599", "599", "144", "FM", last)}, c.terminated);
@@ -138,7 +133,7 @@ TEST_P(ScreenListingPages, PausesEveryNineteenRows) {
     const auto [first, lastOnPage] = c.pages[p];
     const int rows = lastOnPage - first + 1;
     for (int row = 1; row <= rows; ++row) {
-      EXPECT_EQ(rowOfFrame(frames[p], row).substr(0, 3), std::to_string(600 + first + row - 1))
+      EXPECT_EQ(rowOfFrame(frames[p], row).substr(0, 3), numberOf(first + row - 1))
           << "page " << p + 1 << " row " << row;
     }
     if (p + 1 < frames.size()) {

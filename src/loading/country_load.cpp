@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "loading/country_load.hpp"
+
+#include "loading/data_file_items.hpp"
+#include "loading/municipality_load.hpp"
+#include "runtime/failure.hpp"
+
+namespace kunnat::loading {
+
+namespace {
+
+std::string cannotBeRead(std::string_view name, const runtime::Failure& failure) {
+  return std::string(name) + ": " + std::string(runtime::errorMessage(failure.number()));
+}
+
+}  // namespace
+
+CountryLoad loadCountry(runtime::DataFiles& files, std::string_view logPath, const LogRules& rules,
+                        std::optional<char> onlyDistrict) {
+  CountryLoad load;
+  // Reserved whole, so that the tables stay where the log read is pointed at them.
+  load.districts.reserve(10);
+  DistrictTables tables{};
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    if (onlyDistrict && *onlyDistrict != digit) continue;
+    const Text digitText(1, digit);
+    District& district = load.districts.emplace_back();
+    district.digit = digit;
+    try {
+      readMunicipalities(files, digitText, district.municipalities);
+    } catch (const runtime::Failure& failure) {
+      load.districts.pop_back();
+      const Text name = municipalityFileName(digitText);
+      const std::optional<std::string> nowhere = notFoundInDataFolders(files, name, failure);
+      if (!nowhere || onlyDistrict) {
+        load.fault = nowhere ? *nowhere : cannotBeRead(name, failure);
+        return load;
+      }
+      load.skipped.push_back(*nowhere + ": district " + digit + " skipped");
+      continue;
+    }
+    district.log.setNumbers(district.municipalities, digitText);
+    tables[static_cast<std::size_t>(digit - '0')] = &district.log;
+  }
+  if (load.districts.empty()) {
+    load.fault = "no municipality file found";
+    return load;
+  }
+  try {
+    load.kind = readLog(files, logPath, rules, tables);
+  } catch (const runtime::Failure& failure) {
+    load.fault = cannotBeRead(logPath, failure);
+  }
+  return load;
+}
+
+}  // namespace kunnat::loading

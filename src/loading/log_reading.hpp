@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The log read into the log tables of one district or of all ten at once, whichever kind of log
+// it is. The screens and what they show are the callers' (loadLog, the report); this only reads.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "loading/log_table.hpp"
+#include "runtime/confirmed_ways.hpp"
+#include "runtime/console.hpp"
+
+namespace kunnat::loading {
+
+using runtime::ConfirmedWays;
+
+// The log table of each district digit the log is read for; nullptr for the others.
+using DistrictTables = std::array<LogTable*, 10>;
+
+// What the settings say about reading a log.
+struct LogRules {
+  // The ADIF field of the municipality number; empty for NOTES, or COMMENT.
+  std::string_view adifNumberField;
+  ConfirmedWays confirmedWays;
+};
+
+enum class LogKind { oldLog, adif };
+
+// Reads the log at path (as typed, from the current folder) and keeps each record whose number
+// has a slot in its district's table, when it counts by the rules: of an old log the first 1000
+// items, each a record, of which none counts when the rules ask for confirmations; an ADIF log
+// whole. The tables must have their numbers set. Gives the kind of log; a log that cannot be
+// opened throws its runtime::Failure.
+LogKind readLog(runtime::DataFiles& files, std::string_view path, const LogRules& rules,
+                const DistrictTables& tables);
+
+// The table of the district a number begins with, or nullptr.
+LogTable* tableOf(const DistrictTables& tables, std::string_view number);
+
+}  // namespace kunnat::loading

@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The contact's fields come from the record's columns as the screens read them, so the report
+// shows what the listing and the sheet show.
+#include "reports/country_report.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "reports/match.hpp"
+#include "runtime/text/control_bytes.hpp"
+
+namespace kunnat::reports {
+
+using loading::fieldOf;
+using runtime::Text;
+namespace logRecord = loading::logRecord;
+
+namespace {
+
+constexpr std::size_t nameWidth = 20;
+
+// A field as one cell: its blanks at either end dropped, a control byte (a tab in a name) a blank.
+Text cell(std::string_view text) {
+  Text out(runtime::trimBlanks(text));
+  for (char& c : out) {
+    if (runtime::controlByte::isControl(static_cast<std::uint8_t>(c))) c = ' ';
+  }
+  return Text(runtime::trimBlanks(out));
+}
+
+Text padded(Text text, std::size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  return text;
+}
+
+bool allDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The stored date DDMMYY as YYYY-MM-DD: the century from the ADIF date where the log gave one,
+// else the old logs' own (from 50 on the 1900s). Any other date as it is stored.
+Text isoDate(const loading::LogSlot& slot) {
+  const Text date = fieldOf(slot.record, logRecord::date);
+  if (date.size() != 6 || !allDigits(date)) return cell(date);
+  const Text year = date.substr(4, 2);
+  const Text century = !slot.century.empty() ? slot.century : (year >= "50" ? "19" : "20");
+  return century + year + "-" + date.substr(2, 2) + "-" + date.substr(0, 2);
+}
+
+// The date as the sheet prints it: DD.MM.YY.
+Text dottedDate(const Text& record) {
+  return runtime::mid(record, 1, 2) + "." + runtime::mid(record, 3, 2) + "." +
+         runtime::mid(record, 5, 2);
+}
+
+struct Totals {
+  int municipalities = 0, worked = 0, confirmed = 0;
+
+  Text line(const Text& label) const {
+    return label + ": worked " + std::to_string(worked) + " of " + std::to_string(municipalities) +
+           ", confirmed " + std::to_string(confirmed);
+  }
+};
+
+}  // namespace
+
+void writeCountryReport(const std::vector<loading::District>& districts, const ReportForm& form,
+                        const std::function<void(const Text&)>& line) {
+  if (form.tsv) line(reportTsvHeader);
+  Totals country;
+  bool first = true;
+  for (const loading::District& district : districts) {
+    const Text digit(1, district.digit);
+    if (!form.tsv) {
+      if (!first) line("");
+      line("District " + digit);
+    }
+    first = false;
+    Totals totals;
+    for (const Text& entry : district.municipalities) {
+      if (entry == loading::terminator) break;
+      const loading::LogSlot* slot = matchOf(district.log, entry);
+      ++totals.municipalities;
+      totals.worked += slot != nullptr;
+      totals.confirmed += slot && slot->confirmed;
+      if (form.needed && slot) continue;
+      const Text code = cell(fieldOf(entry, loading::municipalityEntry::number));
+      const Text name = cell(runtime::mid(entry, loading::municipalityEntry::nameStart));
+      if (form.tsv) {
+        Text row = digit + "\t" + code + "\t" + name + "\t" + (slot ? "1" : "0") + "\t" +
+                   (slot && slot->confirmed ? "1" : "0");
+        if (slot) {
+          const Text& r = slot->record;
+          row += "\t" + isoDate(*slot) + "\t" + cell(fieldOf(r, logRecord::time)) + "\t" +
+                 cell(fieldOf(r, logRecord::call)) + "\t" + cell(fieldOf(r, logRecord::band)) +
+                 "\t" + cell(fieldOf(r, logRecord::mode));
+        } else {
+          row += "\t\t\t\t\t";
+        }
+        line(row);
+        continue;
+      }
+      Text text = padded(code, 3) + "  " + (slot ? padded(name, nameWidth) : name);
+      if (slot) {
+        const Text& r = slot->record;
+        text += "  " + dottedDate(r) + "  " + padded(cell(fieldOf(r, logRecord::time)), 4) + "  " +
+                padded(cell(fieldOf(r, logRecord::call)), 10) + "  " +
+                padded(fieldOf(r, logRecord::band), 3) + "  " +
+                padded(cell(fieldOf(r, logRecord::mode)), 4) + "  " +
+                (slot->confirmed ? "confirmed" : "not confirmed");
+      }
+      line(text);
+    }
+    if (!form.tsv) line(totals.line("District " + digit));
+    country.municipalities += totals.municipalities;
+    country.worked += totals.worked;
+    country.confirmed += totals.confirmed;
+  }
+  if (!form.tsv && form.countryTotals) {
+    line("");
+    line(country.line("Whole country"));
+  }
+}
+
+}  // namespace kunnat::reports
