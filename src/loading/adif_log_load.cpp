@@ -51,7 +51,7 @@ void readAdifLog(runtime::ByteSource& bytes, const LogRules& rules, const Distri
   AdifReader reader(
       [&](AdifRecord& record) {
         // The number alone tells whether the record can match.
-        const Text number = numberText(record, numberFieldSet, 3);
+        const Text number = numberText(record, numberFieldSet, logRecord::number.length);
         LogTable* table = tableOf(tables, number);
         LogSlot* slot = table ? table->slotFor(number) : nullptr;
         if (!slot || (ways.restricts() && !confirmedIn(record, ways.ways))) return;

@@ -34,4 +34,12 @@ inline runtime::Text fieldOf(const runtime::Text& line, RecordField field) {
   return runtime::mid(line, field.start, field.length);
 }
 
+// The record's date as the reports print it: day, month and year with points between (24.12.91).
+inline runtime::Text dottedDate(const runtime::Text& record) {
+  const auto part = [&](int index) {
+    return fieldOf(record, {logRecord::date.start + 2 * index, 2});
+  };
+  return part(0) + "." + part(1) + "." + part(2);
+}
+
 }  // namespace kunnat::loading

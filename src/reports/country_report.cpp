@@ -48,12 +48,6 @@ Text isoDate(const loading::LogSlot& slot) {
   return century + year + "-" + date.substr(2, 2) + "-" + date.substr(0, 2);
 }
 
-// The date as the sheet prints it: DD.MM.YY.
-Text dottedDate(const Text& record) {
-  return runtime::mid(record, 1, 2) + "." + runtime::mid(record, 3, 2) + "." +
-         runtime::mid(record, 5, 2);
-}
-
 struct Totals {
   int municipalities = 0, worked = 0, confirmed = 0;
 
@@ -101,13 +95,15 @@ void writeCountryReport(const std::vector<loading::District>& districts, const R
         line(row);
         continue;
       }
-      Text text = padded(code, 3) + "  " + (slot ? padded(name, nameWidth) : name);
+      Text text = padded(code, loading::municipalityEntry::number.length) + "  " +
+                  (slot ? padded(name, nameWidth) : name);
       if (slot) {
         const Text& r = slot->record;
-        text += "  " + dottedDate(r) + "  " + padded(cell(fieldOf(r, logRecord::time)), 4) + "  " +
-                padded(cell(fieldOf(r, logRecord::call)), 10) + "  " +
-                padded(fieldOf(r, logRecord::band), 3) + "  " +
-                padded(cell(fieldOf(r, logRecord::mode)), 4) + "  " +
+        text += "  " + loading::dottedDate(r) + "  " +
+                padded(cell(fieldOf(r, logRecord::time)), logRecord::time.length) + "  " +
+                padded(cell(fieldOf(r, logRecord::call)), logRecord::call.length) + "  " +
+                padded(fieldOf(r, logRecord::band), logRecord::band.length) + "  " +
+                padded(cell(fieldOf(r, logRecord::mode)), logRecord::mode.length) + "  " +
                 (slot->confirmed ? "confirmed" : "not confirmed");
       }
       line(text);

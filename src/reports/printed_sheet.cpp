@@ -96,16 +96,9 @@ void printPageHead(Printer& printer, const Text& title) {
   printText(printer, headerRule, true);
 }
 
-// The date's day, month and year, printed with points between.
-Text dottedDate(const Text& record) {
-  constexpr RecordField date = logRecord::date;
-  const auto part = [&](int index) { return fieldOf(record, {date.start + 2 * index, 2}); };
-  return part(0) + "." + part(1) + "." + part(2);
-}
-
 void printMunicipalityLine(Printer& printer, const Text& record, const Text& entry) {
   tabTo(printer, 5);
-  printText(printer, dottedDate(record), false);
+  printText(printer, loading::dottedDate(record), false);
   tabTo(printer, 15);
   printText(printer, fieldOf(record, logRecord::time), false);
   tabTo(printer, 21);
