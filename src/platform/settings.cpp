@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/printers/pdf_file_printer.hpp"
+#include "runtime/text/text.hpp"
 
 namespace kunnat::platform {
 namespace {
@@ -31,16 +32,11 @@ struct SettingRow {
   std::function<void(std::string_view value, Settings& settings)> take;
 };
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // One of the words, in any letter case, as what it stands for.
 template <typename T>
 T keyword(std::string_view value, std::initializer_list<std::pair<std::string_view, T>> words) {
   for (const auto& [word, meaning] : words) {
-    if (std::equal(value.begin(), value.end(), word.begin(), word.end(),
-                   [](char a, char b) { return lower(a) == b; })) {
-      return meaning;
-    }
+    if (runtime::equalsIgnoringCase(value, word)) return meaning;
   }
   std::string allowed;
   for (const auto& [word, meaning] : words)
@@ -66,8 +62,8 @@ std::string adifFieldName(std::string_view value) {
   const bool printable = std::all_of(value.begin(), value.end(), [](char c) {
     return c >= ' ' && c <= '~' && std::string_view(",:<>{}").find(c) == std::string_view::npos;
   });
-  const bool endTag = value.size() == 3 && lower(value[0]) == 'e' && lower(value[1]) == 'o' &&
-                      (lower(value[2]) == 'h' || lower(value[2]) == 'r');
+  const bool endTag =
+      runtime::equalsIgnoringCase(value, "EOH") || runtime::equalsIgnoringCase(value, "EOR");
   if (!printable || value.front() == ' ' || value.back() == ' ' || endTag) {
     throw Refused{
         "is not an ADIF field name (printable ASCII without , : < > { }, no blank at "

@@ -18,29 +18,11 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/tty/signal_safe_write.hpp"
+#include "runtime/program_name.hpp"
+
 namespace kunnat::platform {
 namespace {
-
-// As the session's: write(2) only, and a bounded wait on a descriptor that takes nothing.
-void writeAll(int fd, const char* data, std::size_t left) {
-  int stalls = 0;
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written > 0) {
-      data += written;
-      left -= static_cast<std::size_t>(written);
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && stalls++ < 10) {
-      pollfd ready{fd, POLLOUT, 0};
-      ::poll(&ready, 1, 100);
-    } else {
-      return;
-    }
-  }
-}
-
-void writeAll(int fd, std::string_view text) { writeAll(fd, text.data(), text.size()); }
 
 // The decimal digits of a count, without the allocation a handler may not make.
 std::string_view digitsOf(std::uint64_t number, char (&room)[24]) {
@@ -132,7 +114,8 @@ void StderrCapture::read() {
     if (count > 0 && !passOn) keep(chunk, static_cast<std::size_t>(count));
     unlock(before);
     // Outside the flag, so a slow standard error holds up no handler.
-    if (count > 0 && passOn) writeAll(realStderr_, chunk, static_cast<std::size_t>(count));
+    if (count > 0 && passOn)
+      writeAll(realStderr_, std::string_view(chunk, static_cast<std::size_t>(count)));
   }
 }
 
@@ -152,16 +135,17 @@ void StderrCapture::giveBack() noexcept {
   char chunk[4096];
   for (ssize_t count = 0; (count = ::read(pipe_[0], chunk, sizeof chunk)) > 0;) {
     if (passOn_) {
-      writeAll(realStderr_, chunk, static_cast<std::size_t>(count));
+      writeAll(realStderr_, std::string_view(chunk, static_cast<std::size_t>(count)));
     } else {
       keep(chunk, static_cast<std::size_t>(count));
     }
   }
-  writeAll(realStderr_, buffer_, kept_);
+  writeAll(realStderr_, std::string_view(buffer_, kept_));
   if (kept_ > 0 && buffer_[kept_ - 1] != '\n') writeAll(realStderr_, "\n");
   if (dropped_ > 0) {
     char room[24];
-    writeAll(realStderr_, "kunnat: ");
+    writeAll(realStderr_, runtime::programName);
+    writeAll(realStderr_, ": ");
     writeAll(realStderr_, digitsOf(dropped_, room));
     writeAll(realStderr_, " more bytes of standard error were dropped\n");
   }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/tty/cursor_moves.hpp"
 #include "runtime/text/control_bytes.hpp"
 
 namespace kunnat::platform {
@@ -349,47 +350,9 @@ bool TtyDisplay::clearRestOfScreen(std::string& out, const Cell& blank, int row,
 
 void TtyDisplay::moveTo(std::string& out, int row, int column) {
   if (cursorRow_ == row && cursorColumn_ == column) return;
-  // The cheapest of: cup; on the same row, rewriting the unchanged cells up to the target, hpa
-  // or cuf; a few rows down, cr and cud1 and then the same choice from column 1. This keeps a page
-  // of changed words with unchanged blanks between them near one byte per changed cell.
-  std::string best = row == 1 && column == 1 && !caps_.cursorHome.empty()
-                         ? caps_.cursorHome
-                         : caps_.cursorAddress(row, column);
-  auto consider = [&best](std::string candidate) {
-    if (candidate.size() < best.size()) best = std::move(candidate);
-  };
-  auto alongRow = [&](int from, std::string prefix) {
-    if (from == column) return consider(std::move(prefix));
-    if (!caps_.columnAddress(column).empty()) consider(prefix + caps_.columnAddress(column));
-    if (from < column) {
-      if (!caps_.rightMove(column - from).empty())
-        consider(prefix + caps_.rightMove(column - from));
-      if (std::optional<std::string> bridge = resentCells(row, from, column, best.size()))
-        consider(prefix + *bridge);
-    } else if (!caps_.cursorLeft.empty() && from - column <= 4) {
-      std::string left = std::move(prefix);
-      for (int step = column; step < from; ++step) left += caps_.cursorLeft;
-      consider(std::move(left));
-    }
-  };
-  if (cursorRow_ == row) alongRow(cursorColumn_, "");
-  if (cursorRow_ == row && column < cursorColumn_ && !caps_.carriageReturn.empty())
-    alongRow(1, caps_.carriageReturn);
-  const int rowsDown = row - cursorRow_;
-  if (cursorRow_ > 0 && rowsDown > 0 && rowsDown <= 3 && !caps_.carriageReturn.empty() &&
-      !caps_.cursorDown.empty()) {
-    std::string down = caps_.carriageReturn;
-    for (int step = 0; step < rowsDown; ++step) down += caps_.cursorDown;
-    alongRow(1, std::move(down));
-  }
-  // cud1 alone keeps the column, unless it is a line feed that the terminal driver widens.
-  if (cursorRow_ > 0 && rowsDown > 0 && rowsDown <= 3 && !caps_.cursorDown.empty() &&
-      (caps_.cursorDown != "\n" || rawOutput_)) {
-    std::string down;
-    for (int step = 0; step < rowsDown; ++step) down += caps_.cursorDown;
-    alongRow(cursorColumn_, std::move(down));
-  }
-  out += best;
+  out += cheapestCursorMove(
+      caps_, rawOutput_, {cursorRow_, cursorColumn_}, {row, column},
+      [&](int from, int to, std::size_t budget) { return resentCells(row, from, to, budget); });
   cursorRow_ = row;
   cursorColumn_ = column;
 }

@@ -13,7 +13,6 @@
 #include "platform/tty/tty_session.hpp"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -23,6 +22,7 @@
 #include <string_view>
 
 #include "platform/tty/session_signals.hpp"
+#include "platform/tty/signal_safe_write.hpp"
 #include "platform/tty/tty_session_state.hpp"
 
 namespace kunnat::platform {
@@ -45,26 +45,6 @@ bool sameDevice(int first, int second) {
 }
 
 }  // namespace
-
-void writeAll(int fd, std::string_view bytes) {
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  int stalls = 0;
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written > 0) {
-      data += written;
-      left -= static_cast<std::size_t>(written);
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && stalls++ < 10) {
-      pollfd ready{fd, POLLOUT, 0};
-      ::poll(&ready, 1, 100);
-    } else {
-      return;
-    }
-  }
-}
 
 void pushKeyboardProtocol(TtySession::State& state) {
   if (state.keyboardProtocolWanted && !state.keyboardProtocolPushed.exchange(true)) {

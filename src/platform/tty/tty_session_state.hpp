@@ -45,10 +45,6 @@ struct TtySession::State {
   std::optional<StderrCapture> stderrCapture;
 };
 
-// write(2) and poll(2) only, with a bounded wait on a terminal that does not take bytes, so a
-// stuck terminal cannot hold the process at its end.
-void writeAll(int fd, std::string_view bytes);
-
 // The kitty keyboard protocol pushed where the program wants it and it is not pushed yet; popped
 // where it is pushed.
 void pushKeyboardProtocol(TtySession::State& state);
