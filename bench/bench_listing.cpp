@@ -63,8 +63,8 @@ class MeasuredDisplay : public runtime::Display {
   platform::TtyDisplay tty_;
 };
 
-// 120 municipalities and 1000 records of the district, most municipalities with several matches to
-// draw over each other, as the lines of OHC6.DAT and of the log file.
+// 120 municipalities and 1000 records of the district, most municipalities with several matches,
+// of which the log table keeps the last, as the lines of OHC6.DAT and of the log file.
 std::vector<std::string> municipalityLines() {
   std::vector<std::string> lines;
   for (int i = 0; i < loading::municipalitySlots; ++i) {
