@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The log read into the log tables: of an old log the first 1000 items; past them the file is
-// only looked over for an ADIF header, which makes it an ADIF log, read whole instead
-// (adif_log_load). loadLog() is the report commands' step: a log that cannot be opened restarts
-// the whole program there.
+// loadLog(), the report commands' step: the log read into the district's table (log_reading); a
+// log that cannot be opened restarts the whole program there.
 #include "loading/log_load.hpp"
 
 #include "loading/adif_log_load.hpp"
@@ -11,38 +9,6 @@
 #include "runtime/failure.hpp"
 
 namespace kunnat::loading {
-
-namespace {
-
-constexpr int itemsExamined = 1000;
-
-}  // namespace
-
-LogTable* tableOf(const DistrictTables& tables, std::string_view number) {
-  if (number.empty() || number[0] < '0' || number[0] > '9') return nullptr;
-  return tables[static_cast<std::size_t>(number[0] - '0')];
-}
-
-LogKind readLog(runtime::DataFiles& files, std::string_view path, const LogRules& rules,
-                const DistrictTables& tables) {
-  if (isAdifLogFile(files, path)) {
-    const std::unique_ptr<runtime::ByteSource> bytes = files.open(path);
-    readAdifLog(*bytes, rules, tables);
-    return LogKind::adif;
-  }
-  // An old log records no confirmations: with the rule set none of its contacts counts.
-  const bool counts = !rules.confirmedWays.restricts();
-  int itemsRead = 0;
-  readItems(files, path, FilePlace::typedPath, [&](Text&& item) {
-    const std::string_view number = recordNumber(item);
-    LogTable* table = counts ? tableOf(tables, number) : nullptr;
-    if (LogSlot* slot = table ? table->slotFor(number) : nullptr) {
-      table->keep(*slot, item, {}, false);
-    }
-    return ++itemsRead < itemsExamined;
-  });
-  return LogKind::oldLog;
-}
 
 void loadLog(runtime::Console& console, ProgramState& state) {
   console.screen.clearScreen();
