@@ -7,6 +7,7 @@
 #include "loading/data_file_items.hpp"
 #include "loading/missing_file.hpp"
 #include "runtime/failure.hpp"
+#include "runtime/text/cp437.hpp"
 
 namespace kunnat::loading {
 
@@ -29,7 +30,8 @@ void loadLog(runtime::Console& console, ProgramState& state) {
   }
   state.keptCount = state.logRecords.kept();
   if (kind == LogKind::oldLog && state.confirmedWays.restricts()) {
-    console.notices.add("KUNNAT_CONFIRMED: " + state.logPath +
+    // The path was typed in code page 437; standard error reads UTF-8.
+    console.notices.add("KUNNAT_CONFIRMED: " + runtime::utf8FromCp437(state.logPath) +
                         " is not an ADIF log and records no confirmations");
   }
 }

@@ -108,5 +108,19 @@ TEST(ConfirmedOnly, AnOldLogCountsNothingAndSaysWhyOnce) {
                 "KUNNAT_CONFIRMED: loki.txt is not an ADIF log and records no confirmations"});
 }
 
+TEST(ConfirmedOnly, TheOldLogsTypedPathIsToldInUtf8) {
+  support::FakeConsole fake;
+  ProgramState state;
+  state.municipalities = {"601Kaskinen", terminator};
+  state.districtDigit = "6";
+  state.confirmedWays = *runtime::confirmedWaysFrom("qsl");
+  state.logPath = fake.files.write("l\x94ki.txt", "\r\n");
+  loadLog(fake.console, state);
+  EXPECT_EQ(
+      fake.notices.lines(),
+      std::vector<std::string>{
+          "KUNNAT_CONFIRMED: l\xc3\xb6ki.txt is not an ADIF log and records no confirmations"});
+}
+
 }  // namespace
 }  // namespace kunnat::loading
