@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/sanitizers.hpp"
+
 namespace kunnat::support {
 namespace {
 
@@ -338,9 +340,8 @@ TEST_F(ReportE2e, EveryFaultIsToldWithItsExitStatus) {
 // The memory a report costs stays small whatever the log: the log table holds a slot a
 // municipality. Smaller versions of the bench's logs, so that the suite stays quick.
 TEST_F(ReportE2e, PeakMemoryStaysUnder16MegabytesForLogsMadeToCostIt) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's own memory is more than the bound";
-#endif
+  if (support::underAddressSanitizer)
+    GTEST_SKIP() << "the sanitizer's own memory is more than the bound";
   const auto repeated = [&](const char* name, const std::string& record, std::size_t bytes) {
     std::ofstream out(folder / name, std::ios::binary);
     std::string block;

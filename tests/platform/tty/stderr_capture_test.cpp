@@ -15,6 +15,7 @@
 
 #include "platform/tty/tty_session.hpp"
 #include "support/pseudo_terminal.hpp"
+#include "support/sanitizers.hpp"
 
 namespace kunnat::platform {
 namespace {
@@ -145,18 +146,10 @@ TEST(StderrCapture, KeepsTheFirst64KiBAndCountsTheRest) {
                       shown("\nkunnat: 34464 more bytes of standard error were dropped\n"));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool underAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool underAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool underAddressSanitizer = false;
-#endif
-
 // A sanitizer's report ends the process with no signal: the terminal comes back all the same, and
 // the report after it.
 TEST(StderrCapture, ASanitizersReportComesAfterTheTerminal) {
-  if (!underAddressSanitizer) GTEST_SKIP() << "built without the address sanitizer";
+  if (!support::underAddressSanitizer) GTEST_SKIP() << "built without the address sanitizer";
   const Owned run = runOwning([] {},
                               [] {
                                 int* volatile freed = new int[4];

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "support/pseudo_terminal.hpp"
+#include "support/sanitizers.hpp"
 
 namespace kunnat::platform {
 namespace {
@@ -201,14 +202,6 @@ TEST(TtySession, GivenBackWhenASignalEndsTheProcess) {
   return depth < 0 ? 0 : overflowTheStack(depth + 1) + frame[0];
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool underAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool underAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool underAddressSanitizer = false;
-#endif
-
 // The handler runs on the alternate stack, gives the terminal back and lets the fault end the
 // process. Under the address sanitizer its own report and exit follow, which is no signal.
 TEST(TtySession, GivenBackOnAStackOverflow) {
@@ -219,7 +212,7 @@ TEST(TtySession, GivenBackOnAStackOverflow) {
         ::dup2(nowhere, STDERR_FILENO);
         overflowTheStack(0);
       },
-      underAddressSanitizer ? 0 : SIGSEGV);
+      support::underAddressSanitizer ? 0 : SIGSEGV);
 }
 
 TEST(TtySession, GivenBackOnStdTerminate) {
