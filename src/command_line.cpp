@@ -20,9 +20,10 @@ namespace {
 
 using runtime::programName;
 
-constexpr const char* usage =
+constexpr const char* synopsis =
     "Usage: kunnat [--help | --version]\n"
-    "       kunnat --report [--district D] [--needed] [--confirmed[=WAYS]] [--tsv] LOG\n"
+    "       kunnat --report [--district D] [--needed] [--confirmed[=WAYS]] [--tsv] LOG\n";
+constexpr const char* help =
     "Shows which municipalities of a call district have been worked, from the contact log of\n"
     "the logging program: on the screen or as a log sheet on the printer. Without arguments it\n"
     "starts the full-screen program.\n"
@@ -86,10 +87,10 @@ int flushed() {
   return 1;
 }
 
-// A wrong argument: the fault, then the usage, and exit status 2.
+// A wrong argument: the fault, then the synopsis and where the rest is, and exit status 2.
 int wrongArgument(const std::string& fault) {
-  std::fprintf(stderr, "%s: %s\n", programName, fault.c_str());
-  std::fputs(usage, stderr);
+  std::fprintf(stderr, "%s: %s\n%sTry '%s --help' for more.\n", programName, fault.c_str(),
+               synopsis, programName);
   return 2;
 }
 
@@ -121,7 +122,8 @@ CommandLine handleCommandLine(int argc, char** argv) {
       break;
     }
     if (argument == "--help") {
-      std::fputs(usage, stdout);
+      std::fputs(synopsis, stdout);
+      std::fputs(help, stdout);
       return {flushed(), {}};
     }
     if (argument == "--version") {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -827,6 +828,9 @@ TEST(ProgramArguments, AWrongArgumentIsNamedBeforeTheUsage) {
     EXPECT_EQ(run.status, 2) << c.firstLine;
     EXPECT_EQ(run.out, "") << c.firstLine;
     EXPECT_EQ(run.err.rfind(c.firstLine + "\nUsage: kunnat", 0), 0u) << run.err;
+    // The synopsis and a pointer to --help, not the whole help on every slip.
+    EXPECT_TRUE(run.err.ends_with("\nTry 'kunnat --help' for more.\n")) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 4) << run.err;
   }
 }
 
