@@ -144,7 +144,7 @@ Load loadDistrict(const fs::path& path, char digit = '6') {
     state.districtDigit = std::string(1, digit);
     state.municipalities = municipalitiesOf(digit);
     loading::loadLog(console, state);
-    kept = state.keptCount;
+    kept = state.logRecords.kept();
   }
   return {std::chrono::duration<double>(SteadyClock::now() - started).count(), kept};
 }

@@ -24,11 +24,9 @@ void loadLog(runtime::Console& console, ProgramState& state) {
     kind =
         readLog(console.files, state.logPath, {state.adifNumberField, state.confirmedWays}, tables);
   } catch (const runtime::Failure&) {
-    state.keptCount = 0;
     showMissingFile(console, state.logPath);
     restartProgram();
   }
-  state.keptCount = state.logRecords.kept();
   if (kind == LogKind::oldLog && state.confirmedWays.restricts()) {
     // The path was typed in code page 437; standard error reads UTF-8.
     console.notices.add("KUNNAT_CONFIRMED: " + runtime::utf8FromCp437(state.logPath) +
