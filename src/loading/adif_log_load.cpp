@@ -54,8 +54,11 @@ void readAdifLog(runtime::ByteSource& bytes, const LogRules& rules, const Distri
         const Text number = numberText(record, numberFieldSet, logRecord::number.length);
         LogTable* table = tableOf(tables, number);
         LogSlot* slot = table ? table->slotFor(number) : nullptr;
-        if (!slot || (ways.restricts() && !confirmedIn(record, ways.ways))) return;
-        table->keep(*slot, confirmedIn(record, ways.shown()));
+        if (!slot) return;
+        // With the rule set, the ways told are the ways that count.
+        const bool confirmed = confirmedIn(record, ways.shown());
+        if (ways.restricts() && !confirmed) return;
+        table->keep(*slot, confirmed);
         const auto district = static_cast<std::size_t>(number[0] - '0');
         const auto index = static_cast<std::size_t>(table->indexOf(*slot));
         const bool small = std::all_of(
