@@ -182,18 +182,24 @@ int createJob(const CupsLibrary& cups, SpoolerConnection& connection, const std:
 
 ipp_jstate_t jobState(const CupsLibrary& cups, SpoolerConnection& connection,
                       const std::string& queue, int jobId) {
-  cups_job_t* jobs = nullptr;
-  const int count =
-      cups.cupsGetJobs2(connection.call(), &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
-  if (count < 0 && connection.timedOut()) {
+  // The one job's state, not the queue's list of jobs, which holds every job it has kept.
+  ipp_t* request = queueRequest(cups, IPP_OP_GET_JOB_ATTRIBUTES, queue);
+  cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                    cups.cupsUser());
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                    "job-state");
+  const IppAnswer response = doRequest(cups, connection, request);
+  if (response == nullptr && connection.timedOut()) {
     failCall(cups, connection, ErrorNumber::deviceIoError, "job " + std::to_string(jobId));
   }
-  ipp_jstate_t state = IPP_JSTATE_PENDING;
-  for (int i = 0; i < count; ++i) {
-    if (jobs[i].id == jobId) state = jobs[i].state;
+  if (response == nullptr ||
+      cups.ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    return IPP_JSTATE_PENDING;
   }
-  cups.cupsFreeJobs(count, jobs);
-  return state;
+  ipp_attribute_t* attribute = cups.ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
+  return attribute != nullptr ? static_cast<ipp_jstate_t>(cups.ippGetInteger(attribute, 0))
+                              : IPP_JSTATE_PENDING;
 }
 
 QueueState queueState(const CupsLibrary& cups, SpoolerConnection& connection,

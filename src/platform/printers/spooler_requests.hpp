@@ -70,7 +70,7 @@ SpoolerQueue lookUpQueue(const CupsLibrary& cups, SpoolerConnection& connection,
 int createJob(const CupsLibrary& cups, SpoolerConnection& connection, const std::string& queue,
               const std::string& name, std::optional<Paper> paper);
 
-// The state of one job, or IPP_JSTATE_PENDING when the spooler no longer lists it.
+// The state of one job, or IPP_JSTATE_PENDING when the spooler no longer knows it.
 // Failure 24 when the spooler does not answer.
 ipp_jstate_t jobState(const CupsLibrary& cups, SpoolerConnection& connection,
                       const std::string& queue, int jobId);
