@@ -23,6 +23,7 @@
 
 #include "platform/tty/session_signals.hpp"
 #include "platform/tty/signal_safe_write.hpp"
+#include "platform/tty/signals_blocked.hpp"
 #include "platform/tty/tty_session_state.hpp"
 
 namespace kunnat::platform {
@@ -59,6 +60,9 @@ void popKeyboardProtocol(TtySession::State& state) {
 }
 
 void restoreState(TtySession::State& state) noexcept {
+  // A signal meanwhile would find the give-back begun, skip it, and end the process with the
+  // terminal half given back: it waits for the end instead.
+  const SignalsBlocked blocked;
   if (state.restored.exchange(true)) return;
   const int savedErrno = errno;
   popKeyboardProtocol(state);
