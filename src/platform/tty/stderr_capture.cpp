@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "platform/tty/signal_safe_write.hpp"
+#include "platform/tty/signals_blocked.hpp"
 #include "runtime/program_name.hpp"
 
 namespace kunnat::platform {
@@ -34,6 +35,23 @@ std::string_view digitsOf(std::uint64_t number, char (&room)[24]) {
   } while (number > 0);
   return {at, static_cast<std::size_t>(end - at)};
 }
+
+// The flag between the reader and the handlers taken for a scope. Every signal is blocked first
+// and unblocked last, so that no handler on this thread spins on a flag its own thread holds.
+class FlagHeld {
+ public:
+  explicit FlagHeld(std::atomic_flag& flag) noexcept : flag_(flag) {
+    while (flag_.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  ~FlagHeld() { flag_.clear(std::memory_order_release); }
+  FlagHeld(const FlagHeld&) = delete;
+  FlagHeld& operator=(const FlagHeld&) = delete;
+
+ private:
+  const SignalsBlocked blocked_;
+  std::atomic_flag& flag_;
+};
 
 bool sameTerminal(int first, int second) {
   struct stat a {};
@@ -53,16 +71,13 @@ StderrCapture::StderrCapture(int terminalFd) {
   }
   ::fcntl(pipe_[0], F_SETFL, O_NONBLOCK);
   const int real = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  ::pthread_sigmask(SIG_BLOCK, &all, &before);
   try {
+    // The reader inherits the blocked signals.
+    const SignalsBlocked blocked;
     reader_ = std::thread([this] { read(); });
     readerRunning_ = true;
   } catch (const std::system_error&) {
   }
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (real < 0 || !readerRunning_) {
     stopReading();
     if (real >= 0) ::close(real);
@@ -85,34 +100,22 @@ StderrCapture::~StderrCapture() {
   ::close(realStderr_);
 }
 
-sigset_t StderrCapture::lock() noexcept {
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  ::pthread_sigmask(SIG_BLOCK, &all, &before);
-  while (held_.test_and_set(std::memory_order_acquire)) {
-  }
-  return before;
-}
-
-void StderrCapture::unlock(const sigset_t& before) noexcept {
-  held_.clear(std::memory_order_release);
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-}
-
 void StderrCapture::read() {
   char chunk[4096];
   for (;;) {
     pollfd ready[2] = {{pipe_[0], POLLIN, 0}, {stop_[0], POLLIN, 0}};
     if (::poll(ready, 2, -1) < 0 && errno != EINTR) return;
     if (ready[1].revents & POLLIN) return;
-    // Read under the flag, so that giveBack, which drains the pipe, never tells a later byte
-    // before one the reader has taken.
-    const sigset_t before = lock();
-    const bool passOn = passOn_;
-    const ssize_t count = ::read(pipe_[0], chunk, sizeof chunk);
-    if (count > 0 && !passOn) keep(chunk, static_cast<std::size_t>(count));
-    unlock(before);
+    bool passOn = false;
+    ssize_t count = 0;
+    {
+      // Read under the flag, so that giveBack, which drains the pipe, never tells a later byte
+      // before one the reader has taken.
+      const FlagHeld held(held_);
+      passOn = passOn_;
+      count = ::read(pipe_[0], chunk, sizeof chunk);
+      if (count > 0 && !passOn) keep(chunk, static_cast<std::size_t>(count));
+    }
     // Outside the flag, so a slow standard error holds up no handler.
     if (count > 0 && passOn)
       writeAll(realStderr_, std::string_view(chunk, static_cast<std::size_t>(count)));
@@ -130,7 +133,7 @@ void StderrCapture::giveBack() noexcept {
   if (!catching()) return;
   const int savedErrno = errno;
   ::dup2(realStderr_, STDERR_FILENO);
-  const sigset_t before = lock();
+  const FlagHeld held(held_);
   // What the pipe still holds was written before the give-back: it is held and counted alike.
   char chunk[4096];
   for (ssize_t count = 0; (count = ::read(pipe_[0], chunk, sizeof chunk)) > 0;) {
@@ -152,16 +155,16 @@ void StderrCapture::giveBack() noexcept {
   kept_ = 0;
   dropped_ = 0;
   passOn_ = true;
-  unlock(before);
   errno = savedErrno;
 }
 
 void StderrCapture::takeAgain() noexcept {
   if (!catching()) return;
   const int savedErrno = errno;
-  const sigset_t before = lock();
-  passOn_ = false;
-  unlock(before);
+  {
+    const FlagHeld held(held_);
+    passOn_ = false;
+  }
   ::dup2(pipe_[1], STDERR_FILENO);
   errno = savedErrno;
 }

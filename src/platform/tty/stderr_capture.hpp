@@ -6,8 +6,6 @@
 // error that is a file, a pipe or another terminal is left alone. The session drives it.
 #pragma once
 
-#include <signal.h>
-
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -40,9 +38,6 @@ class StderrCapture {
   // Holds what fits of the bytes and counts the rest; with the flag taken.
   void keep(const char* bytes, std::size_t size);
   void stopReading() noexcept;
-  // Blocks every signal and takes the flag; the mask before, for unlock.
-  sigset_t lock() noexcept;
-  void unlock(const sigset_t& before) noexcept;
 
   int realStderr_ = -1;
   int pipe_[2] = {-1, -1};

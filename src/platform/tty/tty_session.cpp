@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <string_view>
 
 #include "platform/tty/session_signals.hpp"
@@ -170,19 +169,14 @@ void TtySession::useKeyboardProtocol(bool on) {
   State& state = *state_;
   if (!state.outputIsTerminal) return;
   // No signal between the flags and the bytes: a stop there would push on continue, then again.
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  ::sigprocmask(SIG_BLOCK, &all, &before);
-  if (!state.restored) {
-    state.keyboardProtocolWanted = on;
-    if (on) {
-      pushKeyboardProtocol(state);
-    } else {
-      popKeyboardProtocol(state);
-    }
+  const SignalsBlocked blocked;
+  if (state.restored) return;
+  state.keyboardProtocolWanted = on;
+  if (on) {
+    pushKeyboardProtocol(state);
+  } else {
+    popKeyboardProtocol(state);
   }
-  ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 bool TtySession::keyboardProtocolPushed() const { return state_->keyboardProtocolPushed; }
