@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 
 #include "platform/tty/signal_safe_write.hpp"
 #include "platform/tty/signals_blocked.hpp"
+#include "platform/tty/terminal_device.hpp"
 #include "runtime/program_name.hpp"
 
 namespace kunnat::platform {
@@ -53,37 +53,23 @@ class FlagHeld {
   std::atomic_flag& flag_;
 };
 
-bool sameTerminal(int first, int second) {
-  struct stat a {};
-  struct stat b {};
-  return ::isatty(first) == 1 && ::isatty(second) == 1 && ::fstat(first, &a) == 0 &&
-         ::fstat(second, &b) == 0 && a.st_rdev == b.st_rdev;
-}
-
 }  // namespace
 
 StderrCapture::StderrCapture(int terminalFd) {
   if (!sameTerminal(STDERR_FILENO, terminalFd)) return;
-  if (::pipe2(pipe_, O_CLOEXEC) != 0) return;
-  if (::pipe2(stop_, O_CLOEXEC) != 0) {
-    for (int& fd : pipe_) ::close(std::exchange(fd, -1));
-    return;
-  }
-  ::fcntl(pipe_[0], F_SETFL, O_NONBLOCK);
   const int real = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-  try {
-    // The reader inherits the blocked signals.
-    const SignalsBlocked blocked;
-    reader_ = std::thread([this] { read(); });
-    readerRunning_ = true;
-  } catch (const std::system_error&) {
-  }
-  if (real < 0 || !readerRunning_) {
-    stopReading();
-    if (real >= 0) ::close(real);
-    for (int* fds : {pipe_, stop_}) {
-      for (int i = 0; i < 2; ++i) ::close(std::exchange(fds[i], -1));
+  if (real >= 0 && ::pipe2(pipe_, O_CLOEXEC) == 0 && ::pipe2(stop_, O_CLOEXEC) == 0) {
+    ::fcntl(pipe_[0], F_SETFL, O_NONBLOCK);
+    try {
+      // The reader inherits the blocked signals.
+      const SignalsBlocked blocked;
+      reader_ = std::thread([this] { read(); });
+    } catch (const std::system_error&) {
     }
+  }
+  if (!reader_.joinable()) {
+    if (real >= 0) ::close(real);
+    closePipes();
     return;
   }
   realStderr_ = real;
@@ -94,10 +80,16 @@ StderrCapture::~StderrCapture() {
   if (!catching()) return;
   stopReading();
   giveBack();
-  for (int* fds : {pipe_, stop_}) {
-    for (int i = 0; i < 2; ++i) ::close(fds[i]);
-  }
+  closePipes();
   ::close(realStderr_);
+}
+
+void StderrCapture::closePipes() noexcept {
+  for (int* fds : {pipe_, stop_}) {
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i] >= 0) ::close(std::exchange(fds[i], -1));
+    }
+  }
 }
 
 void StderrCapture::read() {
@@ -170,11 +162,10 @@ void StderrCapture::takeAgain() noexcept {
 }
 
 void StderrCapture::stopReading() noexcept {
-  if (!readerRunning_) return;
+  if (!reader_.joinable()) return;
   const char byte = 's';
   [[maybe_unused]] const ssize_t written = ::write(stop_[1], &byte, 1);
   reader_.join();
-  readerRunning_ = false;
 }
 
 }  // namespace kunnat::platform

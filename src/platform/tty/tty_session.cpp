@@ -13,7 +13,6 @@
 #include "platform/tty/tty_session.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include "platform/tty/session_signals.hpp"
 #include "platform/tty/signal_safe_write.hpp"
 #include "platform/tty/signals_blocked.hpp"
+#include "platform/tty/terminal_device.hpp"
 #include "platform/tty/tty_session_state.hpp"
 
 namespace kunnat::platform {
@@ -36,12 +36,6 @@ void writeRestoreBytes(const TtySession::State& state) {
   if (!state.outputIsTerminal) return;
   writeAll(state.outputFd,
            state.standardCursorShapes ? state.restoreBytesWithShapeReset : state.restoreBytes);
-}
-
-bool sameDevice(int first, int second) {
-  struct stat a {};
-  struct stat b {};
-  return ::fstat(first, &a) == 0 && ::fstat(second, &b) == 0 && a.st_rdev == b.st_rdev;
 }
 
 }  // namespace
@@ -97,8 +91,7 @@ TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& ca
   state.outputFd = outputFd;
   state.inputIsTerminal = ::isatty(inputFd) == 1 && ::tcgetattr(inputFd, &state.savedModes) == 0;
   state.outputIsTerminal = ::isatty(outputFd) == 1;
-  const bool oneTerminal =
-      state.inputIsTerminal && state.outputIsTerminal && sameDevice(inputFd, outputFd);
+  const bool oneTerminal = state.inputIsTerminal && sameTerminal(inputFd, outputFd);
   // The Linux console has no modifyOtherKeys and would print the unknown sequences' remains.
   state.extendedKeys = oneTerminal && caps.terminalName.rfind("linux", 0) != 0;
 
