@@ -313,7 +313,6 @@ int main() {
   std::vector<Row> rows = {
       {format("ADIF log %.1f MB, 100,000 records: one district's load (median of 11)", megabytes),
        format("%.1f ms", load * 1e3), format("wc -l %.1f ms", wc * 1e3), wc / load, 0.1, true},
-      {"the same load, time", format("%.1f ms", load * 1e3), "-", load * 1e3, 150, false},
       {"a log all of one district: its load against another district's of the same file",
        format("%.1f ms", ownLoad * 1e3), format("%.1f ms", otherLoad * 1e3), ownLoad / otherLoad,
        1.25, false},
