@@ -29,6 +29,7 @@
 #include "platform/files/host_path.hpp"
 #include "reports/country_report.hpp"
 #include "runtime/console.hpp"
+#include "support/fakes.hpp"
 
 namespace {
 
@@ -38,25 +39,6 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr int records = 100000;
 constexpr int runs = 11;
-
-class NoKeys : public runtime::KeySource {
- public:
-  std::optional<runtime::Text> next(bool) override { return runtime::Text(" "); }
-  void discardWaiting() override {}
-  bool interactive() const override { return false; }
-};
-
-class NoDisplay : public runtime::Display {
- public:
-  void present(runtime::Screen&) override {}
-  bool interactive() const override { return false; }
-};
-
-class RealClock : public runtime::Clock {
- public:
-  SteadyClock::time_point now() override { return SteadyClock::now(); }
-  void sleepFor(std::chrono::milliseconds) override {}
-};
 
 std::string field(const char* name, const std::string& value) {
   return "<" + std::string(name) + ":" + std::to_string(value.size()) + ">" + value + " ";
@@ -129,13 +111,10 @@ loading::MunicipalityTable municipalitiesOf(char digit) {
 }
 
 Load loadDistrict(const fs::path& path, char digit = '6') {
+  // The test console's screen, keys and clock, which a load does not wait on, over the real files.
+  support::FakeConsole fake;
   platform::HostFiles files;
-  runtime::Notices notices;
-  runtime::Screen screen;
-  NoDisplay display;
-  NoKeys keys;
-  RealClock clock;
-  runtime::Console console{screen, display, keys, clock, files, notices};
+  runtime::Console console{fake.screen, fake.display, fake.keys, fake.clock, files, fake.notices};
   const auto started = SteadyClock::now();
   int kept = 0;
   {
@@ -144,7 +123,7 @@ Load loadDistrict(const fs::path& path, char digit = '6') {
     state.districtDigit = std::string(1, digit);
     state.municipalities = municipalitiesOf(digit);
     loading::loadLog(console, state);
-    kept = state.keptCount;
+    kept = state.logRecords.kept();
   }
   return {std::chrono::duration<double>(SteadyClock::now() - started).count(), kept};
 }

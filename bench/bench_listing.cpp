@@ -151,7 +151,6 @@ int main() {
     if (loading::LogSlot* slot = loaded.logRecords.slotFor(loading::recordNumber(record)))
       loaded.logRecords.keep(*slot, record, {}, false);
   }
-  loaded.keptCount = loaded.logRecords.kept();
   report("listing from tables in memory, 120 municipalities x 1000 records",
          measure(runs, capabilities,
                  [&](runtime::Console& console) { reports::showListing(console, loaded); }));

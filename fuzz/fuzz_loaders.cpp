@@ -53,18 +53,23 @@ class ChunkedFiles : public kunnat::runtime::DataFiles {
   std::size_t chunk_;
 };
 
-ProgramState load(const Text& digit, const std::string& municipalities, const std::string& log,
-                  std::size_t chunk) {
+struct Loads {
+  ProgramState state;
+  bool logLoaded = true;  // false: no municipality file, so the load stopped before the log
+};
+
+Loads load(const Text& digit, const std::string& municipalities, const std::string& log,
+           std::size_t chunk) {
   kunnat::support::FakeConsole fake;
   ChunkedFiles files(municipalities, log, chunk);
   kunnat::runtime::Console console{fake.screen, fake.display, fake.keys,
                                    fake.clock,  files,        fake.notices};
   fake.keys.type(digit);
-  ProgramState state;
-  state.logPath = "loki.txt";
-  if (!kunnat::loading::loadForReport(console, state)) state.keptCount = -1;
+  Loads loads;
+  loads.state.logPath = "loki.txt";
+  loads.logLoaded = kunnat::loading::loadForReport(console, loads.state);
   if (files.open_ != 0) std::abort();
-  return state;
+  return loads;
 }
 
 }  // namespace
@@ -76,15 +81,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string municipalities = input.ConsumeRandomLengthString(size);
   const std::string log = input.ConsumeRemainingBytesAsString();
 
-  const ProgramState whole = load(digit, municipalities, log, kunnat::runtime::textFileBlockSize);
-  const ProgramState split = load(digit, municipalities, log, chunk);
-  if (whole.keptCount != split.keptCount || whole.municipalities != split.municipalities) {
+  const Loads wholeLoads = load(digit, municipalities, log, kunnat::runtime::textFileBlockSize);
+  const Loads splitLoads = load(digit, municipalities, log, chunk);
+  const ProgramState& whole = wholeLoads.state;
+  const ProgramState& split = splitLoads.state;
+  if (wholeLoads.logLoaded != splitLoads.logLoaded ||
+      whole.logRecords.kept() != split.logRecords.kept() ||
+      whole.municipalities != split.municipalities) {
     std::abort();
   }
   for (const Text& entry : whole.municipalities) {
     if (entry.size() > kunnat::runtime::itemByteLimit) std::abort();
   }
-  if (whole.keptCount < 0) return 0;  // no municipality file: the load stopped there
+  if (!wholeLoads.logLoaded) return 0;
   for (const Text& entry : whole.municipalities) {
     if (entry == kunnat::loading::terminator) break;
     const kunnat::loading::LogSlot* slot =

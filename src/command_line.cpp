@@ -200,8 +200,8 @@ int runReport(const ReportRequest& request, const platform::Settings& settings) 
     return 1;
   }
   if (load.kind == loading::LogKind::oldLog && ways.restricts()) {
-    tell(std::string(request.confirmed ? "--confirmed" : "KUNNAT_CONFIRMED") + ": " +
-         request.logPath + " is not an ADIF log and records no confirmations");
+    tell(loading::oldLogNotice(request.confirmed ? "--confirmed" : "KUNNAT_CONFIRMED",
+                               request.logPath));
   }
   const runtime::GlyphEncoder encoder = platform::glyphEncoderForLocale();
   std::string bytes;

@@ -34,7 +34,8 @@ void readAdifLog(runtime::ByteSource& bytes, const LogRules& rules, const Distri
   // Only the last record of each number is ever shown, so a matching record is not built into
   // the old layout as it is read: its values wait in its slot's place, taken from the reader by
   // a swap, until the file ends. Storage that has grown past a line's size stays with the reader,
-  // which keeps what waits to a few hundred kilobytes; such a record is built at once instead.
+  // which keeps what waits to a few hundred kilobytes a district read for; such a record is built
+  // at once instead.
   std::array<std::vector<AdifRecord>, 10> waiting;
   std::array<std::vector<bool>, 10> waits;
   for (std::size_t district = 0; district < tables.size(); ++district) {
@@ -54,8 +55,11 @@ void readAdifLog(runtime::ByteSource& bytes, const LogRules& rules, const Distri
         const Text number = numberText(record, numberFieldSet, logRecord::number.length);
         LogTable* table = tableOf(tables, number);
         LogSlot* slot = table ? table->slotFor(number) : nullptr;
-        if (!slot || (ways.restricts() && !confirmedIn(record, ways.ways))) return;
-        table->keep(*slot, confirmedIn(record, ways.shown()));
+        if (!slot) return;
+        // With the rule set, the ways told are the ways that count.
+        const bool confirmed = confirmedIn(record, ways.shown());
+        if (ways.restricts() && !confirmed) return;
+        table->keep(*slot, confirmed);
         const auto district = static_cast<std::size_t>(number[0] - '0');
         const auto index = static_cast<std::size_t>(table->indexOf(*slot));
         const bool small = std::all_of(

@@ -3,8 +3,7 @@
 // log that cannot be opened restarts the whole program there.
 #include "loading/log_load.hpp"
 
-#include "loading/adif_log_load.hpp"
-#include "loading/data_file_items.hpp"
+#include "loading/log_reading.hpp"
 #include "loading/missing_file.hpp"
 #include "runtime/failure.hpp"
 #include "runtime/text/cp437.hpp"
@@ -24,15 +23,12 @@ void loadLog(runtime::Console& console, ProgramState& state) {
     kind =
         readLog(console.files, state.logPath, {state.adifNumberField, state.confirmedWays}, tables);
   } catch (const runtime::Failure&) {
-    state.keptCount = 0;
     showMissingFile(console, state.logPath);
     restartProgram();
   }
-  state.keptCount = state.logRecords.kept();
   if (kind == LogKind::oldLog && state.confirmedWays.restricts()) {
     // The path was typed in code page 437; standard error reads UTF-8.
-    console.notices.add("KUNNAT_CONFIRMED: " + runtime::utf8FromCp437(state.logPath) +
-                        " is not an ADIF log and records no confirmations");
+    console.notices.add(oldLogNotice("KUNNAT_CONFIRMED", runtime::utf8FromCp437(state.logPath)));
   }
 }
 

@@ -22,6 +22,11 @@ LogTable* tableOf(const DistrictTables& tables, std::string_view number) {
   return tables[static_cast<std::size_t>(number[0] - '0')];
 }
 
+std::string oldLogNotice(std::string_view setting, std::string_view path) {
+  return std::string(setting) + ": " + std::string(path) +
+         " is not an ADIF log and records no confirmations";
+}
+
 LogKind readLog(runtime::DataFiles& files, std::string_view path, const LogRules& rules,
                 const DistrictTables& tables) {
   if (isAdifLogFile(files, path)) {

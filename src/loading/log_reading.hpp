@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "loading/log_table.hpp"
@@ -36,5 +37,9 @@ LogKind readLog(runtime::DataFiles& files, std::string_view path, const LogRules
 
 // The table of the district a number begins with, or nullptr.
 LogTable* tableOf(const DistrictTables& tables, std::string_view number);
+
+// The line for standard error when only confirmed contacts count and the log read was an old one:
+// setting names where that rule came from, path is the log as standard error shows it.
+std::string oldLogNotice(std::string_view setting, std::string_view path);
 
 }  // namespace kunnat::loading

@@ -15,10 +15,9 @@ struct ProgramState {
   Text logPath;
   Text districtDigit;
   MunicipalityTable municipalities{};
-  // One slot for each municipality number of the district, with its last matching record.
+  // One slot for each municipality number of the district, with its last matching record; its
+  // kept() is how many records of the district the last log load matched and counted.
   LogTable logRecords;
-  // The records of the district that the last log load matched to a slot and counted.
-  int keptCount = 0;
   // The ADIF field that holds the municipality number (KUNNAT_ADIF_FIELD); empty for NOTES, or
   // COMMENT where a record has no NOTES. The menu sets it again after a restart.
   Text adifNumberField;

@@ -61,7 +61,7 @@ TEST(ConfirmedOnly, EachSettingCountsTheRecordsConfirmedInItsWays) {
       const LogSlot& slot = *state.logRecords.slotFor("601");
       const std::string name =
           "setting '" + std::string(setting.setting) + "', " + std::string(r.fields);
-      EXPECT_EQ(state.keptCount, counts ? 2 : 1) << name;
+      EXPECT_EQ(state.logRecords.kept(), counts ? 2 : 1) << name;
       EXPECT_EQ(runtime::mid(slot.record, 11, 10), counts ? "OH6LAST   " : "OH6FIRST  ") << name;
       EXPECT_TRUE(slot.confirmed) << name;
       EXPECT_TRUE(fake.notices.lines().empty()) << name;
@@ -95,13 +95,13 @@ TEST(ConfirmedOnly, AnOldLogCountsNothingAndSaysWhyOnce) {
       " 59 59  14SSB  601";
   state.logPath = fake.files.write("loki.txt", line + "\r\n");
   loadLog(fake.console, state);
-  EXPECT_EQ(state.keptCount, 1);
+  EXPECT_EQ(state.logRecords.kept(), 1);
   EXPECT_TRUE(fake.notices.lines().empty());
 
   state.confirmedWays = *runtime::confirmedWaysFrom("lotw");
   loadLog(fake.console, state);
   loadLog(fake.console, state);
-  EXPECT_EQ(state.keptCount, 0);
+  EXPECT_EQ(state.logRecords.kept(), 0);
   EXPECT_EQ(state.logRecords.slotFor("601")->record, "");
   EXPECT_EQ(fake.notices.lines(),
             std::vector<std::string>{

@@ -59,7 +59,7 @@ TEST_F(LogLoadTest, KeepsTheLastRecordOfEachNumberOfTheDistrict) {
   fake.screen.moveCursor(5, 5);
   printText(fake.screen, "old", false);
   load(file);
-  EXPECT_EQ(state.keptCount, 4);
+  EXPECT_EQ(state.logRecords.kept(), 4);
   EXPECT_EQ(state.logRecords.size(), 3);  // 601, 602 and 6: one slot a number of the district
   EXPECT_EQ(kept("601"), record(8, "601 again"));
   EXPECT_EQ(kept("602"), record(7, "602"));
@@ -72,11 +72,11 @@ TEST_F(LogLoadTest, KeepsTheLastRecordOfEachNumberOfTheDistrict) {
 
   // The next load starts from empty slots, whatever the last one kept.
   load(record(9, "602") + "\r\n");
-  EXPECT_EQ(state.keptCount, 1);
+  EXPECT_EQ(state.logRecords.kept(), 1);
   EXPECT_EQ(kept("601"), "");
   EXPECT_EQ(kept("602"), record(9, "602"));
   load(file, "5");
-  EXPECT_EQ(state.keptCount, 1);
+  EXPECT_EQ(state.logRecords.kept(), 1);
   EXPECT_EQ(kept("501"), record(4, "501"));
   EXPECT_EQ(kept("601"), "(no slot)");
 }
@@ -86,15 +86,15 @@ TEST_F(LogLoadTest, OnlyTheFirst1000ItemsAreExaminedAndTheFileIsClosed) {
   for (int i = 1; i <= 1000; ++i) thousand += record(i, i % 2 ? "601" : "501") + "\r\n";
   const int before = fake.files.openCount();
   load(thousand);
-  EXPECT_EQ(state.keptCount, 500);
+  EXPECT_EQ(state.logRecords.kept(), 500);
   EXPECT_EQ(fake.files.openCount(), before);
   load(thousand + record(1001, "601") + "\r\n" + record(1002, "601"));
-  EXPECT_EQ(state.keptCount, 500);
+  EXPECT_EQ(state.logRecords.kept(), 500);
   EXPECT_EQ(kept("601"), record(999, "601"));
   EXPECT_EQ(fake.files.openCount(), before);
   // Items, not lines, are counted: a comma makes two of one line.
   load(record(1, "601,") + "\r\n" + thousand);
-  EXPECT_EQ(state.keptCount, 500);
+  EXPECT_EQ(state.logRecords.kept(), 500);
   EXPECT_EQ(kept("601"), record(997, "601"));
 }
 
@@ -110,7 +110,7 @@ TEST_F(LogLoadTest, AnAdifLogIsReadWholeAndTheLastRecordOfEachNumberKept) {
   Text log = "<ADIF_VER:5>3.1.4<EOH>\r\n";
   for (int i = 1; i <= 3000; ++i) log += adifRecord(i, i % 3 ? "601 Kaskinen" : "501");
   load(log);
-  ASSERT_EQ(state.keptCount, 2000);
+  ASSERT_EQ(state.logRecords.kept(), 2000);
   EXPECT_EQ(kept("601"), "120392" + Text("0000") + "OH6A2999   " + "       14SSB  601 Kaskinen");
   EXPECT_EQ(state.logRecords.slotFor("601")->century, "19");
 
@@ -119,14 +119,14 @@ TEST_F(LogLoadTest, AnAdifLogIsReadWholeAndTheLastRecordOfEachNumberKept) {
   for (int i = 1; i <= 1200; ++i) other += adifRecord(i, i % 2 ? "601" : "701", "app_x_kunta");
   state.adifNumberField = "APP_X_KUNTA";
   load(other);
-  EXPECT_EQ(state.keptCount, 600);
+  EXPECT_EQ(state.logRecords.kept(), 600);
   state.adifNumberField = "";
   load(other);  // by default NOTES or COMMENT, which these records lack
-  EXPECT_EQ(state.keptCount, 0);
+  EXPECT_EQ(state.logRecords.kept(), 0);
   Text old;
   for (int i = 1; i <= 1500; ++i) old += record(i, "601") + "\r\n";
   load(old);
-  EXPECT_EQ(state.keptCount, 1000);
+  EXPECT_EQ(state.logRecords.kept(), 1000);
   EXPECT_EQ(kept("601"), record(1000, "601"));
 }
 
@@ -134,7 +134,7 @@ TEST_F(LogLoadTest, AnAdifLogIsReadWholeAndTheLastRecordOfEachNumberKept) {
 TEST_F(LogLoadTest, AKeptRecordIsCutToAScreenLine) {
   const Text huge = record(1, "601 " + Text(70000, 'x'));
   load(huge + "\r\n" + record(2, "602") + "\r\n");
-  ASSERT_EQ(state.keptCount, 2);
+  ASSERT_EQ(state.logRecords.kept(), 2);
   EXPECT_EQ(kept("601"), huge.substr(0, 80));
   EXPECT_EQ(kept("602"), record(2, "602"));
   load("<EOH>" + adifRecord(1, "601 " + Text(70000, 'x')));
@@ -144,16 +144,17 @@ TEST_F(LogLoadTest, AKeptRecordIsCutToAScreenLine) {
   const Text large = "601 " + Text(1000, 'x');
   load("<EOH>" + adifRecord(1, "601") + adifRecord(2, large) + adifRecord(3, "602") +
        adifRecord(4, large) + adifRecord(5, "602 Kauhava"));
-  EXPECT_EQ(state.keptCount, 5);
+  EXPECT_EQ(state.logRecords.kept(), 5);
   EXPECT_EQ(kept("601").substr(10, 10), "OH6A4     ");
   EXPECT_EQ(kept("602").substr(10, 10), "OH6A5     ");
   EXPECT_EQ(kept("602").substr(35), "602 Kauhava");
 }
 
 TEST_F(LogLoadTest, EmptyLogKeepsNothing) {
-  state.keptCount = 7;
+  load(record(1, "601") + "\r\n" + record(2, "602") + "\r\n");
+  ASSERT_EQ(state.logRecords.kept(), 2);
   load("");
-  EXPECT_EQ(state.keptCount, 0);
+  EXPECT_EQ(state.logRecords.kept(), 0);
 }
 
 TEST_F(LogLoadTest, LogThatCannotBeOpenedIsNamedFittedAndRestartsAfterAKey) {
@@ -196,12 +197,11 @@ TEST(LoadForReport, RunsTheThreeStepsAndStopsAtAMissingMunicipalityFile) {
   fake.keys.type("6");
   EXPECT_TRUE(loadForReport(fake.console, state));
   EXPECT_EQ(state.municipalities[0], "601Kaskinen");
-  EXPECT_EQ(state.keptCount, 1);
+  EXPECT_EQ(state.logRecords.kept(), 1);
 
   fake.keys.type("3<Enter>");
-  state.keptCount = 9;
   EXPECT_FALSE(loadForReport(fake.console, state));
-  EXPECT_EQ(state.keptCount, 9);  // the log was not loaded
+  EXPECT_EQ(state.logRecords.kept(), 1);  // the log was not loaded (for district 3 it keeps none)
   EXPECT_EQ(fake.keys.waiting(), 0u);
 
   fake.files.remove(state.logPath);

@@ -41,7 +41,6 @@ inline loading::ProgramState district(const std::vector<Text>& entries,
       state.logRecords.keep(*kept, record, {}, false);
     }
   }
-  state.keptCount = state.logRecords.kept();
   return state;
 }
 

@@ -24,10 +24,11 @@ class ReportCommands : public ::testing::Test {
     // Left by a report on another log: it must never show.
     state.municipalities = {"601Alaj\x84rvi", "602Alavus", loading::terminator};
     state.logRecords.setNumbers(state.municipalities, "6");
-    state.logRecords.keep(*state.logRecords.slotFor("602"),
-                          logLine("111111", "1111", "OH6OLD", "599", "599", "144", "CW", "602"), {},
-                          true);
-    state.keptCount = 5;
+    for (int i = 0; i < 5; ++i) {
+      state.logRecords.keep(*state.logRecords.slotFor("602"),
+                            logLine("111111", "1111", "OH6OLD", "599", "599", "144", "CW", "602"),
+                            {}, true);
+    }
   }
 
   FakeConsole fake;
@@ -38,7 +39,7 @@ TEST_F(ReportCommands, ListingLoadsTheChosenDistrictAndItsRecordsOnly) {
   fake.keys.type("6x");
   reports::runScreenListing(fake.console, state);
   EXPECT_EQ(fake.keys.waiting(), 0u);
-  EXPECT_EQ(state.keptCount, 1);
+  EXPECT_EQ(state.logRecords.kept(), 1);
   const auto& screen = fake.screen;
   EXPECT_EQ(rowOf(screen, 1), "601  Alaj\x84rvi                OH6AAA         010190    144  FM");
   EXPECT_EQ(rowOf(screen, 2), "602  Alavus");
