@@ -31,7 +31,7 @@ awk -v revision="$revision" -v maintainer="$maintainer" '
   }
   function close_entry() {
     flush()
-    if (open) { print ""; print " -- " maintainer "  " date; print "" }
+    if (open) { print ""; print " -- " maintainer "  " date }
     open = 0
   }
   /^## / {
@@ -40,8 +40,14 @@ awk -v revision="$revision" -v maintainer="$maintainer" '
       split($0, heading, " ")
       day = substr(heading[3], 2, 10)
       command = "LC_ALL=C date -u -R -d " day
-      command | getline date
+      if ((command | getline date) <= 0) {
+        print "debian-changelog: " heading[2] " has no date that date(1) reads: " day >"/dev/stderr"
+        failed = 1
+        exit 1
+      }
       close(command)
+      # Entries are apart by one blank line, and none follows the last.
+      if (entries++) print ""
       print "kunnat (" heading[2] "-" revision ") unstable; urgency=medium"
       print ""
       open = 1
@@ -52,5 +58,5 @@ awk -v revision="$revision" -v maintainer="$maintainer" '
   /^- / { flush(); item = substr($0, 3); next }
   /^[ \t]*$/ { flush(); next }
   { item = item " " $0 }
-  END { close_entry() }
-' "$changes" | sed '$d'
+  END { if (!failed) close_entry() }
+' "$changes"

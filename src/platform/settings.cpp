@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/printers/pdf_file_printer.hpp"
+#include "runtime/text/control_bytes.hpp"
 #include "runtime/text/text.hpp"
 
 namespace kunnat::platform {
@@ -60,7 +62,8 @@ int wholeNumber(std::string_view value, int lowest, int highest, std::string_vie
 // enumeration, and no blank at either end; EOH and EOR are the tags that end a header and a record.
 std::string adifFieldName(std::string_view value) {
   const bool printable = std::all_of(value.begin(), value.end(), [](char c) {
-    return c >= ' ' && c <= '~' && std::string_view(",:<>{}").find(c) == std::string_view::npos;
+    return runtime::controlByte::isPrintableAscii(static_cast<std::uint8_t>(c)) &&
+           std::string_view(",:<>{}").find(c) == std::string_view::npos;
   });
   const bool endTag =
       runtime::equalsIgnoringCase(value, "EOH") || runtime::equalsIgnoringCase(value, "EOR");
@@ -127,7 +130,7 @@ std::string shown(std::string_view value) {
   std::string text;
   for (const char c : value) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
+    if (runtime::controlByte::isControl(byte)) {
       constexpr char hex[] = "0123456789abcdef";
       text += "\\x";
       text += hex[byte >> 4];

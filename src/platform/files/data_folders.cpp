@@ -13,17 +13,17 @@ constexpr std::string_view defaultDataDirs = "/usr/local/share:/usr/share";
 
 bool isSet(const char* value) { return value != nullptr && *value != '\0'; }
 
-// base/kunnat, without the doubled "/" that a base given with a trailing one would leave.
-std::string programFolderIn(std::string_view base) {
+// base/name, without the doubled "/" that a base given with a trailing one would leave.
+std::string under(std::string_view base, std::string_view name) {
   while (base.size() > 1 && base.back() == '/') base.remove_suffix(1);
   std::string folder(base);
   if (folder.back() != '/') folder += '/';
-  return folder + std::string(programFolder);
+  return folder + std::string(name);
 }
 
 void addAbsolute(std::vector<std::string>& folders, std::string_view base) {
   if (base.empty() || base.front() != '/') return;
-  std::string folder = programFolderIn(base);
+  std::string folder = under(base, programFolder);
   if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
     folders.push_back(std::move(folder));
   }
@@ -37,9 +37,7 @@ std::vector<std::string> dataFolders(const DataFolderSettings& settings) {
   if (ownHome) {
     addAbsolute(folders, settings.xdgDataHome);
   } else if (isSet(settings.home)) {
-    std::string_view home = settings.home;
-    while (home.size() > 1 && home.back() == '/') home.remove_suffix(1);
-    addAbsolute(folders, std::string(home == "/" ? "" : home) + "/.local/share");
+    addAbsolute(folders, under(settings.home, ".local/share"));
   }
   std::string_view dirs = isSet(settings.xdgDataDirs) ? settings.xdgDataDirs : defaultDataDirs;
   while (!dirs.empty()) {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/printers/spooler_printer.hpp"
+#include "runtime/output/printer.hpp"
 
 namespace kunnat::platform {
 

@@ -33,6 +33,7 @@ inline constexpr const char* cupsSoname = "libcups.so.2";
   X(cupsDoRequest)               \
   X(ippNewRequest)               \
   X(ippAddString)                \
+  X(ippAddInteger)               \
   X(ippAddStrings)               \
   X(ippFindAttribute)            \
   X(ippGetStatusCode)            \

@@ -53,12 +53,12 @@ class SpoolerPrinterBackend : public runtime::PrinterBackend {
                         std::chrono::milliseconds settleTime = defaultSettleTime,
                         std::chrono::milliseconds timeout = defaultPrinterTimeout);
 
+  ~SpoolerPrinterBackend() override;
+
   // Failure 68 when libcups is missing, the queue does not exist, no spooler answers, the queue
   // refuses jobs, or a PDF is due and cannot be made on this machine; 24 when the spooler does not
   // answer in time. libcups is loaded here, at the first open, and cairo at the first open that
   // makes a PDF.
-  ~SpoolerPrinterBackend() override;
-
   std::unique_ptr<runtime::PrinterPort> open() override;
   // Tries once more each cancel that could not be sent; tells the jobs that wait, and those whose
   // cancel failed again: "job 41 could not be cancelled and may still print".

@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,8 @@
 #include <utility>
 
 #include "platform/tty/signal_safe_write.hpp"
+#include "platform/tty/signals_blocked.hpp"
+#include "platform/tty/terminal_device.hpp"
 #include "runtime/program_name.hpp"
 
 namespace kunnat::platform {
@@ -35,40 +36,40 @@ std::string_view digitsOf(std::uint64_t number, char (&room)[24]) {
   return {at, static_cast<std::size_t>(end - at)};
 }
 
-bool sameTerminal(int first, int second) {
-  struct stat a {};
-  struct stat b {};
-  return ::isatty(first) == 1 && ::isatty(second) == 1 && ::fstat(first, &a) == 0 &&
-         ::fstat(second, &b) == 0 && a.st_rdev == b.st_rdev;
-}
+// The flag between the reader and the handlers taken for a scope. Every signal is blocked first
+// and unblocked last, so that no handler on this thread spins on a flag its own thread holds.
+class FlagHeld {
+ public:
+  explicit FlagHeld(std::atomic_flag& flag) noexcept : flag_(flag) {
+    while (flag_.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  ~FlagHeld() { flag_.clear(std::memory_order_release); }
+  FlagHeld(const FlagHeld&) = delete;
+  FlagHeld& operator=(const FlagHeld&) = delete;
+
+ private:
+  const SignalsBlocked blocked_;
+  std::atomic_flag& flag_;
+};
 
 }  // namespace
 
 StderrCapture::StderrCapture(int terminalFd) {
   if (!sameTerminal(STDERR_FILENO, terminalFd)) return;
-  if (::pipe2(pipe_, O_CLOEXEC) != 0) return;
-  if (::pipe2(stop_, O_CLOEXEC) != 0) {
-    for (int& fd : pipe_) ::close(std::exchange(fd, -1));
-    return;
-  }
-  ::fcntl(pipe_[0], F_SETFL, O_NONBLOCK);
   const int real = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  ::pthread_sigmask(SIG_BLOCK, &all, &before);
-  try {
-    reader_ = std::thread([this] { read(); });
-    readerRunning_ = true;
-  } catch (const std::system_error&) {
-  }
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  if (real < 0 || !readerRunning_) {
-    stopReading();
-    if (real >= 0) ::close(real);
-    for (int* fds : {pipe_, stop_}) {
-      for (int i = 0; i < 2; ++i) ::close(std::exchange(fds[i], -1));
+  if (real >= 0 && ::pipe2(pipe_, O_CLOEXEC) == 0 && ::pipe2(stop_, O_CLOEXEC) == 0) {
+    ::fcntl(pipe_[0], F_SETFL, O_NONBLOCK);
+    try {
+      // The reader inherits the blocked signals.
+      const SignalsBlocked blocked;
+      reader_ = std::thread([this] { read(); });
+    } catch (const std::system_error&) {
     }
+  }
+  if (!reader_.joinable()) {
+    if (real >= 0) ::close(real);
+    closePipes();
     return;
   }
   realStderr_ = real;
@@ -79,25 +80,16 @@ StderrCapture::~StderrCapture() {
   if (!catching()) return;
   stopReading();
   giveBack();
-  for (int* fds : {pipe_, stop_}) {
-    for (int i = 0; i < 2; ++i) ::close(fds[i]);
-  }
+  closePipes();
   ::close(realStderr_);
 }
 
-sigset_t StderrCapture::lock() noexcept {
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  ::pthread_sigmask(SIG_BLOCK, &all, &before);
-  while (held_.test_and_set(std::memory_order_acquire)) {
+void StderrCapture::closePipes() noexcept {
+  for (int* fds : {pipe_, stop_}) {
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i] >= 0) ::close(std::exchange(fds[i], -1));
+    }
   }
-  return before;
-}
-
-void StderrCapture::unlock(const sigset_t& before) noexcept {
-  held_.clear(std::memory_order_release);
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void StderrCapture::read() {
@@ -106,13 +98,16 @@ void StderrCapture::read() {
     pollfd ready[2] = {{pipe_[0], POLLIN, 0}, {stop_[0], POLLIN, 0}};
     if (::poll(ready, 2, -1) < 0 && errno != EINTR) return;
     if (ready[1].revents & POLLIN) return;
-    // Read under the flag, so that giveBack, which drains the pipe, never tells a later byte
-    // before one the reader has taken.
-    const sigset_t before = lock();
-    const bool passOn = passOn_;
-    const ssize_t count = ::read(pipe_[0], chunk, sizeof chunk);
-    if (count > 0 && !passOn) keep(chunk, static_cast<std::size_t>(count));
-    unlock(before);
+    bool passOn = false;
+    ssize_t count = 0;
+    {
+      // Read under the flag, so that giveBack, which drains the pipe, never tells a later byte
+      // before one the reader has taken.
+      const FlagHeld held(held_);
+      passOn = passOn_;
+      count = ::read(pipe_[0], chunk, sizeof chunk);
+      if (count > 0 && !passOn) keep(chunk, static_cast<std::size_t>(count));
+    }
     // Outside the flag, so a slow standard error holds up no handler.
     if (count > 0 && passOn)
       writeAll(realStderr_, std::string_view(chunk, static_cast<std::size_t>(count)));
@@ -130,7 +125,7 @@ void StderrCapture::giveBack() noexcept {
   if (!catching()) return;
   const int savedErrno = errno;
   ::dup2(realStderr_, STDERR_FILENO);
-  const sigset_t before = lock();
+  const FlagHeld held(held_);
   // What the pipe still holds was written before the give-back: it is held and counted alike.
   char chunk[4096];
   for (ssize_t count = 0; (count = ::read(pipe_[0], chunk, sizeof chunk)) > 0;) {
@@ -152,26 +147,25 @@ void StderrCapture::giveBack() noexcept {
   kept_ = 0;
   dropped_ = 0;
   passOn_ = true;
-  unlock(before);
   errno = savedErrno;
 }
 
 void StderrCapture::takeAgain() noexcept {
   if (!catching()) return;
   const int savedErrno = errno;
-  const sigset_t before = lock();
-  passOn_ = false;
-  unlock(before);
+  {
+    const FlagHeld held(held_);
+    passOn_ = false;
+  }
   ::dup2(pipe_[1], STDERR_FILENO);
   errno = savedErrno;
 }
 
 void StderrCapture::stopReading() noexcept {
-  if (!readerRunning_) return;
+  if (!reader_.joinable()) return;
   const char byte = 's';
   [[maybe_unused]] const ssize_t written = ::write(stop_[1], &byte, 1);
   reader_.join();
-  readerRunning_ = false;
 }
 
 }  // namespace kunnat::platform

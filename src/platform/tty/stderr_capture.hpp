@@ -6,8 +6,6 @@
 // error that is a file, a pipe or another terminal is left alone. The session drives it.
 #pragma once
 
-#include <signal.h>
-
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -40,15 +38,12 @@ class StderrCapture {
   // Holds what fits of the bytes and counts the rest; with the flag taken.
   void keep(const char* bytes, std::size_t size);
   void stopReading() noexcept;
-  // Blocks every signal and takes the flag; the mask before, for unlock.
-  sigset_t lock() noexcept;
-  void unlock(const sigset_t& before) noexcept;
+  void closePipes() noexcept;
 
   int realStderr_ = -1;
   int pipe_[2] = {-1, -1};
   int stop_[2] = {-1, -1};
   std::thread reader_;
-  bool readerRunning_ = false;
   // Between the reader and the handlers, which may not wait on a mutex; the signals are blocked
   // while it is held, so no handler on the same thread spins on it.
   std::atomic_flag held_ = ATOMIC_FLAG_INIT;

@@ -88,8 +88,8 @@ class TtyDisplay : public runtime::Display, public KeyGate {
   void setAttribute(std::string& out, std::uint8_t attribute);
   // What the terminal shows, kept aside while another way of drawing the same change is tried.
   struct Shown {
-    std::array<runtime::Cell, runtime::screenRows * runtime::screenColumns> cells;
-    std::bitset<runtime::screenRows * runtime::screenColumns> unknown;
+    std::array<runtime::Cell, cellCount> cells;
+    std::bitset<cellCount> unknown;
     std::optional<std::uint8_t> attribute;
     int cursorRow;
     int cursorColumn;

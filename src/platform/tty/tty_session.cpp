@@ -9,83 +9,23 @@
 // order: CSI < u (only while pushed), CSI > 4 m, CSI ? 1036 r, rmkx, the cursor shape reset (Ss 0,
 // or CSI 0 SP q on a terminal known to take it), cnorm, sgr0, rmcup, and the saved termios with
 // pending input flushed, so no late answer to a query lands in the shell; last, what standard
-// error held meanwhile. The signal handlers that take these steps are session_signals.cpp's.
+// error held meanwhile. The steps that the signal handlers (session_signals.cpp) take as well are
+// tty_session_state.cpp's.
 #include "platform/tty/tty_session.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
 #include <string_view>
 
 #include "platform/tty/session_signals.hpp"
 #include "platform/tty/signal_safe_write.hpp"
+#include "platform/tty/signals_blocked.hpp"
+#include "platform/tty/terminal_device.hpp"
 #include "platform/tty/tty_session_state.hpp"
 
 namespace kunnat::platform {
-
-namespace {
-
-constexpr std::string_view keyboardProtocolPush = "\x1b[>1u";
-constexpr std::string_view keyboardProtocolPop = "\x1b[<u";
-
-void writeRestoreBytes(const TtySession::State& state) {
-  if (!state.outputIsTerminal) return;
-  writeAll(state.outputFd,
-           state.standardCursorShapes ? state.restoreBytesWithShapeReset : state.restoreBytes);
-}
-
-bool sameDevice(int first, int second) {
-  struct stat a {};
-  struct stat b {};
-  return ::fstat(first, &a) == 0 && ::fstat(second, &b) == 0 && a.st_rdev == b.st_rdev;
-}
-
-}  // namespace
-
-void pushKeyboardProtocol(TtySession::State& state) {
-  if (state.keyboardProtocolWanted && !state.keyboardProtocolPushed.exchange(true)) {
-    writeAll(state.outputFd, keyboardProtocolPush);
-  }
-}
-
-// kitty keeps one stack of keyboard modes per screen: the push goes after smcup and the pop
-// before rmcup, so both reach the alternate screen's stack.
-void popKeyboardProtocol(TtySession::State& state) {
-  if (state.keyboardProtocolPushed.exchange(false)) writeAll(state.outputFd, keyboardProtocolPop);
-}
-
-void restoreState(TtySession::State& state) noexcept {
-  if (state.restored.exchange(true)) return;
-  const int savedErrno = errno;
-  popKeyboardProtocol(state);
-  writeRestoreBytes(state);
-  if (state.inputIsTerminal) ::tcsetattr(state.inputFd, TCSAFLUSH, &state.savedModes);
-  if (state.stderrCapture) state.stderrCapture->giveBack();
-  errno = savedErrno;
-}
-
-void leaveForStop(TtySession::State& state) {
-  popKeyboardProtocol(state);
-  writeRestoreBytes(state);
-  if (state.inputIsTerminal) ::tcsetattr(state.inputFd, TCSADRAIN, &state.savedModes);
-  if (state.stderrCapture) state.stderrCapture->giveBack();
-  state.leftForStop = true;
-}
-
-void takeBack(TtySession::State& state) {
-  if (state.stderrCapture) state.stderrCapture->takeAgain();
-  if (state.inputIsTerminal) ::tcsetattr(state.inputFd, TCSANOW, &state.rawModes);
-  if (state.outputIsTerminal) writeAll(state.outputFd, state.startBytes);
-  // After a SIGSTOP, which no handler saw, it is still pushed: pushed again it would need two pops.
-  pushKeyboardProtocol(state);
-  state.leftForStop = false;
-  const char byte = 'c';
-  [[maybe_unused]] ssize_t ignored = ::write(state.resizePipe[1], &byte, 1);
-}
 
 TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& caps)
     : state_(std::make_unique<State>()) {
@@ -94,8 +34,7 @@ TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& ca
   state.outputFd = outputFd;
   state.inputIsTerminal = ::isatty(inputFd) == 1 && ::tcgetattr(inputFd, &state.savedModes) == 0;
   state.outputIsTerminal = ::isatty(outputFd) == 1;
-  const bool oneTerminal =
-      state.inputIsTerminal && state.outputIsTerminal && sameDevice(inputFd, outputFd);
+  const bool oneTerminal = state.inputIsTerminal && sameTerminal(inputFd, outputFd);
   // The Linux console has no modifyOtherKeys and would print the unknown sequences' remains.
   state.extendedKeys = oneTerminal && caps.terminalName.rfind("linux", 0) != 0;
 
@@ -166,19 +105,14 @@ void TtySession::useKeyboardProtocol(bool on) {
   State& state = *state_;
   if (!state.outputIsTerminal) return;
   // No signal between the flags and the bytes: a stop there would push on continue, then again.
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  ::sigprocmask(SIG_BLOCK, &all, &before);
-  if (!state.restored) {
-    state.keyboardProtocolWanted = on;
-    if (on) {
-      pushKeyboardProtocol(state);
-    } else {
-      popKeyboardProtocol(state);
-    }
+  const SignalsBlocked blocked;
+  if (state.restored) return;
+  state.keyboardProtocolWanted = on;
+  if (on) {
+    pushKeyboardProtocol(state);
+  } else {
+    popKeyboardProtocol(state);
   }
-  ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 bool TtySession::keyboardProtocolPushed() const { return state_->keyboardProtocolPushed; }

@@ -12,7 +12,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include "support/pseudo_terminal.hpp"
 #include "support/sanitizers.hpp"
@@ -193,6 +195,52 @@ TEST(TtySession, GivenBackWhenASignalEndsTheProcess) {
         },
         signal);
   }
+}
+
+// The process state of a child, as /proc shows it: 'S' while it sleeps in a call.
+char processState(pid_t child) {
+  std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t nameEnd = line.rfind(')');
+  return nameEnd == std::string::npos || nameEnd + 2 >= line.size() ? '?' : line[nameEnd + 2];
+}
+
+// A signal that comes while the terminal is being given back finds the give-back already begun;
+// it must wait for its end, not end the process with the terminal half given back. The child's
+// terminal takes no more output, so that its give-back waits in a write for the signal.
+TEST(TtySession, ASignalDuringTheGiveBackWaitsForItsEnd) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TtySession session(pty.slave, pty.slave, xterm());
+    const int filler = ::open(::ttyname(pty.slave), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    // The terminal passes what it holds on in the background: filled until a pause frees no room.
+    for (bool tookAny = true; tookAny; ::usleep(20'000)) {
+      tookAny = false;
+      for (std::size_t size = 4096; size > 0; size /= 2) {
+        const std::string block(size, 'x');
+        while (::write(filler, block.data(), block.size()) > 0) tookAny = true;
+      }
+    }
+    char byte = 'r';
+    [[maybe_unused]] ssize_t written = ::write(ready[1], &byte, 1);
+    session.restore();
+    ::_exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  for (int tries = 0; tries < 500 && processState(child) != 'S'; ++tries) ::usleep(10'000);
+  ASSERT_EQ(::kill(child, SIGTERM), 0);
+  int status = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0) pty.output();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  expectSameModes(pty.modes(), pty.original);
+  for (int fd : ready) ::close(fd);
 }
 
 // Deep enough to overflow any stack, and no loop that the compiler could make of it.
