@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the package's Debian changelog from CHANGELOG.md: one entry for each released version
 # ("## VERSION (YYYY-MM-DD)"), newest first, its items as the entry's items, wrapped to 80 columns,
-# signed by the maintainer on the version's date. "Unreleased" has neither version nor date, so it
-# stays out until it is released. The newest version must be the one the build is of.
+# signed by the maintainer on the version's date (an hour apart for releases of one day).
+# "Unreleased" has neither version nor date, so it stays out until it is released. The newest
+# version must be the one the build is of.
 #   cmake/debian-changelog.sh CHANGELOG.md VERSION REVISION "NAME <ADDRESS>" >changelog.Debian
 set -eu
 changes=$1 version=$2 revision=$3 maintainer=$4
@@ -34,12 +35,18 @@ awk -v revision="$revision" -v maintainer="$maintainer" '
     if (open) { print ""; print " -- " maintainer "  " date }
     open = 0
   }
+  # The first pass counts the releases of each day: a day of several signs them an hour apart,
+  # the newest last, since Debian wants every entry dated after the one below it.
+  NR == FNR {
+    if (match($0, /^## [0-9][^ ]* \([0-9]+-[0-9]+-[0-9]+\)$/)) later[substr($3, 2, 10)]++
+    next
+  }
   /^## / {
     close_entry()
     if (match($0, /^## [0-9][^ ]* \([0-9]+-[0-9]+-[0-9]+\)$/)) {
       split($0, heading, " ")
       day = substr(heading[3], 2, 10)
-      command = "LC_ALL=C date -u -R -d " day
+      command = sprintf("LC_ALL=C date -u -R -d \"%s %02d:00\"", day, --later[day])
       if ((command | getline date) <= 0) {
         print "debian-changelog: " heading[2] " has no date that date(1) reads: " day >"/dev/stderr"
         failed = 1
@@ -59,4 +66,4 @@ awk -v revision="$revision" -v maintainer="$maintainer" '
   /^[ \t]*$/ { flush(); next }
   { item = item " " $0 }
   END { if (!failed) close_entry() }
-' "$changes"
+' "$changes" "$changes"
