@@ -60,7 +60,7 @@ void readAdifLog(runtime::ByteSource& bytes, const LogRules& rules, const Distri
         const bool confirmed = confirmedIn(record, ways.shown());
         if (ways.restricts() && !confirmed) return;
         table->keep(*slot, confirmed);
-        const auto district = static_cast<std::size_t>(number[0] - '0');
+        const std::size_t district = *districtIndex(number);
         const auto index = static_cast<std::size_t>(table->indexOf(*slot));
         const bool small = std::all_of(
             record.values.begin(), record.values.end(),

@@ -40,7 +40,7 @@ CountryLoad loadCountry(runtime::DataFiles& files, std::string_view logPath, con
       continue;
     }
     district.log.setNumbers(district.municipalities, digitText);
-    tables[static_cast<std::size_t>(digit - '0')] = &district.log;
+    tables[*districtIndex(digitText)] = &district.log;
   }
   if (load.districts.empty()) {
     load.fault = "no municipality file found";

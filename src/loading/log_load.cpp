@@ -14,9 +14,8 @@ void loadLog(runtime::Console& console, ProgramState& state) {
   console.screen.clearScreen();
   state.logRecords.setNumbers(state.municipalities, state.districtDigit);
   DistrictTables tables{};
-  const std::string_view digit = state.districtDigit;
-  if (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') {
-    tables[static_cast<std::size_t>(digit[0] - '0')] = &state.logRecords;
+  if (const std::optional<std::size_t> district = districtIndex(state.districtDigit)) {
+    tables[*district] = &state.logRecords;
   }
   LogKind kind = LogKind::oldLog;
   try {

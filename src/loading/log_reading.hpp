@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,9 @@ enum class LogKind { oldLog, adif };
 LogKind readLog(runtime::DataFiles& files, std::string_view path, const LogRules& rules,
                 const DistrictTables& tables);
 
+// The index in DistrictTables of the district a number (or a district digit) begins with;
+// std::nullopt where it begins with no digit.
+std::optional<std::size_t> districtIndex(std::string_view number);
 // The table of the district a number begins with, or nullptr.
 LogTable* tableOf(const DistrictTables& tables, std::string_view number);
 
