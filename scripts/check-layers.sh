@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The layer check, run by CTest: fails when a file includes what its folder may not see.
 #   - only src/platform/ and src/main.cpp include OS, terminfo or cups headers: elsewhere in src/
-#     an angle include must be a C++ standard header (tests of the pure layers may add GoogleTest);
+#     an angle include must be a C++ standard header (tests of the pure layers may add GoogleTest;
+#     src/runtime/text/messages.cpp alone includes <libintl.h>, the C library's gettext);
 #   - src/platform/ headers are for src/main.cpp (and its command line), src/platform/ and their
 #     tests alone;
 #   - no upward include between the subsystems: runtime <- loading <- reports <- menu <- main.cpp,
@@ -71,6 +72,8 @@ while IFS= read -r file; do
         name="${header#<}"
         name="${name%>}"
         if [[ "$name" =~ ^[a-z_0-9]+$ ]]; then continue; fi
+        # gettext is the C library's own; only the one file that wraps it may use it.
+        if [ "$file" = src/runtime/text/messages.cpp ] && [ "$name" = libintl.h ]; then continue; fi
         if [ "$angles" = "std+gtest" ] && [[ "$name" == gtest/* || "$name" == gmock/* ]]; then
           continue
         fi

@@ -14,6 +14,7 @@ build_packages=(
   libcups2-dev               # the spooler client's header (its library is loaded at first use)
   libcairo2-dev libfontconfig-dev  # the PDF's headers (cairo and fontconfig load at the first PDF)
   fonts-dejavu-core          # the PDF's monospaced font with every code page 437 glyph
+  gettext                    # msgfmt: the Finnish and Swedish message catalogs
 )
 # The tests and CI, on top of those (`make test`, `make deb`, the package check).
 test_packages=(

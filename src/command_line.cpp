@@ -14,6 +14,7 @@
 #include "platform/tty/locale_encoding.hpp"
 #include "reports/country_report.hpp"
 #include "runtime/program_name.hpp"
+#include "runtime/text/messages.hpp"
 
 namespace kunnat {
 namespace {
@@ -83,7 +84,10 @@ constexpr const char* help =
 // A full disk or a closed pipe must not pass for a printed answer.
 int flushed() {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-  std::fprintf(stderr, "%s: write error: %s\n", programName, std::strerror(errno));
+  // Taken first: looking up the translation may change errno.
+  const char* reason = std::strerror(errno);
+  std::fprintf(stderr, "%s: %s\n", programName,
+               runtime::fill(runtime::tr("write error: %s"), {reason}).c_str());
   return 1;
 }
 

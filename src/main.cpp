@@ -15,6 +15,7 @@
 #include "command_line.hpp"
 #include "menu/program.hpp"
 #include "platform/files/host_path.hpp"
+#include "platform/message_catalogs.hpp"
 #include "platform/printers/printer_backends.hpp"
 #include "platform/printers/printer_fault_log.hpp"
 #include "platform/redirected/frame_display.hpp"
@@ -31,6 +32,7 @@
 #include "runtime/failure.hpp"
 #include "runtime/keyboard/key_decoder.hpp"
 #include "runtime/program_name.hpp"
+#include "runtime/text/messages.hpp"
 
 using namespace kunnat::platform;
 using kunnat::runtime::Console;
@@ -43,6 +45,7 @@ using kunnat::runtime::Printer;
 using kunnat::runtime::ProgramExit;
 using kunnat::runtime::programName;
 using kunnat::runtime::Screen;
+using kunnat::runtime::tr;
 
 namespace {
 
@@ -66,10 +69,12 @@ void tellAtEnd(const Notices& notices, PrinterFaultLog& printer) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all: the help and every line on standard error are in the user's language.
+  std::setlocale(LC_ALL, "");
+  useMessageCatalogs();
   const kunnat::CommandLine commandLine = kunnat::handleCommandLine(argc, argv);
   if (commandLine.exitStatus) return *commandLine.exitStatus;
 
-  std::setlocale(LC_ALL, "");
   // Before the terminal is taken: a bad value is told on a terminal as the user left it.
   Settings settings;
   try {
@@ -154,7 +159,7 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     // No screen step is worth trying without memory; the terminal is given back all the same.
     session.reset();
-    tell("out of memory");
+    tell(tr("out of memory"));
     return 1;
   }
   giveBackTerminal();
