@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real binary as a user meets it: on a terminal of 80x25 read back through libvterm, with keys
-// as a terminal sends them, and with keys piped in and screens read as text frames.
+// as a terminal sends them, and with keys piped in and screens read as text frames. Most cases are
+// scenarios in a table: a fixture, a key script in readable form, what the screen shows.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,13 +10,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 #include "e2e/pty_harness.hpp"
+#include "support/fakes.hpp"
 #include "support/loopback_listener.hpp"
 #include "support/temp_tree.hpp"
 
@@ -23,6 +28,145 @@ namespace kunnat::support {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Settings = std::vector<std::pair<std::string, std::string>>;
+// Changes the test's copy of the example data before the program starts.
+using Fixture = std::function<void(const fs::path& folder)>;
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The text with every "{folder}" in it made the folder's path.
+std::string inFolder(std::string text, const fs::path& folder) {
+  constexpr std::string_view mark = "{folder}";
+  for (std::size_t at; (at = text.find(mark)) != std::string::npos;)
+    text.replace(at, mark.size(), folder.string());
+  return text;
+}
+
+// Settings in this process's environment, for the runs of the binary while it lives; what they
+// were comes back after.
+class ScopedSettings {
+ public:
+  explicit ScopedSettings(const Settings& settings) {
+    for (const auto& [name, value] : settings) {
+      const char* was = getenv(name.c_str());
+      saved_.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
+      setenv(name.c_str(), value.c_str(), 1);
+    }
+  }
+  ScopedSettings(const ScopedSettings&) = delete;
+  ScopedSettings& operator=(const ScopedSettings&) = delete;
+  ~ScopedSettings() {
+    for (auto saved = saved_.rbegin(); saved != saved_.rend(); ++saved) {
+      if (saved->second) {
+        setenv(saved->first.c_str(), saved->second->c_str(), 1);
+      } else {
+        unsetenv(saved->first.c_str());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Runs the binary with keys piped in and standard output captured; gives the output and status.
+// The keys and what comes out are kept in folder, which is the current folder too unless
+// workingDirectory names another.
+std::pair<std::string, int> runPiped(const fs::path& folder, const std::string& keys,
+                                     std::string* errors = nullptr,
+                                     const std::string& binary = KUNNAT_BINARY,
+                                     const fs::path& workingDirectory = {}) {
+  const fs::path in = folder / "keys.bin";
+  const fs::path out = folder / "screens.txt";
+  const fs::path err = folder / "errors.txt";
+  std::ofstream(in, std::ios::binary) << keys;
+  const pid_t child = fork();
+  if (child == 0) {
+    const fs::path cwd = workingDirectory.empty() ? folder : workingDirectory;
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    const int input = open(in.c_str(), O_RDONLY);
+    const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int error = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(input, 0);
+    dup2(output, 1);
+    dup2(error, 2);
+    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (errors) *errors = fileText(err);
+  return {fileText(out), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+std::vector<std::string> framesOf(const std::string& text) {
+  std::vector<std::string> frames;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\f\n", start)) != std::string::npos; start = end + 2) {
+    frames.push_back(text.substr(start, end - start));
+  }
+  EXPECT_EQ(start, text.size()) << "output after the last frame";
+  return frames;
+}
+
+// One step of a scenario on the terminal: after a pause or a change of size, keys typed as a
+// script; then what the screen shows: `shows` on `row` (0: anywhere), and the cursor.
+struct Step {
+  std::chrono::milliseconds pause{0};
+  std::optional<std::pair<int, int>> resize{};  // rows, columns
+  std::string keys{};
+  int row = 0;
+  std::string shows{};
+  enum class Match { within, start, whole } match = Match::within;
+  std::optional<bool> cursorShown{};
+};
+
+// The program started on the example data (changed by the fixture) with the settings, the menu
+// waited for, then the steps; the last of them ends the program, which gives the terminal back.
+struct Scenario {
+  const char* name;
+  Settings settings{};
+  Fixture fixture{};
+  std::vector<Step> steps{};
+  // Checks on the folder once the program has ended.
+  Fixture afterwards{};
+  // A shell command run before the program, which it then becomes (`exec`).
+  const char* shellFirst = nullptr;
+};
+
+// A run with keys piped in: what its frames hold and lack, its status, and its standard error
+// (`errors` the whole of it, `errorsHold` a part; "{folder}" stands for the folder).
+struct PipedScenario {
+  const char* name;
+  Settings settings{};
+  Fixture fixture{};
+  std::string keys{};
+  std::vector<std::string> shows{};
+  std::vector<std::string> lacks{};
+  int status = 0;
+  std::optional<std::string> errors{};
+  std::string errorsHold{};
+  Fixture afterwards{};
+};
+
+// Whether the screen shows what the step expects.
+bool stepShown(const PtyHarness& run, const Step& step) {
+  if (step.row == 0) return run.screenText().find(step.shows) != std::string::npos;
+  const std::string row = run.rowText(step.row);
+  switch (step.match) {
+    case Step::Match::start:
+      return row.starts_with(step.shows);
+    case Step::Match::whole:
+      return row == step.shows;
+    case Step::Match::within:
+      break;
+  }
+  return row.find(step.shows) != std::string::npos;
+}
 
 // A working folder with the example data, so that the tests may add files of their own.
 class ProgramE2e : public ::testing::Test {
@@ -31,8 +175,7 @@ class ProgramE2e : public ::testing::Test {
     folder = fs::temp_directory_path() /
              ("kunnat-e2e-" + std::to_string(getpid()) + "-" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::copy(KUNNAT_EXAMPLES, folder);
+    freshFolder();
     // Data files are looked for in the current folder alone, whatever this machine has installed.
     setenv("XDG_DATA_HOME", (folder / "no-data-home").c_str(), 1);
     setenv("XDG_DATA_DIRS", (folder / "no-data-dirs").c_str(), 1);
@@ -42,8 +185,12 @@ class ProgramE2e : public ::testing::Test {
     unsetenv("XDG_DATA_HOME");
     unsetenv("XDG_DATA_DIRS");
   }
+  void freshFolder() {
+    fs::remove_all(folder);
+    fs::copy(KUNNAT_EXAMPLES, folder);
+  }
 
-  PtyOptions options(std::vector<std::pair<std::string, std::string>> environment = {}) {
+  PtyOptions options(Settings environment = {}) {
     PtyOptions o;
     o.workingDirectory = folder.string();
     o.environment = std::move(environment);
@@ -62,8 +209,285 @@ class ProgramE2e : public ::testing::Test {
         [text](const PtyHarness& h) { return h.screenText().find(text) != std::string::npos; });
   }
 
+  void play(const Scenario& scenario) {
+    SCOPED_TRACE(scenario.name);
+    freshFolder();
+    if (scenario.fixture) scenario.fixture(folder);
+    PtyOptions startWith = options(scenario.settings);
+    std::string program = KUNNAT_BINARY;
+    if (scenario.shellFirst) {
+      startWith.arguments = {"-c", std::string(scenario.shellFirst) + " && exec " + program};
+      program = "/bin/sh";
+    }
+    PtyHarness run(program, startWith);
+    ASSERT_TRUE(menuShown(run)) << run.screenText();
+    for (const Step& step : scenario.steps) {
+      SCOPED_TRACE(step.keys + " | " + step.shows);
+      if (step.pause.count() > 0) run.settle(step.pause);
+      if (step.resize) run.resize(step.resize->first, step.resize->second);
+      run.send(xtermKeys(step.keys));
+      if (!step.shows.empty()) {
+        ASSERT_TRUE(run.waitFor([&step](const PtyHarness& h) { return stepShown(h, step); }))
+            << run.screenText();
+      }
+      if (step.cursorShown) {
+        EXPECT_EQ(run.cursorVisible(), *step.cursorShown);
+      }
+    }
+    expectCleanExit(run);
+    if (scenario.afterwards) scenario.afterwards(folder);
+  }
+
+  void play(const PipedScenario& scenario) {
+    SCOPED_TRACE(scenario.name);
+    freshFolder();
+    if (scenario.fixture) scenario.fixture(folder);
+    const ScopedSettings settings(scenario.settings);
+    std::string errors;
+    const auto [text, status] = runPiped(folder, xtermKeys(scenario.keys), &errors);
+    EXPECT_EQ(status, scenario.status);
+    for (const std::string& shown : scenario.shows)
+      EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+    for (const std::string& lacked : scenario.lacks)
+      EXPECT_EQ(text.find(lacked), std::string::npos) << lacked << "\n" << text;
+    if (scenario.errors) {
+      EXPECT_EQ(errors, inFolder(*scenario.errors, folder));
+    }
+    EXPECT_NE(errors.find(scenario.errorsHold), std::string::npos) << errors;
+    if (scenario.afterwards) scenario.afterwards(folder);
+  }
+
   fs::path folder;
 };
+
+constexpr auto wholeRow = Step::Match::whole;
+constexpr auto rowStart = Step::Match::start;
+const Step exitKey{.keys = "5"};
+
+void removeDistrict7(const fs::path& folder) { fs::remove(folder / "OHC7.DAT"); }
+void emptyPaper(const fs::path& folder) { std::ofstream(folder / "paperi.prn").close(); }
+
+TEST_F(ProgramE2e, ScenariosOnTheTerminal) {
+  const Scenario scenarios[] = {
+      {.name = "a path typed with editing keys shows on the menu",
+       .steps = {{.keys = "1",
+                  .row = 10,
+                  .shows = "Lognorm fileen nimi (muista polku)?",
+                  .cursorShown = true},
+                 // Backspace as the terminal sends it (127), Left, Del, Home, Ins, and ä.
+                 {.keys = "lokk<Bs>i.txtX<Left><Del><Home><Ins>./\xc3\xa4/",
+                  .row = 10,
+                  .shows = "? ./\xc3\xa4/loki.txt"},
+                 {.keys = "<Left><Left><Del><Del><Enter>",
+                  .row = 5,
+                  .shows = " Lognorm tiedosto ./loki.txt"},
+                 exitKey}},
+      {.name = "the help screen shows the Finnish letters, and any key goes back",
+       .steps = {{.keys = "4", .row = 18, .shows = "73's de Tavo, RAVIK"},
+                 {.row = 5,
+                  .shows = "      Jos k\xc3\xa4yt\xc3\xa4t SULMA:n LOGNORM lokiohjelmaa "
+                           "kuntaty\xc3\xb6skentelyyn, ja",
+                  .match = wholeRow},
+                 {.keys = "<Up>", .row = 8, .shows = "1 = Polku"},
+                 exitKey}},
+      {.name = "Ctrl-C in an entry ends by the break sequence",
+       .steps = {{.keys = "1abc<Left><Left>", .row = 10, .shows = "? abc"},
+                 {.keys = "<Ctrl-C>", .row = 10, .shows = "? abc*Break*"},
+                 {.row = 11, .shows = "Hit any key to return to system"},
+                 {.pause = 700ms, .keys = "q"}}},
+      {.name = "the listing pages through the district and counts",
+       .steps = {{.keys = "1loki.txt<Enter>2", .row = 10, .shows = "Piirinumero >"},
+                 // A letter is ignored, the digit goes on.
+                 {.keys = "x6", .shows = ">>>> Jatkuu...<<<<"},
+                 {.row = 1, .shows = "601", .match = rowStart},
+                 {.row = 19, .shows = "620", .match = rowStart},
+                 {.keys = "<Enter>", .row = 1, .shows = "621", .match = rowStart},
+                 {.keys = "<Enter><Enter><Enter>", .shows = "Workittuja kuntia yht. "},
+                 {.keys = "<Enter>", .row = 23, .shows = "versio 02-92"},
+                 {.row = 5,
+                  .shows = "                    Lognorm tiedosto loki.txt",
+                  .match = wholeRow},
+                 exitKey}},
+      {.name = "a missing district file keeps the path, a missing log restarts",
+       .fixture = removeDistrict7,
+       .steps = {{.keys = "1ei-ole.txt<Enter>27",
+                  .row = 10,
+                  .shows = "Tiedostoa 'OHC7.DAT' Ei l\xc3\xb6ydy"},
+                 {.row = 20, .shows = "<< Enter >>"},
+                 {.keys = "<Enter>", .row = 5, .shows = "Lognorm tiedosto ei-ole.txt"},
+                 {.keys = "26", .row = 10, .shows = "Tiedostoa 'ei-ole.txt' Ei l\xc3\xb6ydy"},
+                 {.keys = " ", .row = 23, .shows = "versio 02-92"},
+                 {.row = 5, .shows = "                    Lognorm tiedosto", .match = wholeRow},
+                 exitKey}},
+      {.name = "the printed sheet goes to the printer file",
+       .settings = {{"KUNNAT_PRINTER", "paperi.prn"}},
+       .fixture = emptyPaper,
+       .steps = {{.keys = "1loki.txt<Enter>30", .row = 10, .shows = "Lokilehden otsikko ?"},
+                 {.keys = "Ahvenanmaa<Enter>", .row = 10, .shows = "Printteri valmis"},
+                 {.keys = "k", .row = 23, .shows = "versio 02-92"},
+                 exitKey},
+       .afterwards =
+           [](const fs::path& at) {
+             const std::string bytes = fileText(at / "paperi.prn");
+             EXPECT_EQ(bytes.substr(0, 39), std::string(23, ' ') + "Ahvenanmaa\r\n\r\n\r\n");
+             EXPECT_NE(bytes.find("    Date      Time  Call            Snt   Rcd   MHz   Mode  "
+                                  "OHC\r\n"),
+                       std::string::npos);
+             EXPECT_EQ(bytes.find('\f'), std::string::npos);
+             EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+           }},
+      {.name = "a printer fault is shown and the menu comes back",
+       .settings = {{"KUNNAT_PRINTER", "/dev/full"}},
+       .steps = {{.keys = "1loki.txt<Enter>30<Enter>K",
+                  .row = 10,
+                  .shows = " Printterivirhe: Out of paper"},
+                 {.keys = "<Enter>", .row = 23, .shows = "versio 02-92"},
+                 {.row = 5,
+                  .shows = "                    Lognorm tiedosto loki.txt",
+                  .match = wholeRow},
+                 exitKey}},
+      // A printer file that meets the file-size limit is a printer fault, not the end of the
+      // program.
+      {.name = "the file-size limit on the printer file is a printer fault",
+       .settings = {{"KUNNAT_PRINTER", "paperi.prn"}},
+       .fixture = emptyPaper,
+       .steps = {{.keys = "1loki.txt<Enter>30", .row = 10, .shows = "Lokilehden otsikko ?"},
+                 {.keys = "Ahvenanmaa<Enter>k", .shows = " Printterivirhe: Device I/O error"},
+                 {.keys = "<Enter>", .row = 23, .shows = "versio 02-92"},
+                 exitKey},
+       .afterwards = [](const fs::path& at) { EXPECT_EQ(fs::file_size(at / "paperi.prn"), 1024u); },
+       .shellFirst = "ulimit -f 2"},
+      {.name = "a too small terminal asks for more room and keeps the state",
+       .steps = {{.keys = "4", .row = 18, .shows = "RAVIK"},
+                 {.resize = std::pair{20, 70}, .shows = "80 x 25"},
+                 {.resize = std::pair{25, 80}, .row = 18, .shows = "73's de Tavo, RAVIK"},
+                 {.keys = "<Enter>5"}}},
+  };
+  for (const Scenario& scenario : scenarios) play(scenario);
+}
+
+// A spooler that takes the connection and never answers: a listening socket that nobody accepts
+// on, whose connections the system completes all the same.
+TEST_F(ProgramE2e, SpoolerThatNeverAnswersIsAPrinterFaultAndTheMenuComesBack) {
+  const LoopbackListener listener;
+  if (!listener.reachable()) GTEST_SKIP() << "no loopback interface";
+  play(Scenario{.name = "a spooler that never answers",
+                .settings = {{"KUNNAT_PRINTER", "queue:kunnattest"},
+                             {"KUNNAT_PRINTER_TIMEOUT", "1"},
+                             {"CUPS_SERVER", listener.address()}},
+                .steps = {{.keys = "1loki.txt<Enter>30<Enter>K",
+                           .row = 10,
+                           .shows = " Printterivirhe: Device timeout"},
+                          {.keys = "<Enter>", .row = 23, .shows = "versio 02-92"},
+                          exitKey}});
+}
+
+// A value a setting does not take ends the program before it takes the terminal: one line, and
+// status 2. Each setting's values are the platform's settings test.
+TEST_F(ProgramE2e, ABadSettingIsOneLineBeforeTheTerminalIsTaken) {
+  const struct {
+    Settings settings;
+    const char* line;
+  } cases[] = {
+      {{{"KUNNAT_PAPER", "a5"}}, "kunnat: KUNNAT_PAPER: 'a5' is not one of a4, letter\r\n"},
+      {{{"KUNNAT_CONFIRMED", "card"}},
+       "kunnat: KUNNAT_CONFIRMED: 'card' is not a comma-separated list of qsl, lotw, eqsl or "
+       "any\r\n"},
+  };
+  for (const auto& c : cases) {
+    PtyHarness run(KUNNAT_BINARY, options(c.settings));
+    const std::optional<int> status = run.waitForExit();
+    ASSERT_TRUE(status.has_value()) << run.screenText();
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 2);
+    EXPECT_EQ(run.output(), c.line);
+    EXPECT_TRUE(run.modesAsAtStart());
+  }
+}
+
+const char* const confirmedLog =
+    "<EOH><CALL:5>OH6AA<NOTES:3>601<QSL_RCVD:1>Y<EOR>\r\n"
+    "<CALL:5>OH6BB<NOTES:3>602<LOTW_QSL_RCVD:1>V<EOR>\r\n"
+    "<CALL:5>OH6CC<NOTES:3>603<QSL_RCVD:1>N<EOR>\r\n";
+void writeConfirmedLog(const fs::path& folder) {
+  std::ofstream(folder / "vahvistetut.adi", std::ios::binary) << confirmedLog;
+}
+void writeOwnFieldLog(const fs::path& folder) {
+  std::ofstream(folder / "oma.adi", std::ios::binary)
+      << "<CALL:5>OH6FI<NOTES:3>699<APP_OMA_KUNTA:3>670<QSO_DATE:8>20240101<EOR>\r\n";
+}
+
+TEST_F(ProgramE2e, ScenariosWithPipedKeys) {
+  const PipedScenario scenarios[] = {
+      {.name = "input used up in an entry is an error",
+       .keys = "1abc",
+       .status = 1,
+       .errorsHold = "Input past end of file"},
+      {.name = "a missing district file is told on standard error with every folder looked in",
+       .fixture = removeDistrict7,
+       .keys = "1loki.txt<Enter>27 5",
+       .shows = {"Tiedostoa 'OHC7.DAT' Ei l\xc3\xb6ydy"},
+       .errors = "kunnat: OHC7.DAT: not found in ., {folder}/no-data-home/kunnat, "
+                 "{folder}/no-data-dirs/kunnat\n"},
+      {.name = "KUNNAT_ADIF_FIELD names the field of the number",
+       .settings = {{"KUNNAT_ADIF_FIELD", "app_oma_kunta"}},
+       .fixture = writeOwnFieldLog,
+       .keys = "1oma.adi<Enter>26<Enter><Enter><Enter>5",
+       .shows = {"670  Sein\xc3\xa4joki               OH6FI          010124"}},
+      {.name = "without it NOTES holds 699, no municipality",
+       .fixture = writeOwnFieldLog,
+       .keys = "1oma.adi<Enter>26<Enter><Enter><Enter>5",
+       .lacks = {"OH6FI"}},
+      // Only confirmed contacts count: an ADIF log's confirmations decide; an old log has none,
+      // which is told after the program ends.
+      {.name = "every contact counts",
+       .settings = {{"KUNNAT_CONFIRMED", ""}},
+       .fixture = writeConfirmedLog,
+       .keys = "1vahvistetut.adi<Enter>26<Enter><Enter><Enter>5",
+       .shows = {"Workittuja kuntia yht.  3  kpl"},
+       .errors = ""},
+      {.name = "only those with a card count",
+       .settings = {{"KUNNAT_CONFIRMED", "QSL"}},
+       .fixture = writeConfirmedLog,
+       .keys = "1vahvistetut.adi<Enter>26<Enter><Enter><Enter>5",
+       .shows = {"Workittuja kuntia yht.  1  kpl"},
+       .errors = ""},
+      {.name = "those with a card or LoTW count",
+       .settings = {{"KUNNAT_CONFIRMED", "qsl,lotw"}},
+       .fixture = writeConfirmedLog,
+       .keys = "1vahvistetut.adi<Enter>26<Enter><Enter><Enter>5",
+       .shows = {"Workittuja kuntia yht.  2  kpl"},
+       .errors = ""},
+      {.name = "the old log's contacts count when confirmations do not matter",
+       .settings = {{"KUNNAT_CONFIRMED", ""}},
+       .keys = "1loki.txt<Enter>26<Enter><Enter><Enter>5",
+       .shows = {"Workittuja kuntia yht. "},
+       .lacks = {"Workittuja kuntia yht.  0  kpl"},
+       .errors = ""},
+      {.name = "an old log has no confirmed contacts",
+       .settings = {{"KUNNAT_CONFIRMED", "any"}},
+       .keys = "1loki.txt<Enter>26<Enter><Enter><Enter>5",
+       .shows = {"Workittuja kuntia yht.  0  kpl"},
+       .errors = "kunnat: KUNNAT_CONFIRMED: loki.txt is not an ADIF log and records no "
+                 "confirmations\n"},
+      {.name = "printer faults are told on standard error once the program ends",
+       .settings = {{"KUNNAT_PRINTER", "/nonexistent/lp0"}},
+       .keys = "1loki.txt<Enter>30<Enter>K<Enter>30<Enter>K<Enter>5",
+       .shows = {"Printterivirhe: Device unavailable"},
+       .errors = "kunnat: printer /nonexistent/lp0: No such file or directory\n"
+                 "kunnat: printer /nonexistent/lp0: No such file or directory\n"},
+      {.name = "a PDF printer does not replace a file that is not a PDF",
+       .settings = {{"KUNNAT_PRINTER", "pdf:loki.txt"}},
+       .keys = "1loki.txt<Enter>30<Enter>K<Enter>5",
+       .errors = "kunnat: printer pdf:loki.txt: loki.txt exists and is not a PDF, so it is not "
+                 "replaced\n",
+       .afterwards =
+           [](const fs::path& at) {
+             EXPECT_EQ(fileText(at / "loki.txt"), fileText(KUNNAT_EXAMPLES "/loki.txt"));
+           }},
+  };
+  for (const PipedScenario& scenario : scenarios) play(scenario);
+}
 
 TEST_F(ProgramE2e, MenuInItsColoursThenExitGivesTheTerminalBack) {
   PtyHarness run(KUNNAT_BINARY, options());
@@ -82,7 +506,7 @@ TEST_F(ProgramE2e, MenuInItsColoursThenExitGivesTheTerminalBack) {
   EXPECT_EQ(run.cellColours(5, 38).background.index, 0);
   EXPECT_FALSE(run.cursorVisible());
 
-  run.send("x\x1bOP");  // ignored keys: a letter and F1
+  run.send(xtermKeys("x<F1>"));  // ignored keys
   run.send("5");
   expectCleanExit(run);
 }
@@ -100,168 +524,9 @@ TEST_F(ProgramE2e, MenuThroughOtherTerminalDescriptions) {
     }
     run.send("4");
     ASSERT_TRUE(run.waitForText(5, "Jos k\xc3\xa4yt\xc3\xa4t")) << term << "\n" << run.screenText();
-    run.send("\r5");
+    run.send(xtermKeys("<Enter>5"));
     expectCleanExit(run);
   }
-}
-
-TEST_F(ProgramE2e, PathTypedWithEditingKeysShowsOnTheMenu) {
-  PtyHarness run(KUNNAT_BINARY, options());
-  ASSERT_TRUE(menuShown(run));
-  run.send("1");
-  ASSERT_TRUE(run.waitForText(10, "Lognorm fileen nimi (muista polku)?")) << run.screenText();
-  EXPECT_TRUE(run.cursorVisible());
-  // Backspace as the terminal sends it (127), Left, Del, Home, Ins and typed text, ä in UTF-8.
-  run.send("lokk\x7fi.txtX\x1b[D\x1b[3~\x1b[H\x1b[2~./\xc3\xa4/");
-  ASSERT_TRUE(run.waitForText(10, "? ./\xc3\xa4/loki.txt")) << run.screenText();
-  run.send("\x1b[D\x1b[D\x1b[3~\x1b[3~\r");
-  ASSERT_TRUE(run.waitForText(5, " Lognorm tiedosto ./loki.txt")) << run.screenText();
-  run.send("5");
-  expectCleanExit(run);
-}
-
-TEST_F(ProgramE2e, HelpScreenShowsTheFinnishLetters) {
-  PtyHarness run(KUNNAT_BINARY, options());
-  ASSERT_TRUE(menuShown(run));
-  run.send("4");
-  ASSERT_TRUE(run.waitForText(18, "73's de Tavo, RAVIK")) << run.screenText();
-  EXPECT_EQ(run.rowText(5),
-            "      Jos k\xc3\xa4yt\xc3\xa4t SULMA:n LOGNORM lokiohjelmaa "
-            "kuntaty\xc3\xb6skentelyyn, ja");
-  run.send("\x1b[A");  // any key, Up included, goes back
-  ASSERT_TRUE(run.waitForText(8, "1 = Polku"));
-  run.send("5");
-  expectCleanExit(run);
-}
-
-TEST_F(ProgramE2e, CtrlCInAnEntryEndsByTheBreakSequence) {
-  PtyHarness run(KUNNAT_BINARY, options());
-  ASSERT_TRUE(menuShown(run));
-  run.send("1abc\x1b[D\x1b[D");
-  ASSERT_TRUE(run.waitForText(10, "? abc"));
-  run.send("\x03");
-  ASSERT_TRUE(run.waitForText(10, "? abc*Break*")) << run.screenText();
-  ASSERT_TRUE(run.waitForText(11, "Hit any key to return to system")) << run.screenText();
-  run.settle(std::chrono::milliseconds(700));
-  run.send("q");
-  expectCleanExit(run);
-}
-
-TEST_F(ProgramE2e, ListingPagesThroughTheDistrictAndCounts) {
-  PtyHarness run(KUNNAT_BINARY, options());
-  ASSERT_TRUE(menuShown(run));
-  run.send("1loki.txt\r2");
-  ASSERT_TRUE(run.waitForText(10, "Piirinumero >")) << run.screenText();
-  run.send("x6");  // a letter is ignored, the digit goes on
-  ASSERT_TRUE(screenShows(run, ">>>> Jatkuu...<<<<")) << run.screenText();
-  EXPECT_EQ(run.rowText(1).substr(0, 3), "601");
-  EXPECT_EQ(run.rowText(19).substr(0, 3), "620");
-  run.send("\r");
-  ASSERT_TRUE(run.waitFor([](const PtyHarness& h) { return h.rowText(1).rfind("621", 0) == 0; }))
-      << run.screenText();
-  run.send("\r\r\r");  // the district's other pages, the last with the count
-  ASSERT_TRUE(screenShows(run, "Workittuja kuntia yht. ")) << run.screenText();
-  run.send("\r");
-  ASSERT_TRUE(menuShown(run));
-  EXPECT_EQ(run.rowText(5), "                    Lognorm tiedosto loki.txt");
-  run.send("5");
-  expectCleanExit(run);
-}
-
-TEST_F(ProgramE2e, MissingDistrictFileKeepsThePathAndMissingLogRestarts) {
-  fs::remove(folder / "OHC7.DAT");
-  PtyHarness run(KUNNAT_BINARY, options());
-  ASSERT_TRUE(menuShown(run));
-  run.send("1ei-ole.txt\r27");
-  ASSERT_TRUE(run.waitForText(10, "Tiedostoa 'OHC7.DAT' Ei l\xc3\xb6ydy")) << run.screenText();
-  ASSERT_TRUE(run.waitForText(20, "<< Enter >>"));
-  run.send("\r");
-  ASSERT_TRUE(run.waitForText(5, "Lognorm tiedosto ei-ole.txt")) << run.screenText();
-  run.send("26");
-  ASSERT_TRUE(run.waitForText(10, "Tiedostoa 'ei-ole.txt' Ei l\xc3\xb6ydy")) << run.screenText();
-  run.send(" ");
-  ASSERT_TRUE(menuShown(run));
-  EXPECT_EQ(run.rowText(5), "                    Lognorm tiedosto");
-  run.send("5");
-  expectCleanExit(run);
-}
-
-TEST_F(ProgramE2e, PrintedSheetGoesToThePrinterFile) {
-  const fs::path paper = folder / "paperi.prn";
-  std::ofstream(paper).close();
-  PtyHarness run(KUNNAT_BINARY, options({{"KUNNAT_PRINTER", paper.string()}}));
-  ASSERT_TRUE(menuShown(run));
-  run.send("1loki.txt\r30");
-  ASSERT_TRUE(run.waitForText(10, "Lokilehden otsikko ?")) << run.screenText();
-  run.send("Ahvenanmaa\r");
-  ASSERT_TRUE(run.waitForText(10, "Printteri valmis")) << run.screenText();
-  run.send("k");
-  ASSERT_TRUE(menuShown(run)) << run.screenText();
-  run.send("5");
-  expectCleanExit(run);
-
-  std::ifstream in(paper, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(bytes.substr(0, 39), std::string(23, ' ') + "Ahvenanmaa\r\n\r\n\r\n");
-  EXPECT_NE(bytes.find("    Date      Time  Call            Snt   Rcd   MHz   Mode  OHC\r\n"),
-            std::string::npos);
-  EXPECT_EQ(bytes.find('\f'), std::string::npos);
-  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
-}
-
-TEST_F(ProgramE2e, PrinterFaultIsShownAndTheMenuComesBack) {
-  PtyHarness run(KUNNAT_BINARY, options({{"KUNNAT_PRINTER", "/dev/full"}}));
-  ASSERT_TRUE(menuShown(run));
-  run.send("1loki.txt\r30\rK");
-  ASSERT_TRUE(run.waitForText(10, " Printterivirhe: Out of paper")) << run.screenText();
-  run.send("\r");
-  ASSERT_TRUE(menuShown(run));
-  EXPECT_EQ(run.rowText(5), "                    Lognorm tiedosto loki.txt");
-  run.send("5");
-  expectCleanExit(run);
-}
-
-// A spooler that takes the connection and never answers: a listening socket that nobody accepts
-// on, whose connections the system completes all the same.
-TEST_F(ProgramE2e, SpoolerThatNeverAnswersIsAPrinterFaultAndTheMenuComesBack) {
-  const LoopbackListener listener;
-  if (!listener.reachable()) GTEST_SKIP() << "no loopback interface";
-  const std::string server = listener.address();
-  PtyHarness run(KUNNAT_BINARY, options({{"KUNNAT_PRINTER", "queue:kunnattest"},
-                                         {"KUNNAT_PRINTER_TIMEOUT", "1"},
-                                         {"CUPS_SERVER", server}}));
-  ASSERT_TRUE(menuShown(run));
-  run.send("1loki.txt\r30\rK");
-  ASSERT_TRUE(run.waitForText(10, " Printterivirhe: Device timeout")) << run.screenText();
-  run.send("\r");
-  ASSERT_TRUE(menuShown(run));
-  run.send("5");
-  expectCleanExit(run);
-}
-
-// A value a setting does not take ends the program before it takes the terminal: one line, and
-// status 2. Each setting's values are the platform's settings test.
-TEST_F(ProgramE2e, ABadSettingIsOneLineBeforeTheTerminalIsTaken) {
-  PtyHarness run(KUNNAT_BINARY, options({{"KUNNAT_PAPER", "a5"}}));
-  const std::optional<int> status = run.waitForExit();
-  ASSERT_TRUE(status.has_value()) << run.screenText();
-  EXPECT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 2);
-  EXPECT_EQ(run.output(), "kunnat: KUNNAT_PAPER: 'a5' is not one of a4, letter\r\n");
-  EXPECT_TRUE(run.modesAsAtStart());
-}
-
-TEST_F(ProgramE2e, TooSmallTerminalAsksForMoreRoomAndKeepsTheState) {
-  PtyHarness run(KUNNAT_BINARY, options());
-  ASSERT_TRUE(menuShown(run));
-  run.send("4");
-  ASSERT_TRUE(run.waitForText(18, "RAVIK"));
-  run.resize(20, 70);
-  ASSERT_TRUE(screenShows(run, "80 x 25")) << run.screenText();
-  run.resize(25, 80);
-  ASSERT_TRUE(run.waitForText(18, "73's de Tavo, RAVIK")) << run.screenText();
-  run.send("\r5");
-  expectCleanExit(run);
 }
 
 // While the notice stands, the user cannot see what a key would do: each one is dropped with a
@@ -274,16 +539,16 @@ TEST_F(ProgramE2e, NoKeyActsWhileTheWindowIsTooSmall) {
     const char* typedSmall;
   } cases[] = {
       {"the menu", "", "versio 02-92", "45"},
-      {"the path entry", "1abc", "? abc", "x\r"},
-      {"the listing", "1loki.txt\r26", ">>>> Jatkuu...<<<<", " \r"},
-      {"the missing log's notice", "1ei-ole.txt\r26", "Ei l\xc3\xb6ydy", " 5"},
-      {"the help screen", "4", "73's de Tavo, RAVIK", "\r5"},
+      {"the path entry", "1abc", "? abc", "x<Enter>"},
+      {"the listing", "1loki.txt<Enter>26", ">>>> Jatkuu...<<<<", " <Enter>"},
+      {"the missing log's notice", "1ei-ole.txt<Enter>26", "Ei l\xc3\xb6ydy", " 5"},
+      {"the help screen", "4", "73's de Tavo, RAVIK", "<Enter>5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PtyHarness run(KUNNAT_BINARY, options());
     ASSERT_TRUE(menuShown(run));
-    run.send(c.toReach);
+    run.send(xtermKeys(c.toReach));
     ASSERT_TRUE(screenShows(run, c.shown)) << run.screenText();
     run.settle();
     const std::string before = run.screenText();
@@ -294,8 +559,8 @@ TEST_F(ProgramE2e, NoKeyActsWhileTheWindowIsTooSmall) {
 
     run.resize(20, 60);
     ASSERT_TRUE(screenShows(run, "80 x 25")) << run.screenText();
-    run.send(c.typedSmall);
-    const int typed = static_cast<int>(std::strlen(c.typedSmall));
+    run.send(xtermKeys(c.typedSmall));
+    const int typed = static_cast<int>(keyScript(c.typedSmall).size());
     EXPECT_TRUE(run.waitFor([&](const PtyHarness& h) { return h.bells() == bells + typed; }))
         << run.bells() - bells << " bells";
     run.resize(25, 80);
@@ -341,25 +606,6 @@ TEST_F(ProgramE2e, EveryEndingSignalGivesTheTerminalBackAndEndsByThatSignal) {
   }
 }
 
-// A printer file that meets the file-size limit is a printer fault, not the end of the program.
-TEST_F(ProgramE2e, FileSizeLimitOnThePrinterFileIsAPrinterFault) {
-  const fs::path paper = folder / "paperi.prn";
-  std::ofstream(paper).close();
-  PtyOptions limited = options({{"KUNNAT_PRINTER", paper.string()}});
-  limited.arguments = {"-c", std::string("ulimit -f 2 && exec ") + KUNNAT_BINARY};
-  PtyHarness run("/bin/sh", limited);
-  ASSERT_TRUE(menuShown(run)) << run.screenText();
-  run.send("1loki.txt\r30");
-  ASSERT_TRUE(run.waitForText(10, "Lokilehden otsikko ?")) << run.screenText();
-  run.send("Ahvenanmaa\rk");
-  ASSERT_TRUE(screenShows(run, " Printterivirhe: Device I/O error")) << run.screenText();
-  run.send("\r");
-  ASSERT_TRUE(menuShown(run)) << run.screenText();
-  run.send("5");
-  expectCleanExit(run);
-  EXPECT_EQ(fs::file_size(paper), 1024u);
-}
-
 TEST_F(ProgramE2e, AStopAndContinueTakesTheTerminalBackAndRedraws) {
   PtyHarness run(KUNNAT_BINARY, options());
   ASSERT_TRUE(menuShown(run));
@@ -379,59 +625,14 @@ TEST_F(ProgramE2e, AStopAndContinueTakesTheTerminalBackAndRedraws) {
   kill(run.pid(), SIGTSTP);
   run.settle();
   EXPECT_FALSE(run.modesAsAtStart());
-  run.send("\r");
+  run.send(xtermKeys("<Enter>"));
   ASSERT_TRUE(menuShown(run));
   run.send("5");
   expectCleanExit(run);
 }
 
-// Runs the binary with keys piped in and standard output captured; gives the output and status.
-// The keys and what comes out are kept in folder, which is the current folder too unless
-// workingDirectory names another.
-std::pair<std::string, int> runPiped(const fs::path& folder, const std::string& keys,
-                                     std::string* errors = nullptr,
-                                     const std::string& binary = KUNNAT_BINARY,
-                                     const fs::path& workingDirectory = {}) {
-  const fs::path in = folder / "keys.bin";
-  const fs::path out = folder / "screens.txt";
-  const fs::path err = folder / "errors.txt";
-  std::ofstream(in, std::ios::binary) << keys;
-  const pid_t child = fork();
-  if (child == 0) {
-    const fs::path cwd = workingDirectory.empty() ? folder : workingDirectory;
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    const int input = open(in.c_str(), O_RDONLY);
-    const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int error = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(input, 0);
-    dup2(output, 1);
-    dup2(error, 2);
-    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  std::ifstream screens(out, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(screens)), {});
-  if (errors) {
-    std::ifstream e(err, std::ios::binary);
-    *errors = std::string((std::istreambuf_iterator<char>(e)), {});
-  }
-  return {text, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
-
-std::vector<std::string> framesOf(const std::string& text) {
-  std::vector<std::string> frames;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\f\n", start)) != std::string::npos; start = end + 2) {
-    frames.push_back(text.substr(start, end - start));
-  }
-  EXPECT_EQ(start, text.size()) << "output after the last frame";
-  return frames;
-}
-
 TEST_F(ProgramE2e, PipedKeysGiveTextFramesOfEveryScreen) {
-  const auto [text, status] = runPiped(folder, "1loki.txt\r4x5");
+  const auto [text, status] = runPiped(folder, xtermKeys("1loki.txt<Enter>4x5"));
   EXPECT_EQ(status, 0);
   const std::vector<std::string> frames = framesOf(text);
   ASSERT_EQ(frames.size(), 5u) << text;  // menu, entry, menu with the path, help, menu
@@ -450,8 +651,9 @@ TEST_F(ProgramE2e, PipedKeysGiveTextFramesOfEveryScreen) {
   EXPECT_NE(frames[3].find("Jos k\xc3\xa4yt\xc3\xa4t"), std::string::npos);
 }
 
-TEST_F(ProgramE2e, PipedListingShowsEveryPageAndInputUsedUpInAnEntryIsAnError) {
-  const auto [text, status] = runPiped(folder, "1loki.txt\r26\r\r\r\r\r5");
+TEST_F(ProgramE2e, PipedListingShowsEveryPage) {
+  const auto [text, status] =
+      runPiped(folder, xtermKeys("1loki.txt<Enter>26<Enter><Enter><Enter><Enter><Enter>5"));
   EXPECT_EQ(status, 0);
   const std::vector<std::string> frames = framesOf(text);
   ASSERT_GE(frames.size(), 8u);
@@ -459,11 +661,6 @@ TEST_F(ProgramE2e, PipedListingShowsEveryPageAndInputUsedUpInAnEntryIsAnError) {
   for (const auto& frame : frames) pages += frame.find(">>>> Jatkuu...<<<<") != std::string::npos;
   EXPECT_EQ(pages, 4);
   EXPECT_NE(frames.back().find("Lognorm tiedosto loki.txt"), std::string::npos);
-
-  std::string errors;
-  const auto [partial, failed] = runPiped(folder, "1abc", &errors);
-  EXPECT_EQ(failed, 1);
-  EXPECT_NE(errors.find("Input past end of file"), std::string::npos);
 }
 
 // The example log as an ADIF export shows and prints as the old log does: every district's
@@ -480,12 +677,10 @@ TEST_F(ProgramE2e, AdifExampleLogListsAndPrintsAsTheOldLog) {
     fs::copy_file(folder / log, folder / "loki", fs::copy_options::overwrite_existing);
     const fs::path paper = folder / "paperi.prn";
     std::ofstream(paper, std::ios::trunc).close();
-    setenv("KUNNAT_PRINTER", paper.c_str(), 1);
+    const ScopedSettings printer(Settings{{"KUNNAT_PRINTER", paper.string()}});
     const auto [text, status] = runPiped(folder, keys);
-    unsetenv("KUNNAT_PRINTER");
     EXPECT_EQ(status, 0) << log;
-    std::ifstream in(paper, std::ios::binary);
-    return std::pair{text, std::string((std::istreambuf_iterator<char>(in)), {})};
+    return std::pair{text, fileText(paper)};
   };
   const auto [oldFrames, oldSheets] = runWith("loki.txt");
   const auto [adifFrames, adifSheets] = runWith("loki.adi");
@@ -503,37 +698,6 @@ TEST_F(ProgramE2e, AdifExampleLogListsAndPrintsAsTheOldLog) {
   EXPECT_NE(adifSheets.find("FT4"), std::string::npos);
   EXPECT_NE(adifSheets.find("06.05.23"), std::string::npos);
 }
-
-TEST_F(ProgramE2e, MissingDistrictFileIsToldOnStandardErrorWithEveryFolderLookedIn) {
-  fs::remove(folder / "OHC7.DAT");
-  std::string errors;
-  const auto [text, status] = runPiped(folder, "1loki.txt\r27 5", &errors);
-  EXPECT_EQ(status, 0);
-  EXPECT_NE(text.find("Tiedostoa 'OHC7.DAT' Ei l\xc3\xb6ydy"), std::string::npos);
-  EXPECT_EQ(errors, "kunnat: OHC7.DAT: not found in ., " + (folder / "no-data-home").string() +
-                        "/kunnat, " + (folder / "no-data-dirs").string() + "/kunnat\n");
-}
-
-// HOME for the runs of the binary while it lives.
-class HomeFolder {
- public:
-  explicit HomeFolder(const fs::path& home) {
-    if (const char* value = getenv("HOME")) saved_ = value;
-    setenv("HOME", home.c_str(), 1);
-  }
-  HomeFolder(const HomeFolder&) = delete;
-  HomeFolder& operator=(const HomeFolder&) = delete;
-  ~HomeFolder() {
-    if (saved_) {
-      setenv("HOME", saved_->c_str(), 1);
-    } else {
-      unsetenv("HOME");
-    }
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
 
 // Installed as a package installs it, the program finds its data files from an empty home folder;
 // the log path typed stays a path of its own.
@@ -559,7 +723,7 @@ TEST_F(ProgramE2e, InstalledDataFilesAreFoundFromAnyFolder) {
 
   unsetenv("XDG_DATA_HOME");
   setenv("XDG_DATA_DIRS", share.c_str(), 1);
-  const HomeFolder inHome(home);
+  const ScopedSettings inHome(Settings{{"HOME", home.string()}});
   std::string errors;
   const auto [installed, status] =
       runPiped(folder, "1" + (share / "kunnat/loki.adi").string() + "\r" + keys, &errors,
@@ -582,59 +746,6 @@ TEST_F(ProgramE2e, InstalledDataFilesAreFoundFromAnyFolder) {
       runPiped(folder, "1" + (share / "kunnat/loki.adi").string() + "\r26 5", &errors,
                (root / "usr/bin/kunnat").string(), home);
   EXPECT_NE(ownListing.find("601  Oma kunta"), std::string::npos) << ownListing;
-}
-
-TEST_F(ProgramE2e, KunnatAdifFieldNamesTheFieldOfTheNumber) {
-  std::ofstream(folder / "oma.adi", std::ios::binary)
-      << "<CALL:5>OH6FI<NOTES:3>699<APP_OMA_KUNTA:3>670<QSO_DATE:8>20240101<EOR>\r\n";
-  const auto listing = [&] {
-    const auto [text, status] = runPiped(folder, "1oma.adi\r26\r\r\r5");
-    EXPECT_EQ(status, 0);
-    return text;
-  };
-  setenv("KUNNAT_ADIF_FIELD", "app_oma_kunta", 1);
-  const std::string named = listing();
-  unsetenv("KUNNAT_ADIF_FIELD");
-  EXPECT_NE(named.find("670  Sein\xc3\xa4joki               OH6FI          010124"),
-            std::string::npos)
-      << named;
-  EXPECT_EQ(listing().find("OH6FI"), std::string::npos);  // NOTES holds 699, no municipality
-}
-
-// Only confirmed contacts count: an ADIF log's confirmations decide; an old log has none, which
-// is told after the program ends; a value outside the list stops the program before it starts.
-TEST_F(ProgramE2e, KunnatConfirmedCountsOnlyConfirmedContacts) {
-  std::ofstream(folder / "vahvistetut.adi", std::ios::binary)
-      << "<EOH><CALL:5>OH6AA<NOTES:3>601<QSL_RCVD:1>Y<EOR>\r\n"
-         "<CALL:5>OH6BB<NOTES:3>602<LOTW_QSL_RCVD:1>V<EOR>\r\n"
-         "<CALL:5>OH6CC<NOTES:3>603<QSL_RCVD:1>N<EOR>\r\n";
-  const auto workedIn = [&](const char* log, const char* setting, std::string* errors) {
-    setenv("KUNNAT_CONFIRMED", setting, 1);
-    const auto [text, status] = runPiped(folder, std::string("1") + log + "\r26\r\r\r5", errors);
-    unsetenv("KUNNAT_CONFIRMED");
-    EXPECT_EQ(status, 0) << setting;
-    const std::size_t at = text.rfind("Workittuja kuntia yht. ");
-    return at == std::string::npos ? std::string("none") : text.substr(at + 23, 4);
-  };
-  std::string errors;
-  EXPECT_EQ(workedIn("vahvistetut.adi", "", &errors), " 3  ");
-  EXPECT_EQ(workedIn("vahvistetut.adi", "QSL", &errors), " 1  ");
-  EXPECT_EQ(workedIn("vahvistetut.adi", "qsl,lotw", &errors), " 2  ");
-  EXPECT_EQ(errors, "");
-  EXPECT_NE(workedIn("loki.txt", "", &errors), " 0  ");
-  EXPECT_EQ(workedIn("loki.txt", "any", &errors), " 0  ");
-  EXPECT_EQ(errors,
-            "kunnat: KUNNAT_CONFIRMED: loki.txt is not an ADIF log and records no "
-            "confirmations\n");
-
-  PtyHarness run(KUNNAT_BINARY, options({{"KUNNAT_CONFIRMED", "card"}}));
-  const std::optional<int> status = run.waitForExit();
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(WEXITSTATUS(*status), 2);
-  EXPECT_TRUE(run.modesAsAtStart());
-  EXPECT_EQ(run.output(),
-            "kunnat: KUNNAT_CONFIRMED: 'card' is not a comma-separated list of qsl, lotw, eqsl or "
-            "any\r\n");
 }
 
 struct ArgumentRun {
@@ -673,50 +784,11 @@ ArgumentRun runWithArguments(std::vector<std::string> arguments, std::string out
   return run;
 }
 
-// The printer named for one run of the binary, as the user sets it.
-class PrinterSettingFor {
- public:
-  explicit PrinterSettingFor(const std::string& printer) {
-    setenv("KUNNAT_PRINTER", printer.c_str(), 1);
-  }
-  PrinterSettingFor(const PrinterSettingFor&) = delete;
-  PrinterSettingFor& operator=(const PrinterSettingFor&) = delete;
-  ~PrinterSettingFor() { unsetenv("KUNNAT_PRINTER"); }
-};
-
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-TEST_F(ProgramE2e, PrinterFaultsAreToldOnStandardErrorOnceTheProgramEnds) {
-  std::string errors;
-  {
-    const PrinterSettingFor printer("/nonexistent/lp0");
-    const auto [text, status] = runPiped(folder, "1loki.txt\r30\rK\r30\rK\r5", &errors);
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(text.find("Printterivirhe: Device unavailable"), std::string::npos);
-  }
-  EXPECT_EQ(errors,
-            "kunnat: printer /nonexistent/lp0: No such file or directory\n"
-            "kunnat: printer /nonexistent/lp0: No such file or directory\n");
-
-  const std::string log = fileText(folder / "loki.txt");
-  {
-    const PrinterSettingFor printer("pdf:loki.txt");
-    const auto [text, status] = runPiped(folder, "1loki.txt\r30\rK\r5", &errors);
-    EXPECT_EQ(status, 0);
-  }
-  EXPECT_EQ(errors,
-            "kunnat: printer pdf:loki.txt: loki.txt exists and is not a PDF, so it is not "
-            "replaced\n");
-  EXPECT_EQ(fileText(folder / "loki.txt"), log);
-}
-
 TEST_F(ProgramE2e, APdfSheetIsWrittenWholeOrNotAtAll) {
   {
-    const PrinterSettingFor printer("pdf:arkki.pdf");
-    const auto [text, status] = runPiped(folder, "1loki.txt\r30Ahvenanmaa\rK5");
+    const ScopedSettings printer(Settings{{"KUNNAT_PRINTER", "pdf:arkki.pdf"}});
+    const auto [text, status] =
+        runPiped(folder, xtermKeys("1loki.txt<Enter>30Ahvenanmaa<Enter>K5"));
     EXPECT_EQ(status, 0);
   }
   EXPECT_TRUE(fileText(folder / "arkki.pdf").starts_with("%PDF-"));
@@ -735,8 +807,9 @@ TEST_F(ProgramE2e, APdfSheetIsWrittenWholeOrNotAtAll) {
     return names;
   };
   {
-    const PrinterSettingFor printer("pdf:kaksi.pdf");
-    const auto [text, status] = runPiped(folder, "1loki.txt\r37Kaksi sivua\rKk5");
+    const ScopedSettings printer(Settings{{"KUNNAT_PRINTER", "pdf:kaksi.pdf"}});
+    const auto [text, status] =
+        runPiped(folder, xtermKeys("1loki.txt<Enter>37Kaksi sivua<Enter>Kk5"));
     EXPECT_EQ(status, 0);
   }
   FILE* info = popen(("pdfinfo '" + (folder / "kaksi.pdf").string() + "'").c_str(), "r");
@@ -749,15 +822,15 @@ TEST_F(ProgramE2e, APdfSheetIsWrittenWholeOrNotAtAll) {
   EXPECT_NE(pdfInfo.find("Pages:           2\n"), std::string::npos)
       << "a page a pause: " << pdfInfo;
   {
-    const PrinterSettingFor printer("pdf:kesken.pdf");
-    const auto [text, status] = runPiped(folder, "1loki.txt\r37Kesken\rK");
+    const ScopedSettings printer(Settings{{"KUNNAT_PRINTER", "pdf:kesken.pdf"}});
+    const auto [text, status] = runPiped(folder, xtermKeys("1loki.txt<Enter>37Kesken<Enter>K"));
     EXPECT_NE(text.find("Laita uusi paperi"), std::string::npos);
   }
   EXPECT_EQ(leftovers(), std::vector<std::string>{});
 
   PtyHarness run(KUNNAT_BINARY, options({{"KUNNAT_PRINTER", "pdf:kesken.pdf"}}));
   ASSERT_TRUE(menuShown(run));
-  run.send("1loki.txt\r37Kesken\rK");
+  run.send(xtermKeys("1loki.txt<Enter>37Kesken<Enter>K"));
   ASSERT_TRUE(run.waitForText(10, "Laita uusi paperi")) << run.screenText();
   kill(run.pid(), SIGINT);
   const std::optional<int> status = run.waitForExit();
@@ -779,7 +852,7 @@ TEST_F(ProgramE2e, ALibrarysMessagesOnStandardErrorComeAfterTheExit) {
                                          {"FONTCONFIG_FILE", (folder / "fonts.conf").string()},
                                          {"KUNNAT_PRINTER", "pdf:arkki.pdf"}}));
   ASSERT_TRUE(menuShown(run));
-  run.send("1loki.txt\r31Otsikko\rK");
+  run.send(xtermKeys("1loki.txt<Enter>31Otsikko<Enter>K"));
   ASSERT_TRUE(screenShows(run, "Laita uusi paperi")) << run.screenText();  // two pages
   EXPECT_EQ(run.screenText().find("Fontconfig"), std::string::npos) << run.screenText();
   run.send("K");

@@ -13,6 +13,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <stdexcept>
 
 #include "support/pseudo_terminal.hpp"
 
@@ -24,7 +26,37 @@ using Clock = std::chrono::steady_clock;
 // The modes of a freshly opened pseudo-terminal: cooked, echoing, as a shell leaves them.
 termios freshModes() { return PseudoTerminal().original; }
 
+std::string namedKeyBytes(const std::string& name) {
+  static const std::map<std::string, std::string, std::less<>> bytes = {
+      {"Enter", "\r"},     {"Esc", "\x1b"},     {"Tab", "\t"},       {"Bs", "\x7f"},
+      {"Up", "\x1b[A"},    {"Down", "\x1b[B"},  {"Right", "\x1b[C"}, {"Left", "\x1b[D"},
+      {"Home", "\x1b[H"},  {"End", "\x1b[F"},   {"Ins", "\x1b[2~"},  {"Del", "\x1b[3~"},
+      {"PgUp", "\x1b[5~"}, {"PgDn", "\x1b[6~"}, {"F1", "\x1bOP"},    {"F2", "\x1bOQ"},
+      {"F3", "\x1bOR"},    {"F4", "\x1bOS"},    {"Lt", "<"},
+  };
+  if (const auto found = bytes.find(name); found != bytes.end()) return found->second;
+  if (name.size() == 6 && name.starts_with("Ctrl-") && name[5] >= 'A' && name[5] <= 'Z')
+    return std::string(1, static_cast<char>(name[5] - 'A' + 1));
+  if (name.size() == 3 && name[0] == 'x')
+    return std::string(1, static_cast<char>(std::stoi(name.substr(1), nullptr, 16)));
+  throw std::invalid_argument("no xterm bytes for the key <" + name + ">");
+}
+
 }  // namespace
+
+std::string xtermKeys(std::string_view script) {
+  std::string bytes;
+  for (std::size_t at = 0; at < script.size();) {
+    const std::size_t close = script[at] == '<' ? script.find('>', at) : std::string_view::npos;
+    if (close == std::string_view::npos) {
+      bytes += script[at++];
+      continue;
+    }
+    bytes += namedKeyBytes(std::string(script.substr(at + 1, close - at - 1)));
+    at = close + 1;
+  }
+  return bytes;
+}
 
 PtyHarness::PtyHarness(const std::string& program, PtyOptions options)
     : startModes_(freshModes()),

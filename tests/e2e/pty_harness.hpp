@@ -19,6 +19,12 @@
 
 namespace kunnat::support {
 
+// The bytes an xterm sends for a readable key script: plain characters stand for themselves (UTF-8
+// as typed), names in angle brackets for the other keys as the keys' table names them (<Enter>,
+// <Bs>, <Left>, <Del>, <F1>, <Ctrl-C> ...); <Lt> is a literal "<" and <xHH> one byte. A name it
+// does not know throws std::invalid_argument.
+std::string xtermKeys(std::string_view script);
+
 struct PtyOptions {
   std::vector<std::string> arguments;
   // Empty: the test's own working directory.
