@@ -40,6 +40,7 @@ install(FILES examples/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES examples/OHC0.DAT examples/OHC1.DAT examples/OHC2.DAT examples/OHC3.DAT
   examples/OHC4.DAT examples/OHC5.DAT examples/OHC6.DAT examples/OHC7.DAT examples/OHC8.DAT
   examples/OHC9.DAT examples/loki.txt examples/loki.adi
+  data/municipality-places.tsv data/finland-outline.tsv
   DESTINATION ${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME})
 
 # The package, where it is built. Its binary is stripped as Debian's own are: no symbols, and no

@@ -32,6 +32,7 @@ expected_files=(
   ./usr/share/kunnat/OHC3.DAT ./usr/share/kunnat/OHC4.DAT ./usr/share/kunnat/OHC5.DAT
   ./usr/share/kunnat/OHC6.DAT ./usr/share/kunnat/OHC7.DAT ./usr/share/kunnat/OHC8.DAT
   ./usr/share/kunnat/OHC9.DAT ./usr/share/kunnat/loki.txt ./usr/share/kunnat/loki.adi
+  ./usr/share/kunnat/municipality-places.tsv ./usr/share/kunnat/finland-outline.tsv
   ./usr/share/man/man1/kunnat.1.gz
 )
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort >"$work/files"
