@@ -151,7 +151,8 @@ int main(int argc, char** argv) {
   } catch (const ProgramExit& exit) {
     status = exit.status;
   } catch (const Failure& failure) {
-    // Redirected input used up in an entry ends here (no other failure is left unhandled).
+    // Input used up in an entry (redirected input at its end, a terminal hung up) ends here: no
+    // other failure is left unhandled.
     giveBackTerminal();
     tellAtEnd(notices, printerBackend);
     tell(failure.what());

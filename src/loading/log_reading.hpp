@@ -22,7 +22,8 @@ using DistrictTables = std::array<LogTable*, 10>;
 
 // What the settings say about reading a log.
 struct LogRules {
-  // The ADIF field of the municipality number; empty for NOTES, or COMMENT.
+  // The ADIF field of the municipality number; empty for the default fields (STATE of a Finnish
+  // contact, else NOTES or COMMENT).
   std::string_view adifNumberField;
   ConfirmedWays confirmedWays;
 };

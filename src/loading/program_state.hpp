@@ -18,8 +18,9 @@ struct ProgramState {
   // One slot for each municipality number of the district, with its last matching record; its
   // kept() is how many records of the district the last log load matched and counted.
   LogTable logRecords;
-  // The ADIF field that holds the municipality number (KUNNAT_ADIF_FIELD); empty for NOTES, or
-  // COMMENT where a record has no NOTES. The menu sets it again after a restart.
+  // The ADIF field that holds the municipality number (KUNNAT_ADIF_FIELD); empty for the default
+  // fields (STATE of a Finnish contact, else NOTES or COMMENT). The menu sets it again after a
+  // restart.
   Text adifNumberField;
   // Which contacts count (KUNNAT_CONFIRMED); set again after a restart, as adifNumberField is.
   ConfirmedWays confirmedWays;

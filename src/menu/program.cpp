@@ -5,7 +5,6 @@
 #include "menu/menu_screens.hpp"
 #include "reports/printed_sheet.hpp"
 #include "reports/screen_listing.hpp"
-#include "runtime/failure.hpp"
 #include "runtime/keyboard/keyboard.hpp"
 
 namespace kunnat::menu {
@@ -50,11 +49,7 @@ void runProgram(runtime::Console& console, runtime::Printer& printer,
       runMenu(console, printer, state);
       return;
     } catch (const loading::RestartRequested&) {
-      // Files close as their owners unwind; the printer is the one channel left to close.
-      try {
-        printer.closePrinter(reports::sheetChannel);
-      } catch (const runtime::Failure&) {
-      }
+      // Files and the sheet's channel close as their owners unwind.
     }
   }
 }

@@ -11,7 +11,8 @@
 namespace kunnat::menu {
 
 // Runs the start sequence and the menu loop until command 5, restarting after a missing log.
-// adifNumberField is the ADIF field of the municipality number (empty: NOTES or COMMENT);
+// adifNumberField is the ADIF field of the municipality number (empty: STATE of a Finnish contact,
+// else NOTES or COMMENT);
 // confirmedWays says which contacts count (none set: all).
 void runProgram(runtime::Console& console, runtime::Printer& printer,
                 std::string_view adifNumberField = {}, runtime::ConfirmedWays confirmedWays = {});

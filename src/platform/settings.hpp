@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every setting of the program, read from the environment once at the start and checked before
 // the terminal is taken: each value is turned into what it configures, and a value a setting does
-// not take ends the run before anything else happens. Nothing else reads the environment.
+// not take ends the run before anything else happens. Besides this table only main.cpp reads the
+// environment: TERM, and the locale through setlocale.
 #pragma once
 
 #include <stdexcept>
@@ -21,7 +22,8 @@ struct Settings {
   DriveFolders drives;
   // Where the program's data files are looked for (XDG_DATA_HOME, XDG_DATA_DIRS, HOME).
   std::vector<std::string> dataFolders = platform::dataFolders({});
-  // The ADIF field that holds the municipality number; empty for NOTES, or COMMENT.
+  // The ADIF field that holds the municipality number; empty for the default fields (STATE of a
+  // Finnish contact, else NOTES or COMMENT).
   std::string adifNumberField;
   // Which contacts count; none set: all.
   runtime::ConfirmedWays confirmedWays;

@@ -24,9 +24,9 @@ class KeySource {
  public:
   virtual ~KeySource() = default;
   // The oldest waiting keystroke; std::nullopt when the input is used up (a file or pipe at its
-  // end). The empty text when none waits and block is false, and also when block is true and the
-  // screen must first be shown anew (the terminal was resized, or the program went on after a
-  // stop): the caller then repaints and waits again.
+  // end, or a terminal hung up). The empty text when none waits and block is false, and also when
+  // block is true and the screen must first be shown anew (the terminal was resized, or the program
+  // went on after a stop): the caller then repaints and waits again.
   virtual std::optional<Text> next(bool block) = 0;
   // Drops every keystroke typed so far.
   virtual void discardWaiting() = 0;

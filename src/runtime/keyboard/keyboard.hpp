@@ -12,7 +12,8 @@ namespace kunnat::runtime {
 // never the empty text. std::nullopt when the input is used up.
 std::optional<Text> nextKeyWaiting(Console& console);
 // Presents the screen, then blocks until a key comes; never returns the empty text. Ends the
-// program (ProgramExit 0) when redirected input is used up.
+// program (ProgramExit 0) when the input is used up (redirected input at its end, or a terminal
+// hung up).
 Text waitKey(Console& console);
 
 }  // namespace kunnat::runtime

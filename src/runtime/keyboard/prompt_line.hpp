@@ -10,7 +10,8 @@ namespace kunnat::runtime {
 
 // Prints the prompt and "? " at the cursor, runs the line editor and returns the one text item of
 // the line, asking again after "Redo from start". Ctrl-C ends the program by the break sequence.
-// Failure 62 when redirected input is used up during the entry.
+// Failure 62 when the input is used up during the entry (redirected input at its end, or a
+// terminal hung up).
 Text promptLine(Console& console, std::string_view prompt);
 
 }  // namespace kunnat::runtime
