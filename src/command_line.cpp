@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "loading/country_load.hpp"
+#include "loading/districts.hpp"
 #include "platform/files/host_path.hpp"
 #include "platform/tty/locale_encoding.hpp"
 #include "reports/country_report.hpp"
@@ -178,7 +179,7 @@ CommandLine handleCommandLine(int argc, char** argv) {
       } else {
         return {wrongArgument("option '--district' requires an argument"), {}};
       }
-      if (digit.size() != 1 || digit[0] < '0' || digit[0] > '9') {
+      if (!loading::isDistrictDigit(digit)) {
         return {wrongArgument("--district: '" + std::string(digit) + "' is not a district, 0 to 9"),
                 {}};
       }

@@ -6,6 +6,7 @@
 
 #include "loading/adif_reader.hpp"
 #include "loading/adif_record.hpp"
+#include "loading/districts.hpp"
 #include "runtime/failure.hpp"
 
 namespace kunnat::loading {
@@ -36,8 +37,8 @@ void readAdifLog(runtime::ByteSource& bytes, const LogRules& rules, const Distri
   // a swap, until the file ends. Storage that has grown past a line's size stays with the reader,
   // which keeps what waits to a few hundred kilobytes a district read for; such a record is built
   // at once instead.
-  std::array<std::vector<AdifRecord>, 10> waiting;
-  std::array<std::vector<bool>, 10> waits;
+  std::array<std::vector<AdifRecord>, districtCount> waiting;
+  std::array<std::vector<bool>, districtCount> waits;
   for (std::size_t district = 0; district < tables.size(); ++district) {
     if (!tables[district]) continue;
     waiting[district].resize(static_cast<std::size_t>(tables[district]->size()));

@@ -108,10 +108,7 @@ void appendField(Text& out, RecordField column, const AdifRecord& record, AdifFi
 }
 
 // QSO_DATE is YYYYMMDD; the old logs wrote the day first, DDMMYY.
-bool isDate(std::string_view date) {
-  return date.size() == 8 &&
-         std::all_of(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+bool isDate(std::string_view date) { return date.size() == 8 && runtime::allDigits(date); }
 
 void appendDate(Text& out, std::string_view date) {
   out.resize(static_cast<std::size_t>(logRecord::date.start - 1), ' ');
@@ -132,7 +129,7 @@ bool isYes(std::string_view value) {
 // OI (OJ0 is Market Reef, an entity of its own). std::nullopt for any other record.
 std::optional<std::string_view> finnishState(const AdifRecord& record) {
   const std::string_view state = runtime::trimBlanks(record.value(AdifField::state));
-  if (state.size() != 3 || state.find_first_not_of("0123456789") != std::string_view::npos) {
+  if (state.size() != 3 || !runtime::allDigits(state)) {
     return std::nullopt;
   }
   const std::string_view dxcc = runtime::trimBlanks(record.value(AdifField::dxcc));

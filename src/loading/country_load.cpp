@@ -2,6 +2,7 @@
 #include "loading/country_load.hpp"
 
 #include "loading/data_file_items.hpp"
+#include "loading/districts.hpp"
 #include "loading/municipality_load.hpp"
 #include "runtime/failure.hpp"
 
@@ -19,9 +20,10 @@ CountryLoad loadCountry(runtime::DataFiles& files, std::string_view logPath, con
                         std::optional<char> onlyDistrict) {
   CountryLoad load;
   // Reserved whole, so that the tables stay where the log read is pointed at them.
-  load.districts.reserve(10);
+  load.districts.reserve(districtCount);
   DistrictTables tables{};
-  for (char digit = '0'; digit <= '9'; ++digit) {
+  for (std::size_t index = 0; index < districtCount; ++index) {
+    const char digit = districtDigit(index);
     if (onlyDistrict && *onlyDistrict != digit) continue;
     const Text digitText(1, digit);
     District& district = load.districts.emplace_back();
@@ -40,7 +42,7 @@ CountryLoad loadCountry(runtime::DataFiles& files, std::string_view logPath, con
       continue;
     }
     district.log.setNumbers(district.municipalities, digitText);
-    tables[*districtIndex(digitText)] = &district.log;
+    tables[index] = &district.log;
   }
   if (load.districts.empty()) {
     load.fault = "no municipality file found";

@@ -2,6 +2,7 @@
 // The district prompt: only a digit key continues; the digit is not echoed.
 #include "loading/district_choice.hpp"
 
+#include "loading/districts.hpp"
 #include "runtime/keyboard/keyboard.hpp"
 #include "runtime/output/output_device.hpp"
 
@@ -13,7 +14,7 @@ void chooseDistrict(runtime::Console& console, ProgramState& state) {
   runtime::printText(console.screen, "Piirinumero > ", true);
   for (;;) {
     const Text key = runtime::waitKey(console);
-    if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
+    if (isDistrictDigit(key)) {
       state.districtDigit = key;
       break;
     }

@@ -17,11 +17,6 @@ constexpr int itemsExamined = 1000;
 
 }  // namespace
 
-std::optional<std::size_t> districtIndex(std::string_view number) {
-  if (number.empty() || number[0] < '0' || number[0] > '9') return std::nullopt;
-  return static_cast<std::size_t>(number[0] - '0');
-}
-
 LogTable* tableOf(const DistrictTables& tables, std::string_view number) {
   const std::optional<std::size_t> district = districtIndex(number);
   return district ? tables[*district] : nullptr;

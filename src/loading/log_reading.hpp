@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "loading/districts.hpp"
 #include "loading/log_table.hpp"
 #include "runtime/confirmed_ways.hpp"
 #include "runtime/console.hpp"
@@ -18,7 +19,7 @@ namespace kunnat::loading {
 using runtime::ConfirmedWays;
 
 // The log table of each district digit the log is read for; nullptr for the others.
-using DistrictTables = std::array<LogTable*, 10>;
+using DistrictTables = std::array<LogTable*, districtCount>;
 
 // What the settings say about reading a log.
 struct LogRules {
@@ -38,9 +39,6 @@ enum class LogKind { oldLog, adif };
 LogKind readLog(runtime::DataFiles& files, std::string_view path, const LogRules& rules,
                 const DistrictTables& tables);
 
-// The index in DistrictTables of the district a number (or a district digit) begins with;
-// std::nullopt where it begins with no digit.
-std::optional<std::size_t> districtIndex(std::string_view number);
 // The table of the district a number begins with, or nullptr.
 LogTable* tableOf(const DistrictTables& tables, std::string_view number);
 

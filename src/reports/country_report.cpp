@@ -33,16 +33,11 @@ Text padded(Text text, std::size_t width) {
   return text;
 }
 
-bool allDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // The stored date DDMMYY as YYYY-MM-DD: the century from the ADIF date where the log gave one,
 // else the old logs' own (from 50 on the 1900s). Any other date as it is stored.
 Text isoDate(const loading::LogSlot& slot) {
   const Text date = fieldOf(slot.record, logRecord::date);
-  if (date.size() != 6 || !allDigits(date)) return cell(date);
+  if (date.size() != 6 || !runtime::allDigits(date)) return cell(date);
   const Text year = date.substr(4, 2);
   const Text century = !slot.century.empty() ? slot.century : (year >= "50" ? "19" : "20");
   return century + year + "-" + date.substr(2, 2) + "-" + date.substr(0, 2);

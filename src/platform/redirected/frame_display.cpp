@@ -15,11 +15,7 @@ std::string FrameDisplay::frameOf(const Screen& screen) {
   std::string frame;
   frame.reserve(screenRows * (screenColumns + 1) + 2);
   for (int row = 1; row <= screenRows; ++row) {
-    runtime::Text cells;
-    for (int column = 1; column <= screenColumns; ++column) {
-      cells.push_back(static_cast<char>(screen.cell(row, column).character));
-    }
-    std::string line = runtime::utf8FromCp437(cells);
+    std::string line = runtime::utf8FromCp437(screen.rowText(row));
     line.erase(line.find_last_not_of(' ') + 1);
     frame += line;
     frame += '\n';

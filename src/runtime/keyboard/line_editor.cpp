@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "runtime/output/screen.hpp"
+
 namespace kunnat::runtime {
 
 bool isWordCharacter(char c) {
@@ -33,7 +35,7 @@ bool LineEditor::type(std::string_view characters) {
   return true;
 }
 
-bool LineEditor::tab() { return type(Text(8 - cursor_ % 8, ' ')); }
+bool LineEditor::tab() { return type(Text(tabStop - cursor_ % tabStop, ' ')); }
 
 bool LineEditor::right() {
   if (cursor_ < text_.size()) {

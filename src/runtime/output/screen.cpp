@@ -9,11 +9,7 @@
 
 namespace kunnat::runtime {
 
-namespace {
-
-constexpr int tabStop = 8;
-
-}  // namespace
+namespace {}  // namespace
 
 Screen::Screen() { clearScreen(); }
 

@@ -17,6 +17,8 @@ constexpr int windowRows = 24;
 // Column 81 is the full line state: the next printable byte starts a new line first.
 constexpr int fullLineColumn = screenColumns + 1;
 constexpr int screenCells = screenRows * screenColumns;
+// A tab goes on to the next stop, every 8 columns, on the screen and in an entry.
+constexpr int tabStop = 8;
 
 // The cells counted row by row from 0, and back.
 constexpr int cellIndex(int row, int column) { return (row - 1) * screenColumns + (column - 1); }

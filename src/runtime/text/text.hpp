@@ -34,6 +34,8 @@ inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   }
   return true;
 }
+// Whether the text is not empty and all of it ASCII digits.
+bool allDigits(std::string_view text);
 // The text without the blanks (spaces) at its start and its end.
 std::string_view trimBlanks(std::string_view text);
 

@@ -31,12 +31,23 @@ TEST(TextFunctions, CutAndClip) {
 TEST(TextFunctions, LengthAndEquality) {
   EXPECT_EQ(textLength(""), 0);
   EXPECT_EQ(textLength("\0\x48"s), 2);  // an extended key text
-  EXPECT_TRUE(textEquals("", ""));
-  EXPECT_TRUE(textEquals("*", "*"));
+  // Every byte counts, past a NUL too (extended key texts), and the compare neither trims nor
+  // folds letter case.
+  EXPECT_FALSE(textEquals("\0\x48"s, "\0\x50"s));
+  EXPECT_TRUE(textEquals("\0\x48"s, "\0\x48"s));
   EXPECT_FALSE(textEquals("k", "K"));
   EXPECT_FALSE(textEquals("abc", "abc "));
-  EXPECT_FALSE(textEquals("", " "));
-  EXPECT_FALSE(textEquals("\x84", "\x8e"));
+}
+
+TEST(TextFunctions, AllDigits) {
+  EXPECT_TRUE(allDigits("0"));
+  EXPECT_TRUE(allDigits("20240101"));
+  EXPECT_FALSE(allDigits(""));
+  EXPECT_FALSE(allDigits(" 601"));
+  EXPECT_FALSE(allDigits("60a"));
+  EXPECT_FALSE(
+      allDigits("6\x00"
+                "1"s));
 }
 
 // ASCII letters only: code page 437's letters keep their case, as the old logs' compares did.
