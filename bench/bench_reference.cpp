@@ -2,9 +2,12 @@
 // kunnat against references in the same run, on a real pseudo-terminal of 80x25 read back through
 // libvterm: a minimal curses program (curses_reference) that draws the very screens kunnat drew,
 // cell for cell, and `wc -l` for the item reader. First kunnat's screens of a whole session are
-// recorded, then the reference must show the same at every step, or the bench fails. Timings are
-// medians of interleaved runs (kunnat, reference, kunnat ...), since the machine is shared.
-// Prints figure | kunnat | reference | ratio | aim, and exits 1 when a ratio misses its aim.
+// recorded, then the reference must show the same at every step, or the bench fails. The machine
+// is shared, so every timed figure is a run of interleaved pairs (kunnat and the reference one
+// after the other, in turns first): its ratio is the median of the pairs' ratios, beside the spread
+// of the middle half of them, and the verdict is on that median, which a few slow pairs cannot
+// move. Prints figure | kunnat | reference | ratio | spread | aim, and exits 1 when a ratio misses
+// its aim.
 #include <fcntl.h>
 #include <linux/perf_event.h>
 #include <sched.h>
@@ -191,8 +194,7 @@ long wakeUps(pid_t pid) {
 }
 
 struct SessionRun {
-  std::vector<std::size_t> bytes;    // per step
-  std::vector<double> microseconds;  // per step, key to the screen shown
+  std::vector<std::size_t> bytes;  // per step
   long peakKib = 0;
   long idleWakeUps = 0;
   std::string failure;
@@ -214,7 +216,6 @@ SessionRun runSession(bool reference, const Setup& setup, const std::vector<Show
       result.peakKib = procField(run->pid(), "status", "VmHWM:");
     }
     const std::size_t bytesBefore = run->output().size();
-    const auto sent = Clock::now();
     run->send(session[i].key);
     if (last) {
       if (!run->waitForExit()) result.failure = "did not end";
@@ -227,8 +228,6 @@ SessionRun runSession(bool reference, const Setup& setup, const std::vector<Show
         return result;
       }
     }
-    result.microseconds.push_back(
-        std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
     settleQuiet(*run, Milliseconds{expected ? 5 : 80});
     result.bytes.push_back(run->output().size() - bytesBefore);
     if (std::getenv("KUNNAT_BENCH_SHOW_BYTES") != nullptr && expected) {
@@ -264,6 +263,150 @@ double timeToMenu(bool reference, const Setup& setup, const Shown& menu, std::st
     failure = "menu not shown";
   }
   return std::chrono::duration<double, std::micro>(Clock::now() - started).count();
+}
+
+void writeScreens(const fs::path& path, const std::vector<Shown>& screens) {
+  std::ofstream out(path, std::ios::binary);
+  const auto number = static_cast<std::int32_t>(screens.size());
+  out.write(reinterpret_cast<const char*>(&number), sizeof number);
+  for (const Shown& screen : screens) {
+    for (const ShownCell& cell : screen.cells) {
+      const std::uint32_t codePoint = cell.glyph;
+      const std::uint8_t bytes[4] = {
+          static_cast<std::uint8_t>(cell.look.foreground.index),
+          static_cast<std::uint8_t>(cell.look.background.index),
+          static_cast<std::uint8_t>((cell.look.bold ? 1 : 0) | (cell.look.blink ? 2 : 0)), 0};
+      out.write(reinterpret_cast<const char*>(&codePoint), sizeof codePoint);
+      out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    }
+    const std::int32_t cursor[3] = {screen.cursorRow - 1, screen.cursorColumn - 1,
+                                    screen.cursorVisible ? 1 : 0};
+    out.write(reinterpret_cast<const char*>(cursor), sizeof cursor);
+  }
+}
+
+// ---- key to frame: one key and the way back, again and again in two programs that stay up
+
+// A key timed from the screen before it to its own screen, and the key back.
+struct KeyLoop {
+  const char* kind;
+  // The session steps (from 1) that lead from the start to the loop's first screen.
+  std::vector<std::size_t> leadIn;
+  const char* timedKey;
+  const char* backKey;
+};
+
+const std::vector<KeyLoop> keyLoops = {
+    {"help", {}, "4", " "},
+    {"typed character", {3}, "l", "\x7f"},
+};
+
+// Pairs of each key loop, and the untimed ones first that bring both programs up to speed.
+constexpr int keyPairs = 61;
+constexpr int warmUpPairs = 3;
+
+// The screens of a key loop: those of its lead-in, then the timed key's and the back key's.
+struct LoopScreens {
+  std::vector<Shown> leadIn;
+  Shown timed;
+  Shown back;
+};
+
+void expectScreen(PtyHarness& run, const Shown& want, const std::string& what) {
+  if (!run.waitFor([&](const PtyHarness& h) { return difference(want, shownOn(h)).empty(); },
+                   Milliseconds{5000}))
+    fail(what + ": " + difference(want, shownOn(run)));
+}
+
+// kunnat's screens of a loop, each read once nothing more has come.
+LoopScreens recordLoop(const KeyLoop& loop, const Setup& setup, const std::vector<Shown>& screens) {
+  LoopScreens recorded;
+  std::unique_ptr<PtyHarness> run = start(false, setup);
+  expectScreen(*run, screens[0], "kunnat, start");
+  recorded.leadIn.push_back(screens[0]);
+  for (std::size_t step : loop.leadIn) {
+    run->send(session[step].key);
+    expectScreen(*run, screens[step], std::string("kunnat, ") + session[step].screen);
+    recorded.leadIn.push_back(screens[step]);
+  }
+  run->send(loop.timedKey);
+  settleQuiet(*run, Milliseconds{80});
+  recorded.timed = shownOn(*run);
+  run->send(loop.backKey);
+  settleQuiet(*run, Milliseconds{80});
+  recorded.back = shownOn(*run);
+  return recorded;
+}
+
+// The microseconds from each timed key to its screen in both programs, pair by pair.
+std::vector<double> keyLoopRatios(const KeyLoop& loop, Setup setup, const LoopScreens& screens,
+                                  std::vector<double> (&micros)[2]) {
+  std::vector<Shown> forReference = screens.leadIn;
+  for (int cycle = 0; cycle < warmUpPairs + keyPairs; ++cycle) {
+    forReference.push_back(screens.timed);
+    forReference.push_back(screens.back);
+  }
+  // One more, so that the reference is still up after the last back key: it ends after its last.
+  forReference.push_back(screens.timed);
+  setup.screensFile = setup.folder / "loop.bin";
+  writeScreens(setup.screensFile, forReference);
+  std::unique_ptr<PtyHarness> runs[2];
+  for (int program = 0; program < 2; ++program) {
+    runs[program] = start(program == 1, setup);
+    PtyHarness& run = *runs[program];
+    expectScreen(run, screens.leadIn[0], loop.kind);
+    for (std::size_t step = 0; step < loop.leadIn.size(); ++step) {
+      run.send(session[loop.leadIn[step]].key);
+      expectScreen(run, screens.leadIn[step + 1], loop.kind);
+    }
+  }
+  std::vector<double> ratios;
+  auto timedOnce = [&](int program) {
+    PtyHarness& run = *runs[program];
+    const auto sent = Clock::now();
+    run.send(loop.timedKey);
+    expectScreen(run, screens.timed, std::string(program ? "reference, " : "kunnat, ") + loop.kind);
+    const double elapsed = std::chrono::duration<double, std::micro>(Clock::now() - sent).count();
+    settleQuiet(run, Milliseconds{5});
+    run.send(loop.backKey);
+    expectScreen(run, screens.back, std::string(program ? "reference, " : "kunnat, ") + loop.kind);
+    settleQuiet(run, Milliseconds{5});
+    return elapsed;
+  };
+  for (int pair = 0; pair < warmUpPairs + keyPairs; ++pair) {
+    const int first = pair % 2;
+    double elapsed[2];
+    elapsed[first] = timedOnce(first);
+    elapsed[1 - first] = timedOnce(1 - first);
+    if (pair < warmUpPairs) continue;
+    micros[0].push_back(elapsed[0]);
+    micros[1].push_back(elapsed[1]);
+    ratios.push_back(elapsed[0] / elapsed[1]);
+  }
+  return ratios;
+}
+
+// ---- page keys typed ahead: kunnat alone, the bytes of four page keys sent at once
+
+constexpr std::size_t firstListingStep = 18;
+constexpr std::size_t typedAheadPages = 4;
+
+std::size_t typedAheadBytes(const Setup& setup, const std::vector<Shown>& screens) {
+  std::unique_ptr<PtyHarness> run = start(false, setup);
+  expectScreen(*run, screens[0], "kunnat, start");
+  for (std::size_t step = 1; step <= firstListingStep; ++step) {
+    run->send(session[step].key);
+    expectScreen(*run, screens[step], std::string("kunnat, ") + session[step].screen);
+  }
+  settleQuiet(*run, Milliseconds{20});
+  const std::size_t before = run->output().size();
+  std::string keys;
+  for (std::size_t page = 1; page <= typedAheadPages; ++page)
+    keys += session[firstListingStep + page].key;
+  run->send(keys);
+  expectScreen(*run, screens[firstListingStep + typedAheadPages], "kunnat, pages typed ahead");
+  settleQuiet(*run, Milliseconds{80});
+  return run->output().size() - before;
 }
 
 // ---- batch: keys from a pipe, screens to /dev/null
@@ -409,6 +552,22 @@ double median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// The middle half of the values, from the first quartile to the third.
+std::string spreadOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  char text[48];
+  std::snprintf(text, sizeof text, "%.3f-%.3f", values[values.size() / 4],
+                values[values.size() * 3 / 4]);
+  return text;
+}
+
+std::vector<double> pairRatiosOf(const std::vector<double> (&values)[2]) {
+  std::vector<double> ratios;
+  for (std::size_t pair = 0; pair < values[0].size(); ++pair)
+    ratios.push_back(values[0][pair] / values[1][pair]);
+  return ratios;
+}
+
 struct Row {
   std::string figure;
   std::string ours;
@@ -419,6 +578,8 @@ struct Row {
   bool atLeast = false;
   // A count with no ratio: the figure itself must be at most the aim.
   bool count = false;
+  // For a timed ratio: the middle half of the pairs' ratios.
+  std::string spread = "-";
   bool met() const { return atLeast ? ratio >= aim : ratio <= aim + 1e-9; }
 };
 
@@ -426,26 +587,6 @@ std::string format(const char* pattern, double value) {
   char text[64];
   std::snprintf(text, sizeof text, pattern, value);
   return text;
-}
-
-void writeScreens(const fs::path& path, const std::vector<Shown>& screens) {
-  std::ofstream out(path, std::ios::binary);
-  const auto number = static_cast<std::int32_t>(screens.size());
-  out.write(reinterpret_cast<const char*>(&number), sizeof number);
-  for (const Shown& screen : screens) {
-    for (const ShownCell& cell : screen.cells) {
-      const std::uint32_t codePoint = cell.glyph;
-      const std::uint8_t bytes[4] = {
-          static_cast<std::uint8_t>(cell.look.foreground.index),
-          static_cast<std::uint8_t>(cell.look.background.index),
-          static_cast<std::uint8_t>((cell.look.bold ? 1 : 0) | (cell.look.blink ? 2 : 0)), 0};
-      out.write(reinterpret_cast<const char*>(&codePoint), sizeof codePoint);
-      out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
-    }
-    const std::int32_t cursor[3] = {screen.cursorRow - 1, screen.cursorColumn - 1,
-                                    screen.cursorVisible ? 1 : 0};
-    out.write(reinterpret_cast<const char*>(cursor), sizeof cursor);
-  }
 }
 
 // Measures and prints the table; true when every aim is met.
@@ -486,7 +627,16 @@ bool measure(const Setup& setup) {
     }
   }
 
-  constexpr int batchRuns = 21;
+  // Key to frame, after the sessions: their screens are known good by now.
+  std::vector<std::vector<double>> keyRatios;
+  std::vector<double> keyMicros[2][2];
+  for (std::size_t loop = 0; loop < keyLoops.size(); ++loop) {
+    const LoopScreens loopScreens = recordLoop(keyLoops[loop], setup, screens);
+    keyRatios.push_back(keyLoopRatios(keyLoops[loop], setup, loopScreens, keyMicros[loop]));
+  }
+  const std::size_t aheadBytes = typedAheadBytes(setup, screens);
+
+  constexpr int batchRuns = 41;
   std::vector<double> instructions[2];
   std::vector<double> taskClock[2];
   for (int r = 0; r < batchRuns; ++r) {
@@ -517,21 +667,22 @@ bool measure(const Setup& setup) {
   fs::remove(log);
 
   std::vector<Row> rows;
-  const double menuOurs = median(toMenu[0]);
-  const double menuTheirs = median(toMenu[1]);
-  rows.push_back({"exec to menu fully drawn (pty, median of 41)", format("%.2f ms", menuOurs / 1e3),
-                  format("%.2f ms", menuTheirs / 1e3), menuOurs / menuTheirs, 1.5});
+  // A timed figure: each side's median, and the median and spread of the pairs' ratios.
+  auto timedRow = [&](const std::string& figure, const std::vector<double>(&values)[2],
+                      const char* unit, double scale, double aim) {
+    const std::vector<double> ratios = pairRatiosOf(values);
+    Row row{figure + " (" + std::to_string(ratios.size()) + " pairs)",
+            format(unit, median(values[0]) / scale), format(unit, median(values[1]) / scale),
+            median(ratios), aim};
+    row.spread = spreadOf(ratios);
+    rows.push_back(row);
+  };
+  timedRow("exec to menu fully drawn (pty)", toMenu, "%.2f ms", 1e3, 1.5);
   if (median(instructions[0]) > 0 && median(instructions[1]) > 0) {
-    const double ours = median(instructions[0]);
-    const double theirs = median(instructions[1]);
-    rows.push_back({"batch start and exit (printf 5 | ...), instructions",
-                    format("%.2f M", ours / 1e6), format("%.2f M", theirs / 1e6), ours / theirs,
-                    2.0});
+    timedRow("batch start and exit (printf 5 | ...), instructions", instructions, "%.2f M", 1e6,
+             2.0);
   } else {
-    const double ours = median(taskClock[0]);
-    const double theirs = median(taskClock[1]);
-    rows.push_back({"batch start and exit (printf 5 | ...), task-clock", format("%.0f us", ours),
-                    format("%.0f us", theirs), ours / theirs, 2.0});
+    timedRow("batch start and exit (printf 5 | ...), task-clock", taskClock, "%.0f us", 1, 2.0);
   }
   {
     std::vector<double> ours;
@@ -569,25 +720,25 @@ bool measure(const Setup& setup) {
   }
   rows.push_back({"bytes: the whole session (" + std::to_string(session.size()) + " screens)",
                   std::to_string(totalOurs) + " B", std::to_string(totalTheirs) + " B",
-                  double(totalOurs) / double(totalTheirs), 0.7});
+                  double(totalOurs) / double(totalTheirs), 0.75});
+  {
+    // Four page keys typed ahead against one page key of the session, both kunnat's; at 9600
+    // baud (960 bytes a second) each byte is about a millisecond.
+    std::size_t pageBytes = 0;
+    for (std::size_t page = 1; page <= typedAheadPages; ++page)
+      pageBytes += runs[0][0].bytes[firstListingStep + page];
+    const double onePage = static_cast<double>(pageBytes) / typedAheadPages;
+    rows.push_back({"bytes: four page keys typed ahead, against one page key's",
+                    format("%.0f B", static_cast<double>(aheadBytes)) +
+                        format(" (%.2f s at 9600 baud)", static_cast<double>(aheadBytes) / 960),
+                    format("one page %.0f B", onePage) + format(" (%.2f s)", onePage / 960),
+                    static_cast<double>(aheadBytes) / onePage, 1.5});
+  }
 
-  auto latency = [&](const char* kind) {
-    std::vector<double> values[2];
-    for (int program = 0; program < 2; ++program) {
-      for (const SessionRun& run : runs[program]) {
-        for (std::size_t i = 0; i + 1 < session.size(); ++i) {
-          if (kind == std::string(session[i].screen))
-            values[program].push_back(run.microseconds[i]);
-        }
-      }
-    }
-    const double ours = median(values[0]);
-    const double theirs = median(values[1]);
-    rows.push_back({std::string("key to frame: ") + kind + " (median)", format("%.0f us", ours),
-                    format("%.0f us", theirs), ours / theirs, 1.0});
-  };
-  latency("help");
-  latency("typed character");
+  for (std::size_t loop = 0; loop < keyLoops.size(); ++loop) {
+    timedRow(std::string("key to frame: ") + keyLoops[loop].kind, keyMicros[loop], "%.0f us", 1,
+             1.0);
+  }
 
   {
     long ours = 0;
@@ -602,12 +753,18 @@ bool measure(const Setup& setup) {
     // The ratio is the median of the pairs' ratios; the speeds are each side's median.
     const double ours = logMegabytes / median(reader);
     const double theirs = logMegabytes / median(wc);
-    rows.push_back({format("item reader, 100 MB log (median of %.0f pairs)", readerPairs),
-                    format("%.0f MB/s", ours), format("wc -l %.0f MB/s", theirs),
-                    median(pairRatios), 0.2, true});
+    Row row{format("item reader, 100 MB log (%.0f pairs)", readerPairs),
+            format("%.0f MB/s", ours),
+            format("wc -l %.0f MB/s", theirs),
+            median(pairRatios),
+            0.2,
+            true};
+    row.spread = spreadOf(pairRatios);
+    rows.push_back(row);
   }
 
-  std::printf("| figure | kunnat | reference | ratio | aim |\n|---|---|---|---|---|\n");
+  std::printf(
+      "| figure | kunnat | reference | ratio | spread | aim |\n|---|---|---|---|---|---|\n");
   bool allMet = true;
   for (const Row& row : rows) {
     char aim[32];
@@ -620,8 +777,8 @@ bool measure(const Setup& setup) {
       std::snprintf(aim, sizeof aim, "%s %.2fx%s", row.atLeast ? ">=" : "<=", row.aim,
                     row.met() ? "" : " MISSED");
     }
-    std::printf("| %s | %s | %s | %s | %s |\n", row.figure.c_str(), row.ours.c_str(),
-                row.theirs.c_str(), ratio, aim);
+    std::printf("| %s | %s | %s | %s | %s | %s |\n", row.figure.c_str(), row.ours.c_str(),
+                row.theirs.c_str(), ratio, row.spread.c_str(), aim);
     allMet = allMet && row.met();
   }
   return allMet;

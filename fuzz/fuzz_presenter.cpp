@@ -51,13 +51,13 @@ void check(const Screen& screen, const kunnat::support::VtermView& view, const s
       const char32_t expected = cp437Glyph(cell.character);
       if (glyph != expected && !(expected == U' ' && glyph == 0)) fail("glyph", row, column);
       const kunnat::support::CellLook look = view.lookAt(row, column);
-      const int foreground = cell.attribute & 0x0F;
+      const int foreground = kunnat::runtime::foregroundOf(cell.attribute);
       if (look.foreground.index != ansiOf[foreground & 7] + (foreground & 8)) {
         fail("foreground", row, column);
       }
-      if (look.background.index != ansiOf[(cell.attribute >> 4) & 7])
+      if (look.background.index != ansiOf[kunnat::runtime::backgroundOf(cell.attribute)])
         fail("background", row, column);
-      if (look.blink != ((cell.attribute & 0x80) != 0)) fail("blink", row, column);
+      if (look.blink != kunnat::runtime::blinksIn(cell.attribute)) fail("blink", row, column);
     }
   }
 }

@@ -7,9 +7,11 @@
 
 namespace kunnat::menu {
 
-// The colours of the whole program, and of the menu's path line.
+// The colours of the whole program, and of the menu's path line. The program's background is set
+// as 8, dark grey, which the attribute takes as 0: light grey on black.
 constexpr int textForeground = 7;
 constexpr int textBackground = 8;
+static_assert(runtime::colourAttribute(textForeground, textBackground) == 0x07);
 constexpr int pathForeground = 8;
 constexpr int pathBackground = 7;
 

@@ -43,6 +43,13 @@ class Display {
   virtual ~Display() = default;
   // Shows the screen as it is now, sending only what changed, and rings its pending bells.
   virtual void present(Screen& screen) = 0;
+  // The same for a frame that a key already typed supersedes: a terminal may leave it unshown,
+  // so that only the frame standing when the keys are used up goes out, but not for longer than a
+  // bound of time from the first frame it left so. Other displays show every frame.
+  virtual void presentSuperseded(Screen& screen, std::chrono::steady_clock::time_point now) {
+    static_cast<void>(now);
+    present(screen);
+  }
   // Shows the screen anew in full, for a terminal that may have lost or moved what it showed.
   // Only a terminal loses anything; other displays have nothing to do.
   virtual void repaint(Screen& screen) { static_cast<void>(screen); }

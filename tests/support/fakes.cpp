@@ -100,6 +100,13 @@ void RecordingDisplay::present(runtime::Screen& screen) {
   bells += screen.takeBells();
 }
 
+void RecordingDisplay::presentSuperseded(runtime::Screen& screen,
+                                         std::chrono::steady_clock::time_point now) {
+  static_cast<void>(now);
+  ++supersededFrames;
+  present(screen);
+}
+
 namespace {
 
 class MemoryPort : public runtime::PrinterPort {

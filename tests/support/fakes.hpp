@@ -65,10 +65,15 @@ struct ScriptExhausted {};
 class RecordingDisplay : public runtime::Display {
  public:
   void present(runtime::Screen& screen) override;
+  // Kept like any other frame, and counted.
+  void presentSuperseded(runtime::Screen& screen,
+                         std::chrono::steady_clock::time_point now) override;
   bool interactive() const override { return true; }
   // Every frame presented, as 25 rows of 80 characters each.
   std::vector<std::vector<Text>> frames;
   int bells = 0;
+  // How many of them a key typed ahead superseded.
+  int supersededFrames = 0;
 };
 
 class FakeClock : public runtime::Clock {

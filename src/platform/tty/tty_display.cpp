@@ -110,7 +110,14 @@ void TtyDisplay::ringBells(std::string& out, int count) const {
   for (int ring = 0; ring < std::min(count, maxBellsPerPresent); ++ring) out += caps_.bellSound;
 }
 
+void TtyDisplay::presentSuperseded(Screen& screen, std::chrono::steady_clock::time_point now) {
+  if (!unshownSince_) unshownSince_ = now;
+  if (now - *unshownSince_ < supersededFrameBound) return;
+  present(screen);
+}
+
 void TtyDisplay::present(Screen& screen) {
+  unshownSince_.reset();
   std::string out;
   if (!fits()) {
     if (!noticeShown_) drawNotice(out);
@@ -374,10 +381,10 @@ std::optional<std::string> TtyDisplay::resentCells(int row, int from, int to,
 TtyDisplay::Look TtyDisplay::lookOf(std::uint8_t attribute) const {
   const bool colour = !caps_.pcForeground[0].empty();
   Look look;
-  look.foreground = attribute & 0x0F;
-  look.background = (attribute >> 4) & 0x07;
+  look.foreground = runtime::foregroundOf(attribute);
+  look.background = runtime::backgroundOf(attribute);
   look.bold = colour && caps_.brightIsBold && look.foreground >= 8;
-  look.blink = (attribute & 0x80) != 0;
+  look.blink = runtime::blinksIn(attribute);
   // Without colours a light background is the one thing worth keeping: the menu's path label.
   look.reverse = !colour && look.background != 0;
   return look;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <bitset>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -33,7 +34,15 @@ class TtyDisplay : public runtime::Display, public KeyGate {
              TerminalTakeover takeover = {});
 
   void present(runtime::Screen& screen) override;
+  // Sends nothing while the screen has gone unshown for less than supersededFrameBound: on a slow
+  // line, page keys typed ahead then cost one page's bytes, not a page each.
+  void presentSuperseded(runtime::Screen& screen,
+                         std::chrono::steady_clock::time_point now) override;
   bool interactive() const override { return true; }
+
+  // How long keys typed ahead may keep the screen unshown: a key held down on a link slower than
+  // its repeat still shows the way through the pages.
+  static constexpr std::chrono::milliseconds supersededFrameBound{200};
 
   // After a resize or a continue: reads the terminal size again and shows the screen in full at
   // once, since the terminal may have lost or moved what it showed.
@@ -118,6 +127,8 @@ class TtyDisplay : public runtime::Display, public KeyGate {
   int cursorColumn_ = 0;
   std::optional<bool> cursorVisible_;
   std::optional<runtime::CursorShape> cursorShape_;
+  // Since when a frame has been left unshown, superseded by a key typed ahead.
+  std::optional<std::chrono::steady_clock::time_point> unshownSince_;
 };
 
 }  // namespace kunnat::platform

@@ -12,8 +12,13 @@ std::optional<Text> nextKeyWaiting(Console& console) {
 }
 
 Text waitKey(Console& console) {
+  std::optional<Text> key = console.keys.next(false);
+  if (key && !key->empty()) {
+    console.display.presentSuperseded(console.screen, console.clock.now());
+    return *key;
+  }
   console.display.present(console.screen);
-  std::optional<Text> key = nextKeyWaiting(console);
+  key = nextKeyWaiting(console);
   if (!key) throw ProgramExit{0};
   return *key;
 }

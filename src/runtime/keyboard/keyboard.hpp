@@ -11,9 +11,10 @@ namespace kunnat::runtime {
 // Blocks until a key comes, repainting the screen whenever the key source asks for it meanwhile;
 // never the empty text. std::nullopt when the input is used up.
 std::optional<Text> nextKeyWaiting(Console& console);
-// Presents the screen, then blocks until a key comes; never returns the empty text. Ends the
-// program (ProgramExit 0) when the input is used up (redirected input at its end, or a terminal
-// hung up).
+// Presents the screen, then blocks until a key comes; never returns the empty text. A key already
+// typed is taken at once, and the frame it supersedes left to the display (presentSuperseded).
+// Ends the program (ProgramExit 0) when the input is used up (redirected input at its end, or a
+// terminal hung up).
 Text waitKey(Console& console);
 
 }  // namespace kunnat::runtime

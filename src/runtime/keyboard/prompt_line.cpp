@@ -44,11 +44,11 @@ class Entry {
   LineEditor editor_;
   EntryView view_;
   bool changed_ = true;
+  bool begun_ = false;
 };
 
 Text Entry::run() {
   show();
-  present();
   for (;;) {
     const Text keyText = nextKey();
     const EntryCommand command = entryCommand(keyText);
@@ -70,14 +70,18 @@ Text Entry::run() {
 }
 
 // Keys typed ahead are taken without a redraw in between; only when none waits does the batch go
-// into the text and the screen get shown before the wait.
+// into the text and the screen get shown before the wait. The entry's first frame, where a key
+// typed ahead supersedes it, is the display's to leave unshown.
 Text Entry::nextKey() {
   std::optional<Text> keyText = console_.keys.next(false);
   if (keyText && keyText->empty()) {
     flushBatch();
     present();
     keyText = nextKeyWaiting(console_);
+  } else if (!begun_) {
+    console_.display.presentSuperseded(console_.screen, console_.clock.now());
   }
+  begun_ = true;
   if (!keyText) throw Failure(ErrorNumber::inputPastEndOfFile);
   return *keyText;
 }

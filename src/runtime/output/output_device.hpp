@@ -11,6 +11,9 @@
 
 namespace kunnat::runtime {
 
+// The line width of both devices, the screen and the printer.
+constexpr int lineWidth = 80;
+
 class OutputDevice {
  public:
   virtual ~OutputDevice() = default;

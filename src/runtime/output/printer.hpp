@@ -59,7 +59,7 @@ class Printer : public OutputDevice {
   explicit Printer(PrinterBackend& backend) : backend_(backend) {}
 
   int position() const override { return linePosition_; }
-  int width() const override { return 80; }
+  int width() const override { return lineWidth; }
   // Failure 52 while no channel is open.
   void endLine() override;
   void putByte(std::uint8_t byte) override;

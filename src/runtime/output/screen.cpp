@@ -119,8 +119,7 @@ void Screen::setColour(int foreground, int background) {
     throw Failure(ErrorNumber::illegalFunctionCall);
   }
   foreground_ = foreground;
-  const int blink = foreground >= 16 ? 0x80 : 0;
-  attribute_ = static_cast<std::uint8_t>((background % 8) * 16 + foreground % 16 + blink);
+  attribute_ = colourAttribute(foreground, background);
 }
 
 void Screen::writeCell(int row, int column, std::uint8_t character) {

@@ -12,7 +12,7 @@
 namespace kunnat::runtime {
 
 constexpr int screenRows = 25;
-constexpr int screenColumns = 80;
+constexpr int screenColumns = lineWidth;
 constexpr int windowRows = 24;
 // Column 81 is the full line state: the next printable byte starts a new line first.
 constexpr int fullLineColumn = screenColumns + 1;
@@ -24,6 +24,17 @@ constexpr int tabStop = 8;
 constexpr int cellIndex(int row, int column) { return (row - 1) * screenColumns + (column - 1); }
 constexpr int cellRow(int index) { return index / screenColumns + 1; }
 constexpr int cellColumn(int index) { return index % screenColumns + 1; }
+
+// The PC text attribute: bits 0 to 3 the foreground, 4 to 6 the background, 7 blink. A foreground
+// of 16 to 31 blinks in its colour less 16. The background has only three bits, so 8 to 15 reach
+// it as 0 to 7: the program's background 8, dark grey, shows black.
+constexpr std::uint8_t colourAttribute(int foreground, int background) {
+  return static_cast<std::uint8_t>((foreground >= 16 ? 0x80 : 0) | (background % 8) << 4 |
+                                   foreground % 16);
+}
+constexpr int foregroundOf(std::uint8_t attribute) { return attribute & 0x0F; }
+constexpr int backgroundOf(std::uint8_t attribute) { return (attribute >> 4) & 0x07; }
+constexpr bool blinksIn(std::uint8_t attribute) { return (attribute & 0x80) != 0; }
 
 struct Cell {
   std::uint8_t character = ' ';

@@ -440,6 +440,46 @@ TEST(TtyDisplay, HidesTheScreenFromKeysWhileTooSmall) {
   EXPECT_TRUE(t.display->screenHidden());
 }
 
+TEST(TtyDisplay, FramesSupersededByKeysTypedAheadGoOutAsTheLastOne) {
+  Presented every;
+  Presented latest;
+  std::size_t everyBytes = 0;
+  std::size_t latestBytes = 0;
+  const std::chrono::steady_clock::time_point start{};
+  for (int page = 1; page <= 4; ++page) {
+    for (Screen* screen : {&every.screen, &latest.screen}) {
+      screen->clearScreen();
+      for (int row = 1; row <= 19; ++row) {
+        screen->moveCursor(row, 1);
+        printText(
+            *screen,
+            std::to_string(page * 100 + row) + " Kunta numero " + std::to_string(page * 19 + row),
+            false);
+      }
+    }
+    everyBytes += every.present();
+    latest.sink.bytes.clear();
+    if (page < 4) {
+      latest.display->presentSuperseded(latest.screen, start + std::chrono::milliseconds(page));
+      EXPECT_EQ(latest.sink.bytes, "") << "page " << page;
+    } else {
+      latestBytes = latest.present();
+    }
+  }
+  for (int row = 1; row <= screenRows; ++row)
+    EXPECT_EQ(latest.view.rowText(row), every.view.rowText(row));
+  EXPECT_LT(latestBytes * 2, everyBytes);
+
+  // Not for longer than the bound from the first frame left unshown.
+  latest.screen.moveCursor(20, 1);
+  printText(latest.screen, "x", false);
+  latest.display->presentSuperseded(latest.screen, start);
+  EXPECT_EQ(latest.sink.bytes.size(), latestBytes);
+  latest.display->presentSuperseded(latest.screen, start + TtyDisplay::supersededFrameBound);
+  latest.view.feed(latest.sink.bytes.substr(latestBytes));
+  EXPECT_EQ(latest.view.rowText(20), "x");
+}
+
 TEST(TtyDisplay, ResizeRepaintsEverything) {
   Presented t;
   printText(t.screen, "kunnat", false);
