@@ -22,8 +22,8 @@ std::vector<Text> readAll(std::string_view bytes, std::size_t split, std::size_t
   std::vector<Text> records;
   AdifReader reader(
       [&](const AdifRecord& record) {
-        records.push_back(
-            kunnat::loading::logRecordFrom(record, kunnat::loading::numberText(record, false)));
+        records.push_back(kunnat::loading::logRecordFrom(
+            record, kunnat::loading::numberFieldValue(record, false)));
       },
       "");
   const std::string_view first = bytes.substr(0, split);

@@ -47,13 +47,13 @@ void readAdifLog(runtime::ByteSource& bytes, const LogRules& rules, const Distri
   Text line;
   const auto build = [&](LogSlot& slot, const AdifRecord& record) {
     writeLogRecord(line, record,
-                   numberText(record, numberFieldSet, keptRecordLength - numberColumn));
+                   numberFieldValue(record, numberFieldSet, keptRecordLength - numberColumn));
     LogTable::place(slot, line, centuryOf(record));
   };
   AdifReader reader(
       [&](AdifRecord& record) {
         // The number alone tells whether the record can match.
-        const Text number = numberText(record, numberFieldSet, logRecord::number.length);
+        const Text number = numberFieldValue(record, numberFieldSet, logRecord::number.length);
         LogTable* table = tableOf(tables, number);
         LogSlot* slot = table ? table->slotFor(number) : nullptr;
         if (!slot) return;

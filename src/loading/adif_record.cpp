@@ -197,7 +197,7 @@ Text bandText(std::string_view freq, std::string_view band) {
   return Text(noBand);
 }
 
-Text numberText(const AdifRecord& record, bool numberFieldSet, std::size_t limit) {
+Text numberFieldValue(const AdifRecord& record, bool numberFieldSet, std::size_t limit) {
   if (!numberFieldSet) {
     if (const std::optional<std::string_view> state = finnishState(record)) {
       return Text(state->substr(0, limit));

@@ -24,14 +24,16 @@ Text cp437FromAdif(std::string_view data);
 // neither says.
 Text bandText(std::string_view freq, std::string_view band);
 
-// The municipality number field, by the first rule that applies: the named field when
-// numberFieldSet; STATE when it is three digits and the record a contact with Finland or Åland
-// (DXCC 224 or 5, or with no DXCC a call that begins OF, OG, OH or OI); else NOTES, or COMMENT
-// where NOTES is missing or blank. Leading blanks dropped; its first limit characters only.
-Text numberText(const AdifRecord& record, bool numberFieldSet, std::size_t limit = Text::npos);
+// The value of the field that holds the municipality number, by the first rule that applies: the
+// named field when numberFieldSet; STATE when it is three digits and the record a contact with
+// Finland or Åland (DXCC 224 or 5, or with no DXCC a call that begins OF, OG, OH or OI); else
+// NOTES, or COMMENT where NOTES is missing or blank. Leading blanks dropped; its first limit
+// characters only.
+Text numberFieldValue(const AdifRecord& record, bool numberFieldSet,
+                      std::size_t limit = Text::npos);
 
-// The whole record in the old layout, number (from numberText) in its number field and past it,
-// written over out.
+// The whole record in the old layout, number (from numberFieldValue) in its number field and past
+// it, written over out.
 void writeLogRecord(Text& out, const AdifRecord& record, std::string_view number);
 Text logRecordFrom(const AdifRecord& record, std::string_view number);
 

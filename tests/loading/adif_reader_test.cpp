@@ -20,7 +20,7 @@ std::vector<Text> recordsOf(std::string_view bytes, std::size_t piece,
   std::vector<Text> records;
   AdifReader reader(
       [&](const AdifRecord& record) {
-        records.push_back(logRecordFrom(record, numberText(record, !numberField.empty())));
+        records.push_back(logRecordFrom(record, numberFieldValue(record, !numberField.empty())));
       },
       numberField);
   for (std::size_t at = 0; at < bytes.size(); at += piece) reader.feed(bytes.substr(at, piece));

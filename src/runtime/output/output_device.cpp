@@ -17,7 +17,7 @@ void printText(OutputDevice& device, std::string_view text, bool lineEnd) {
 }
 
 void printNumber(OutputDevice& device, float value) {
-  printText(device, numberText(value) + ' ', false);
+  printText(device, floatText(value) + ' ', false);
 }
 
 void tabTo(OutputDevice& device, std::int16_t n) {
@@ -30,7 +30,7 @@ void tabTo(OutputDevice& device, std::int16_t n) {
   for (; position < target; ++position) device.putByte(' ');
 }
 
-Text numberText(float value) {
+Text floatText(float value) {
   if (value == 0.0f) return " 0";
   Text sign = std::signbit(value) ? "-" : " ";
   if (!std::isfinite(value)) return sign + (std::isnan(value) ? "NaN" : "Inf");

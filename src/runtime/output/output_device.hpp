@@ -32,6 +32,6 @@ void tabTo(OutputDevice& device, std::int16_t n);
 
 // The number text of a single-precision value without its trailing blank:
 // " 12", "-3", " .25", " 1E+07".
-Text numberText(float value);
+Text floatText(float value);
 
 }  // namespace kunnat::runtime

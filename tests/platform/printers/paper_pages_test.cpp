@@ -82,20 +82,22 @@ TEST(PaperPages, WrapsAtEightyColumnsAndRunsOnPastAFullPage) {
 
 // DejaVu Sans Mono is 1233/2048 of an em wide.
 constexpr double monoAdvance = 1233.0 / 2048;
+// 12 mm in points: what the paper asks of every side, stated here rather than taken from the code.
+constexpr double twelveMillimetres = 12 / 25.4 * 72;
 
 TEST(PaperLayout, TheLongestPageFitsBothPapersWithTwelveMillimetreMargins) {
   for (const Paper paper : {Paper::a4, Paper::letter}) {
     const PaperLayout layout = paperLayout(paper, support::longestSheetPage);
     const double column = monoAdvance * layout.fontSize;
     const double left = leftMarginColumns(layout, column) * column;
-    EXPECT_GE(left, leastMargin);
-    EXPECT_GE(layout.width - left - paperColumns * column, leastMargin);
-    EXPECT_GE(layout.top, leastMargin);
+    EXPECT_GE(left, twelveMillimetres);
+    EXPECT_GE(layout.width - left - paperColumns * column, twelveMillimetres);
+    EXPECT_GE(layout.top, twelveMillimetres);
     EXPECT_GE(layout.linesPerPage, support::longestSheetPage);
     // The last line's descenders (a quarter of an em) stay clear of the bottom margin.
     const double bottom =
         layout.top + layout.linesPerPage * layout.lineHeight + 0.25 * layout.fontSize;
-    EXPECT_LE(bottom, layout.height - leastMargin);
+    EXPECT_LE(bottom, layout.height - twelveMillimetres);
   }
   EXPECT_NEAR(paperLayout(Paper::a4, support::longestSheetPage).width, 595.28, 0.01);
   EXPECT_NEAR(paperLayout(Paper::letter, support::longestSheetPage).height, 792, 0.01);

@@ -16,7 +16,7 @@ struct NumberCase {
 class NumberTextTest : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(NumberTextTest, ReadsAsSevenSignificantDigits) {
-  EXPECT_EQ(numberText(GetParam().value), GetParam().text);
+  EXPECT_EQ(floatText(GetParam().value), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
