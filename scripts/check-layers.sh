@@ -23,7 +23,7 @@ allowed_for() {
     src/loading/*)   echo "runtime loading" ;;
     src/reports/*)   echo "runtime loading reports" ;;
     src/menu/*)      echo "runtime loading reports menu" ;;
-    src/main.cpp | src/command_line.*) echo "runtime platform loading reports menu" ;;
+    src/main.cpp | src/command_line.* | src/usage.*) echo "runtime platform loading reports menu" ;;
     tests/runtime/*) echo "runtime support" ;;
     tests/platform/*) echo "runtime platform support" ;;
     tests/loading/*) echo "runtime loading support" ;;

@@ -16,87 +16,35 @@
 #include "reports/country_report.hpp"
 #include "runtime/program_name.hpp"
 #include "runtime/text/messages.hpp"
+#include "usage.hpp"
 
 namespace kunnat {
 namespace {
 
+using runtime::fill;
+using runtime::N_;
 using runtime::programName;
-
-constexpr const char* synopsis =
-    "Usage: kunnat [--help | --version]\n"
-    "       kunnat --report [--district D] [--needed] [--confirmed[=WAYS]] [--tsv] LOG\n";
-constexpr const char* help =
-    "Shows which municipalities of a call district have been worked, from the contact log of\n"
-    "the logging program: on the screen or as a log sheet on the printer. Without arguments it\n"
-    "starts the full-screen program.\n"
-    "\n"
-    "--report LOG writes a report of the log LOG to standard output instead, in the locale's\n"
-    "encoding, and never takes the terminal: for each district whose municipality file is\n"
-    "found, every municipality with its last matching contact (date, time, call, band, mode)\n"
-    "and whether a contact with it is confirmed, the district's totals, and at the end the\n"
-    "whole country's. A district whose file is missing is named on standard error and skipped.\n"
-    "  --district D       district D (0 to 9) only\n"
-    "  --needed           only the municipalities not worked (not confirmed, when only\n"
-    "                     confirmed contacts count)\n"
-    "  --confirmed[=WAYS] only confirmed contacts count, as KUNNAT_CONFIRMED says (WAYS as\n"
-    "                     there; alone: any); it overrides the setting\n"
-    "  --tsv              a tab-separated table: a header row, then one row a municipality\n"
-    "                     (district, code, name, worked, confirmed, date as YYYY-MM-DD, time,\n"
-    "                     call, band, mode); no totals\n"
-    "A log or municipality file that cannot be read, or output that cannot be written, ends\n"
-    "the report with exit status 1.\n"
-    "\n"
-    "Files: each municipality file, OHC0.DAT to OHC9.DAT, is read from the first of these\n"
-    "folders that has it: the current folder; $XDG_DATA_HOME/kunnat (default\n"
-    "~/.local/share/kunnat); each folder of $XDG_DATA_DIRS (default /usr/local/share:/usr/share)\n"
-    "with /kunnat after it. The log is the file whose path is typed at menu command 1, from the\n"
-    "current folder. Examples of both are installed in share/kunnat/ (/usr/share/kunnat/ from\n"
-    "the package).\n"
-    "\n"
-    "The log is told by its content. An ADIF log (.adi) is read whole: a file whose first\n"
-    "character, after a UTF-8 byte-order mark and blanks, is '<', or that has <EOH> before its\n"
-    "first <EOR>. A record's municipality number is, by the first rule that applies:\n"
-    "  1. the field KUNNAT_ADIF_FIELD names, when it is set;\n"
-    "  2. STATE, when it is three digits and the contact is with Finland or Aland: DXCC 224\n"
-    "     or 5, or with no DXCC a CALL that begins OF, OG, OH or OI;\n"
-    "  3. the start of NOTES, or of COMMENT where a record has no NOTES.\n"
-    "Any other file is an old fixed-column log, of which 1000 items are read.\n"
-    "\n"
-    "Settings:\n"
-    "  KUNNAT_PRINTER          where the log sheet goes: a device, FIFO or existing file,\n"
-    "                          queue:NAME for a print spooler queue, or pdf:FILE for a PDF\n"
-    "                          (default /dev/lp0)\n"
-    "  KUNNAT_PRINTER_FORMAT   raw or pdf: what a queue is sent (default: raw bytes to a\n"
-    "                          queue without a driver, a PDF to every other)\n"
-    "  KUNNAT_PAPER            a4 or letter, for a PDF and a queue's job (default A4, or the\n"
-    "                          queue's paper)\n"
-    "  KUNNAT_PRINTER_TIMEOUT  whole seconds (1 to 3600) without progress before the\n"
-    "                          printer is off line (30)\n"
-    "  KUNNAT_DRIVE_<letter>   the folder a drive letter in a typed path stands for\n"
-    "  KUNNAT_ADIF_FIELD       the ADIF field that holds the municipality number\n"
-    "  KUNNAT_CONFIRMED        only confirmed contacts count: qsl, lotw, eqsl (comma-\n"
-    "                          separated) or any; an ADIF record's QSL_RCVD, LOTW_QSL_RCVD\n"
-    "                          or EQSL_QSL_RCVD is Y or V. An old log has none.\n"
-    "Each is checked at the start: a value it does not take is told, and the exit\n"
-    "status is 2.\n"
-    "\n"
-    "Piped keys are code page 437 bytes. More in the manual: man kunnat\n";
+using runtime::tr;
 
 // A full disk or a closed pipe must not pass for a printed answer.
 int flushed() {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
   // Taken first: looking up the translation may change errno.
   const char* reason = std::strerror(errno);
-  std::fprintf(stderr, "%s: %s\n", programName,
-               runtime::fill(runtime::tr("write error: %s"), {reason}).c_str());
+  std::fprintf(stderr, "%s: %s\n", programName, fill(tr("write error: %s"), {reason}).c_str());
   return 1;
 }
 
 // A wrong argument: the fault, then the synopsis and where the rest is, and exit status 2.
 int wrongArgument(const std::string& fault) {
-  std::fprintf(stderr, "%s: %s\n%sTry '%s --help' for more.\n", programName, fault.c_str(),
-               synopsis, programName);
+  std::fprintf(stderr, "%s: %s\n%s%s\n", programName, fault.c_str(), usageText().c_str(),
+               fill(tr("Try '%s --help' for more."), {programName}).c_str());
   return 2;
+}
+
+// A fault with the argument named in it.
+int wrongArgument(const char* pattern, std::string_view argument) {
+  return wrongArgument(fill(tr(pattern), {argument}));
 }
 
 bool isReportOption(std::string_view argument) {
@@ -112,7 +60,7 @@ CommandLine handleCommandLine(int argc, char** argv) {
   ReportRequest request;
   bool logGiven = false;
   const auto operand = [&](std::string_view argument) -> std::optional<int> {
-    if (!report || logGiven) return wrongArgument("extra operand '" + std::string(argument) + "'");
+    if (!report || logGiven) return wrongArgument(N_("extra operand '%s'"), argument);
     request.logPath = argument;
     logGiven = true;
     return std::nullopt;
@@ -127,8 +75,7 @@ CommandLine handleCommandLine(int argc, char** argv) {
       break;
     }
     if (argument == "--help") {
-      std::fputs(synopsis, stdout);
-      std::fputs(help, stdout);
+      std::fputs(helpText().c_str(), stdout);
       return {flushed(), {}};
     }
     if (argument == "--version") {
@@ -147,10 +94,10 @@ CommandLine handleCommandLine(int argc, char** argv) {
     const bool known = name == "--report" || name == "--district" || name == "--needed" ||
                        name == "--confirmed" || name == "--tsv";
     if (!known || (name != "--report" && !report)) {
-      return {wrongArgument("unrecognized option '" + std::string(argument) + "'"), {}};
+      return {wrongArgument(N_("unrecognized option '%s'"), argument), {}};
     }
     if (value && (name == "--needed" || name == "--tsv")) {
-      return {wrongArgument("option '" + std::string(name) + "' doesn't allow an argument"), {}};
+      return {wrongArgument(N_("option '%s' doesn't allow an argument"), name), {}};
     }
     if (name == "--report") {
       if (value) {
@@ -165,8 +112,8 @@ CommandLine handleCommandLine(int argc, char** argv) {
           value ? runtime::confirmedWaysFrom(*value)
                 : std::optional(runtime::ConfirmedWays{runtime::ConfirmedWays::any});
       if (!ways || !ways->restricts()) {
-        return {wrongArgument("--confirmed: '" + std::string(value.value_or("")) + "' is not " +
-                              runtime::confirmedWaysAllowed),
+        return {wrongArgument(fill(tr("--confirmed: '%1$s' is not %2$s"),
+                                   {value.value_or(""), tr(runtime::confirmedWaysAllowed)})),
                 {}};
       }
       request.confirmed = *ways;
@@ -177,17 +124,16 @@ CommandLine handleCommandLine(int argc, char** argv) {
       } else if (i + 1 < arguments.size()) {
         digit = arguments[++i];
       } else {
-        return {wrongArgument("option '--district' requires an argument"), {}};
+        return {wrongArgument(N_("option '%s' requires an argument"), "--district"), {}};
       }
       if (!loading::isDistrictDigit(digit)) {
-        return {wrongArgument("--district: '" + std::string(digit) + "' is not a district, 0 to 9"),
-                {}};
+        return {wrongArgument(N_("--district: '%s' is not a district, 0 to 9"), digit), {}};
       }
       request.district = digit[0];
     }
   }
   if (!report) return {};
-  if (!logGiven) return {wrongArgument("--report needs the log to report on"), {}};
+  if (!logGiven) return {wrongArgument(tr("--report needs the log to report on")), {}};
   return {std::nullopt, request};
 }
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "runtime/text/messages.hpp"
+
 namespace kunnat::runtime {
 
 struct ConfirmedWays {
@@ -22,7 +24,9 @@ struct ConfirmedWays {
 };
 
 // What the values may be, for the line that refuses one.
-constexpr const char* confirmedWaysAllowed = "a comma-separated list of qsl, lotw, eqsl or any";
+// TRANSLATORS: it ends "KUNNAT_CONFIRMED: 'x' is not ...": qsl, lotw, eqsl and any stay as they
+// are.
+constexpr const char* confirmedWaysAllowed = N_("a comma-separated list of qsl, lotw, eqsl or any");
 
 // A comma-separated list of qsl, lotw, eqsl and any, in any letter case, blanks around each
 // allowed; the empty text is none set. std::nullopt for anything else.

@@ -878,9 +878,16 @@ TEST(ProgramArguments, HelpAndVersionAsDebianUsersExpect) {
   const ArgumentRun help = runWithArguments({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: kunnat", 0), 0u);
-  for (const char* named : {"KUNNAT_PRINTER ", "KUNNAT_PRINTER_TIMEOUT", "KUNNAT_DRIVE_<letter>",
-                            "KUNNAT_ADIF_FIELD", "OHC0.DAT", "man kunnat"}) {
+  for (const char* named :
+       {"--report LOG", "--district D", "KUNNAT_PRINTER ", "KUNNAT_PRINTER_TIMEOUT",
+        "KUNNAT_DRIVE_<letter>", "KUNNAT_ADIF_FIELD", "man kunnat"}) {
     EXPECT_NE(help.out.find(named), std::string::npos) << named;
+  }
+  // One line an option and a setting; the defaults, the ranges and the rules are the manual's.
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+  for (const char* left : {"/dev/lp0", "3600", "1000", "OHC0.DAT"}) {
+    EXPECT_EQ(help.out.find(left), std::string::npos) << left;
   }
   // What comes first decides, as with getopt.
   EXPECT_EQ(runWithArguments({"--version", "--x"}).out, version.out);
@@ -903,7 +910,7 @@ TEST(ProgramArguments, AWrongArgumentIsNamedBeforeTheUsage) {
     EXPECT_EQ(run.err.rfind(c.firstLine + "\nUsage: kunnat", 0), 0u) << run.err;
     // The synopsis and a pointer to --help, not the whole help on every slip.
     EXPECT_TRUE(run.err.ends_with("\nTry 'kunnat --help' for more.\n")) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 4) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 5) << run.err;
   }
 }
 

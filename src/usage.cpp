@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "usage.hpp"
+
+#include <algorithm>
+#include <cwchar>
+#include <initializer_list>
+#include <string_view>
+
+#include "runtime/text/messages.hpp"
+
+namespace kunnat {
+namespace {
+
+using runtime::N_;
+using runtime::tr;
+
+// The forms of the command, each after "Usage: " or under it.
+constexpr std::initializer_list<const char*> forms = {
+    "kunnat",
+    "kunnat --report [OPTION]... LOG",
+    "kunnat --help | --version",
+};
+
+struct Row {
+  const char* name;
+  const char* meaning;  // a msgid
+};
+
+constexpr std::initializer_list<Row> programOptions = {
+    {"--help", N_("print this help and exit")},
+    {"--version", N_("print the version and exit")},
+    {"--report LOG", N_("write a report of the log LOG to standard output")},
+};
+
+constexpr std::initializer_list<Row> reportOptions = {
+    {"--district D", N_("only district D (0 to 9)")},
+    {"--needed", N_("only the municipalities not worked, or not confirmed")},
+    {"--confirmed[=WAYS]", N_("only confirmed contacts count (WAYS: as KUNNAT_CONFIRMED)")},
+    {"--tsv", N_("a tab-separated table instead of the report")},
+};
+
+constexpr std::initializer_list<Row> settings = {
+    {"KUNNAT_PRINTER", N_("the printer: a device or file, queue:NAME or pdf:FILE")},
+    {"KUNNAT_PRINTER_FORMAT", N_("what a spooler queue is sent: raw or pdf")},
+    {"KUNNAT_PAPER", N_("the paper of a PDF or a queue's job: a4 or letter")},
+    {"KUNNAT_PRINTER_TIMEOUT", N_("seconds of no progress before the printer is off line")},
+    {"KUNNAT_DRIVE_<letter>", N_("the folder a drive letter in a typed path stands for")},
+    {"KUNNAT_ADIF_FIELD", N_("the ADIF field that holds the municipality number")},
+    {"KUNNAT_CONFIRMED", N_("only confirmed contacts count: qsl, lotw, eqsl or any")},
+};
+
+// How many characters the text shows in the locale's encoding (a translated word is not ASCII).
+std::size_t characters(std::string_view text) {
+  std::mbstate_t state{};
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size(); ++count) {
+    const std::size_t length = std::mbrlen(text.data() + at, text.size() - at, &state);
+    if (length == 0 || length > text.size() - at) {
+      state = {};
+      ++at;  // a byte the locale cannot read counts as one
+    } else {
+      at += length;
+    }
+  }
+  return count;
+}
+
+std::size_t widestName(std::initializer_list<std::initializer_list<Row>> tables) {
+  std::size_t width = 0;
+  for (const auto& rows : tables) {
+    for (const Row& row : rows) width = std::max(width, std::string_view(row.name).size());
+  }
+  return width;
+}
+
+// A heading, then each row's name in a column of the width and its meaning after it.
+std::string table(const char* heading, std::initializer_list<Row> rows, std::size_t width) {
+  std::string text = std::string(tr(heading)) + "\n";
+  for (const Row& row : rows) {
+    std::string line = "  " + std::string(row.name);
+    line.resize(2 + width + 2, ' ');
+    text += line + tr(row.meaning) + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string usageText() {
+  const std::string head = tr("Usage:");
+  const std::string indent(characters(head) + 1, ' ');
+  std::string text;
+  for (const char* form : forms) text += (text.empty() ? head + " " : indent) + form + "\n";
+  return text;
+}
+
+std::string helpText() {
+  const std::size_t optionWidth = widestName({programOptions, reportOptions});
+  return usageText() +
+         tr("Shows which municipalities of a call district have been worked, from a contact\n"
+            "log: full screen, or as a report on standard output.\n") +
+         "\n" + table(N_("Options:"), programOptions, optionWidth) + "\n" +
+         table(N_("Report options:"), reportOptions, optionWidth) + "\n" +
+         table(N_("Settings:"), settings, widestName({settings})) + "\n" +
+         tr("More in the manual: man kunnat\n");
+}
+
+}  // namespace kunnat
