@@ -42,6 +42,9 @@ constexpr milliseconds busyPause{10};
 // A stalled printer is asked for its status again at least this often, so that paper running out
 // during the wait is told as such, not as a timeout.
 constexpr milliseconds longestWait{1000};
+// A regular file takes the sheet in blocks of this size (and at each new page): one write(2) a
+// byte would be some 27,000 system calls for one district's sheet.
+constexpr std::size_t fileBlock = 4096;
 
 std::optional<std::uint8_t> printerStatus(int descriptor) {
   int status = 0;
@@ -126,8 +129,12 @@ std::string statusReason(ErrorNumber fault) {
 
 class DevicePort final : public PrinterPort {
  public:
-  DevicePort(int descriptor, milliseconds timeout, std::optional<StatusProbe> probe)
-      : descriptor_(descriptor), timeout_(timeout), probe_(std::move(probe)) {}
+  DevicePort(int descriptor, milliseconds timeout, std::optional<StatusProbe> probe,
+             bool regularFile)
+      : descriptor_(descriptor),
+        timeout_(timeout),
+        probe_(std::move(probe)),
+        regularFile_(regularFile) {}
   DevicePort(const DevicePort&) = delete;
   DevicePort& operator=(const DevicePort&) = delete;
   ~DevicePort() override {
@@ -136,6 +143,11 @@ class DevicePort final : public PrinterPort {
 
   void send(std::uint8_t byte) override {
     assert(descriptor_ >= 0);
+    if (regularFile_) {
+      block_.push_back(static_cast<char>(byte));
+      if (block_.size() >= fileBlock) writeBlock();
+      return;
+    }
     // Asked before the first byte and whenever the printer stops taking them: a USB printer
     // answers over the bus, far too slowly to be asked before every byte of a sheet.
     if (!statusAsked_) {
@@ -166,9 +178,20 @@ class DevicePort final : public PrinterPort {
     }
   }
 
+  void paperChanged() override {
+    if (regularFile_) writeBlock();
+  }
+
+  // A file's last block is written first; a fault there still closes the file.
   void close() override {
+    if (descriptor_ < 0) return;
+    try {
+      if (regularFile_) writeBlock();
+    } catch (...) {
+      ::close(std::exchange(descriptor_, -1));
+      throw;
+    }
     const int descriptor = std::exchange(descriptor_, -1);
-    if (descriptor < 0) return;
     // After close the descriptor is gone even when it fails (Linux), so EINTR is no retry.
     if (::close(descriptor) == -1 && errno != EINTR) {
       const int error = errno;
@@ -179,6 +202,23 @@ class DevicePort final : public PrinterPort {
  private:
   std::optional<std::uint8_t> readStatus() const {
     return probe_ ? (*probe_)(descriptor_) : std::nullopt;
+  }
+
+  // The bytes a file has not yet taken. A write that fails keeps what it wrote and drops the rest
+  // of the block, so the sheet ends at the byte that failed, as on a printer.
+  void writeBlock() {
+    std::size_t done = 0;
+    while (done < block_.size()) {
+      const ssize_t wrote = ::write(descriptor_, block_.data() + done, block_.size() - done);
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) {
+        const int error = wrote == 0 ? EIO : errno;
+        block_.clear();
+        throw PrinterFailure(deviceWriteError(error, std::nullopt), std::strerror(error));
+      }
+      done += static_cast<std::size_t>(wrote);
+    }
+    block_.clear();
   }
 
   void failOnStatusFault() const {
@@ -210,6 +250,8 @@ class DevicePort final : public PrinterPort {
   int descriptor_;
   milliseconds timeout_;
   std::optional<StatusProbe> probe_;
+  bool regularFile_;
+  std::string block_;
   bool statusAsked_ = false;
 };
 
@@ -231,7 +273,8 @@ std::unique_ptr<PrinterPort> DevicePrinterBackend::open() {
 
   std::optional<StatusProbe> probe = probe_;
   struct stat info {};
-  if (!probe && ::fstat(descriptor, &info) == 0 && S_ISCHR(info.st_mode)) {
+  const bool known = ::fstat(descriptor, &info) == 0;
+  if (!probe && known && S_ISCHR(info.st_mode)) {
     const unsigned kind = major(info.st_rdev);
     if (kind == parallelPortMajor) {
       reportFaultsInsteadOfRetrying(descriptor, timeout_);
@@ -240,7 +283,9 @@ std::unique_ptr<PrinterPort> DevicePrinterBackend::open() {
       probe = printerStatus;
     }
   }
-  return std::make_unique<DevicePort>(descriptor, timeout_, std::move(probe));
+  // A file with a status probe (a test's stand-in port) is written a byte at a time, as a port is.
+  const bool regularFile = known && S_ISREG(info.st_mode) && !probe;
+  return std::make_unique<DevicePort>(descriptor, timeout_, std::move(probe), regularFile);
 }
 
 }  // namespace kunnat::platform

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The printer as a file that takes bytes: a parallel port (/dev/lpN), a USB printer (/dev/usb/lpN),
-// a FIFO, or an existing regular file the bytes are appended to. Never creates a file, never waits
-// at open, and never waits for one byte longer than the timeout.
+// a FIFO, or an existing regular file the bytes are appended to (in blocks of 4 KiB and at each new
+// page; every other kind takes each byte at once). Never creates a file, never waits at open, and
+// never waits for one byte longer than the timeout.
 #pragma once
 
 #include <chrono>

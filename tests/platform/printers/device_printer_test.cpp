@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,7 +66,38 @@ TEST_F(DevicePrinter, AppendsEveryByteUntranslatedToAnExistingFile) {
     port->send(static_cast<std::uint8_t>(b));
     expected.push_back(static_cast<char>(b));
   }
+  port->paperChanged();
+  EXPECT_EQ(contents(sheet), expected) << "a page is in the file before the paper is changed";
+  for (int i = 0; i < 10000; ++i) port->send('x');
   port->close();
+  EXPECT_EQ(contents(sheet), expected + std::string(10000, 'x'));
+}
+
+// A file at its size limit takes what fits: the sheet ends there, with every byte before it kept
+// and nothing after it, however the bytes were blocked.
+TEST_F(DevicePrinter, AFileThatStopsTakingBytesKeepsThoseBefore) {
+  const std::string sheet = path("limited.prn");
+  std::ofstream(sheet, std::ios::binary) << "";
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous = signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = saved;
+  limited.rlim_cur = 5000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  DevicePrinterBackend backend(sheet, 1s);
+  auto port = backend.open();
+  std::size_t sent = 0;
+  const ErrorNumber number = failureOf([&] {
+    for (; sent < 20000; ++sent) port->send(static_cast<std::uint8_t>('a' + sent % 26));
+    port->close();
+  });
+  port->close();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous);
+  EXPECT_EQ(number, ErrorNumber::deviceIoError);
+  EXPECT_LT(sent, 20000u) << "the fault ends the sheet";
+  std::string expected;
+  for (std::size_t i = 0; i < 5000; ++i) expected.push_back(static_cast<char>('a' + i % 26));
   EXPECT_EQ(contents(sheet), expected);
 }
 
