@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The printed log sheet: the title and ready prompts, the page heads, one line per municipality
-// and the new-paper pause between pages. It sends no form feed or reset of its own; the paper is
-// changed by hand. A printer fault is shown on the screen and ends the sheet; it never retries.
+// and the new-paper pause between pages (where the printer takes paper put in by hand). It sends no
+// form feed or reset of its own; the paper is changed by hand. A printer fault is shown on the
+// screen and ends the sheet; it never retries.
 #include "reports/printed_sheet.hpp"
 
 #include "loading/enter_notice.hpp"
@@ -125,7 +126,7 @@ void printPages(runtime::Console& console, Printer& printer, const loading::Prog
     // Counted before the terminator test: a district that fills its last page exactly still
     // gets a pause and a fresh, empty page head.
     if (++lineCounter > sheetLinesPerPage) {
-      waitForNewPaper(console);
+      if (printer.paperByHand()) waitForNewPaper(console);
       printer.paperChanged();
       printPageHead(printer, title);
       lineCounter = 1;

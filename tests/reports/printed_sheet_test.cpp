@@ -178,6 +178,20 @@ TEST(PrintedSheet, TellsThePrinterOfEachPaperChangeAndTheTitle) {
   }
 }
 
+// Pages that go to one document need no new paper: the same bytes and paper changes, no pause.
+TEST(PrintedSheet, NoPauseWhereThePrinterTakesNoPaperByHand) {
+  Sheet byHand;
+  byHand.print(district(numberedEntries(110), {}), "Kkk");
+  Sheet document;
+  document.backend.paperByHand = false;
+  document.print(district(numberedEntries(110), {}), "K");
+  EXPECT_EQ(document.backend.bytes, byHand.backend.bytes);
+  EXPECT_EQ(document.backend.paperChanges, byHand.backend.paperChanges);
+  ASSERT_EQ(document.fake.display.frames.size(), 1u) << "the ready prompt only";
+  EXPECT_EQ(rowOfFrame(document.lastFrame(), 10),
+            "          Printteri valmis      ( K )     ( Paluu = 0 )");
+}
+
 TEST(PrintedSheet, ZeroAtTheReadyPromptPrintsNothing) {
   Sheet sheet;
   sheet.print(district(numberedEntries(3), {}), "x<Enter><F1>0");

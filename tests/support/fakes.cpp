@@ -120,6 +120,7 @@ class MemoryPort : public runtime::PrinterPort {
   }
   void paperChanged() override { backend_.paperChanges.push_back(backend_.bytes.size()); }
   void setTitle(const Text& title) override { backend_.title = title; }
+  bool paperByHand() const override { return backend_.paperByHand; }
   void close() override { ++backend_.closes; }
 
  private:

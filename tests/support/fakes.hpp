@@ -133,6 +133,7 @@ class MemoryPrinterBackend : public runtime::PrinterBackend {
   // Where the paper was changed: the number of bytes sent before each change.
   std::vector<std::size_t> paperChanges;
   std::optional<Text> title;
+  bool paperByHand = true;  // false: a spooler or a PDF file, where the sheet does not pause
   std::optional<runtime::ErrorNumber> openFailure;
   std::optional<runtime::ErrorNumber> sendFailure;
   std::size_t failAfterBytes = 0;

@@ -150,6 +150,7 @@ class PdfFilePort final : public PrinterPort {
 
   void send(std::uint8_t byte) override { sheet_.put(byte); }
   void paperChanged() override { sheet_.paperChanged(); }
+  bool paperByHand() const override { return false; }
   void setTitle(const Text& title) override { sheet_.setTitle(title); }
 
   void close() override {

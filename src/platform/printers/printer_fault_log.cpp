@@ -28,6 +28,7 @@ class LoggedPort final : public PrinterPort {
   void setTitle(const Text& title) override {
     logged([&] { port_->setTitle(title); });
   }
+  bool paperByHand() const override { return port_->paperByHand(); }
   void close() override {
     logged([&] { port_->close(); });
   }

@@ -78,6 +78,7 @@ class SpoolerPort final : public PrinterPort {
   void paperChanged() override {
     if (sheet_) sheet_->paperChanged();
   }
+  bool paperByHand() const override { return false; }
   void setTitle(const Text& title) override {
     title_ = title;
     if (sheet_) sheet_->setTitle(title);

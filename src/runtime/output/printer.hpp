@@ -34,6 +34,9 @@ class PrinterPort {
   // The user has put in new paper: what follows starts a new page. A raw printer has no use for
   // it; the paper is changed by hand and nothing is sent.
   virtual void paperChanged() {}
+  // Whether each new page is paper the user puts in by hand, so the sheet pauses for it: not
+  // where the pages go to one document (a spooler job, a PDF file).
+  virtual bool paperByHand() const { return true; }
   // The title of what is printed, for a port that labels its output.
   virtual void setTitle(const Text& /*title*/) {}
   // Finishes the output (a spooler submits its job here); may fail like send.
@@ -76,6 +79,8 @@ class Printer : public OutputDevice {
   // Failure 52 while no channel is open; sends nothing.
   void paperChanged();
   void setTitle(const Text& title);
+  // As the open port says; true while no channel is open.
+  bool paperByHand() const { return !port_ || port_->paperByHand(); }
 
  private:
   void send(std::uint8_t byte);
