@@ -51,7 +51,7 @@ struct CupsLibrary {
 #undef KUNNAT_CUPS_MEMBER
 };
 
-// Loads `soname`, which then stays loaded, and finds every function in it.
+// Loads `soname` (a RunTimeLibrary) and finds every function in it.
 // Throws PrinterFailure (deviceUnavailable) naming the library when it or a function is missing.
 std::shared_ptr<const CupsLibrary> loadCupsLibrary(const char* soname = cupsSoname);
 

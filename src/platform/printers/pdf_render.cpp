@@ -20,9 +20,13 @@ namespace {
 // DejaVu Sans Mono (fonts-dejavu-core) has every glyph of code page 437; fontconfig may offer
 // another monospaced font that has them all too.
 constexpr const char* fontPattern = "DejaVu Sans Mono:spacing=mono";
-constexpr const char* noFont =
-    "cannot make a PDF: no monospaced font with every code page 437 glyph (fonts-dejavu-core "
-    "has one)";
+
+[[noreturn]] void noFont() {
+  throw PrinterFailure(
+      ErrorNumber::deviceUnavailable,
+      cannotMakePdf(
+          "no monospaced font with every code page 437 glyph (fonts-dejavu-core has one)"));
+}
 
 bool coversCodePage437(const CairoLibrary& l, FcPattern* font) {
   int spacing = 0;
@@ -45,6 +49,8 @@ cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int l
 
 }  // namespace
 
+std::string cannotMakePdf(const std::string& why) { return "cannot make a PDF: " + why; }
+
 std::string documentTitle(const runtime::Text& title) {
   return utf8FromCp437(runtime::trimBlanks(title));
 }
@@ -52,9 +58,9 @@ std::string documentTitle(const runtime::Text& title) {
 std::shared_ptr<const PdfRenderer> PdfRenderer::load(const CairoSonames& sonames) {
   std::shared_ptr<const CairoLibrary> library = loadCairoLibrary(sonames);
   const CairoLibrary& l = *library;
-  if (!l.FcInit()) throw PrinterFailure(ErrorNumber::deviceUnavailable, noFont);
+  if (!l.FcInit()) noFont();
   FcPattern* wanted = l.FcNameParse(reinterpret_cast<const FcChar8*>(fontPattern));
-  if (wanted == nullptr) throw PrinterFailure(ErrorNumber::deviceUnavailable, noFont);
+  if (wanted == nullptr) noFont();
   l.FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
   l.FcDefaultSubstitute(wanted);
   FcResult result = FcResultNoMatch;
@@ -62,14 +68,14 @@ std::shared_ptr<const PdfRenderer> PdfRenderer::load(const CairoSonames& sonames
   l.FcPatternDestroy(wanted);
   if (font == nullptr || !coversCodePage437(l, font)) {
     if (font != nullptr) l.FcPatternDestroy(font);
-    throw PrinterFailure(ErrorNumber::deviceUnavailable, noFont);
+    noFont();
   }
   cairo_font_face_t* face = l.cairo_ft_font_face_create_for_pattern(font);
   l.FcPatternDestroy(font);
   if (l.cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
     const std::string reason = l.cairo_status_to_string(l.cairo_font_face_status(face));
     l.cairo_font_face_destroy(face);
-    throw PrinterFailure(ErrorNumber::deviceUnavailable, "cannot make a PDF: the font: " + reason);
+    throw PrinterFailure(ErrorNumber::deviceUnavailable, cannotMakePdf("the font: " + reason));
   }
   return std::make_shared<const PdfRenderer>(std::move(library), face);
 }
@@ -127,7 +133,7 @@ std::string PdfRenderer::render(const std::vector<PaperPage>& pages,
   l.cairo_surface_destroy(surface);
   if (status != CAIRO_STATUS_SUCCESS) {
     throw PrinterFailure(ErrorNumber::deviceIoError,
-                         std::string("cannot make a PDF: ") + l.cairo_status_to_string(status));
+                         cannotMakePdf(l.cairo_status_to_string(status)));
   }
   return pdf;
 }

@@ -30,6 +30,9 @@ struct PdfDocumentInfo {
   int longestPage = 0;  // the lines of the sheet's longest page, for paperLayout
 };
 
+// The reason of every failure to make a PDF, from what went wrong.
+std::string cannotMakePdf(const std::string& why);
+
 // The title as a document or a print job is named by it: its glyphs in UTF-8, without the blanks
 // round it; empty for a title of blanks.
 std::string documentTitle(const runtime::Text& title);

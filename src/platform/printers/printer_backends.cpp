@@ -50,7 +50,7 @@ std::unique_ptr<PrinterBackend> printerBackendFor(const PrinterSetting& setting,
   switch (setting.kind) {
     case PrinterSetting::Kind::queue:
       return std::make_unique<SpoolerPrinterBackend>(
-          setting.target, SpoolerFormat{setting.format, setting.paper, creator, longestPage},
+          setting.target, SpoolerJobSettings{setting.format, setting.paper, creator, longestPage},
           defaultSettleTime, setting.timeout);
     case PrinterSetting::Kind::pdfFile:
       return std::make_unique<PdfFilePrinterBackend>(

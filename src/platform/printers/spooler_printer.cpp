@@ -223,12 +223,12 @@ class SpoolerPort final : public PrinterPort {
 
 SpoolerPrinterBackend::SpoolerPrinterBackend(std::string queue, milliseconds settleTime,
                                              milliseconds timeout)
-    : SpoolerPrinterBackend(std::move(queue), SpoolerFormat{}, settleTime, timeout) {}
+    : SpoolerPrinterBackend(std::move(queue), SpoolerJobSettings{}, settleTime, timeout) {}
 
-SpoolerPrinterBackend::SpoolerPrinterBackend(std::string queue, SpoolerFormat format,
+SpoolerPrinterBackend::SpoolerPrinterBackend(std::string queue, SpoolerJobSettings jobSettings,
                                              milliseconds settleTime, milliseconds timeout)
     : queue_(std::move(queue)),
-      format_(std::move(format)),
+      jobSettings_(std::move(jobSettings)),
       settleTime_(settleTime),
       timeout_(timeout),
       ledger_(std::make_shared<SpoolerLedger>()) {}
@@ -244,17 +244,17 @@ std::unique_ptr<PrinterPort> SpoolerPrinterBackend::open() {
     throw PrinterFailure(ErrorNumber::deviceUnavailable,
                          "queue " + queue.name + " is not accepting jobs");
   }
-  const bool pdf =
-      format_.format == QueueFormat::pdf || (format_.format == QueueFormat::byQueue && !queue.raw);
+  const bool pdf = jobSettings_.format == QueueFormat::pdf ||
+                   (jobSettings_.format == QueueFormat::byQueue && !queue.raw);
   std::optional<PdfSheet> sheet;
   if (pdf) {
     if (!renderer_) renderer_ = PdfRenderer::load();
-    sheet.emplace(
-        renderer_,
-        PdfDocumentInfo{
-            format_.paper.value_or(queue.paper), {}, format_.creator, format_.longestPage});
+    sheet.emplace(renderer_, PdfDocumentInfo{jobSettings_.paper.value_or(queue.paper),
+                                             {},
+                                             jobSettings_.creator,
+                                             jobSettings_.longestPage});
   }
-  return std::make_unique<SpoolerPort>(cups_, ledger_, queue.name, format_.paper, settleTime_,
+  return std::make_unique<SpoolerPort>(cups_, ledger_, queue.name, jobSettings_.paper, settleTime_,
                                        timeout_, std::move(sheet));
 }
 

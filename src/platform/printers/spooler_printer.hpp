@@ -24,7 +24,8 @@ namespace kunnat::platform {
 // What a queue is sent: the PDF unless the queue has no driver, or as forced.
 enum class QueueFormat { byQueue, raw, pdf };
 
-struct SpoolerFormat {
+// How each job of the queue is made: its format, its paper, and the PDF's maker and layout.
+struct SpoolerJobSettings {
   QueueFormat format = QueueFormat::byQueue;
   // Unset: the paper the queue is set up for, Letter or else A4. Set: the job asks for it too.
   std::optional<Paper> paper;
@@ -49,7 +50,7 @@ class SpoolerPrinterBackend : public runtime::PrinterBackend {
   explicit SpoolerPrinterBackend(std::string queue,
                                  std::chrono::milliseconds settleTime = defaultSettleTime,
                                  std::chrono::milliseconds timeout = defaultPrinterTimeout);
-  SpoolerPrinterBackend(std::string queue, SpoolerFormat format,
+  SpoolerPrinterBackend(std::string queue, SpoolerJobSettings jobSettings,
                         std::chrono::milliseconds settleTime = defaultSettleTime,
                         std::chrono::milliseconds timeout = defaultPrinterTimeout);
 
@@ -66,7 +67,7 @@ class SpoolerPrinterBackend : public runtime::PrinterBackend {
 
  private:
   std::string queue_;
-  SpoolerFormat format_;
+  SpoolerJobSettings jobSettings_;
   std::chrono::milliseconds settleTime_;
   std::chrono::milliseconds timeout_;
   std::shared_ptr<const CupsLibrary> cups_;
