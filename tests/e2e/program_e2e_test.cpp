@@ -793,7 +793,8 @@ TEST_F(ProgramE2e, APdfSheetIsWrittenWholeOrNotAtAll) {
   }
   EXPECT_TRUE(fileText(folder / "arkki.pdf").starts_with("%PDF-"));
 
-  // A district of two pages, left at the new-paper pause: by input used up, and by a signal.
+  // A district of two pages: no new-paper pause, since they go to one document; and a signal
+  // while the sheet is made leaves either the whole PDF or none.
   std::string district;
   for (int i = 1; i <= 60; ++i)
     district += std::to_string(700 + i) + "Kunta " + std::to_string(i) + "\r\n";
@@ -809,8 +810,9 @@ TEST_F(ProgramE2e, APdfSheetIsWrittenWholeOrNotAtAll) {
   {
     const ScopedSettings printer(Settings{{"KUNNAT_PRINTER", "pdf:kaksi.pdf"}});
     const auto [text, status] =
-        runPiped(folder, xtermKeys("1loki.txt<Enter>37Kaksi sivua<Enter>Kk5"));
+        runPiped(folder, xtermKeys("1loki.txt<Enter>37Kaksi sivua<Enter>K5"));
     EXPECT_EQ(status, 0);
+    EXPECT_EQ(text.find("Laita uusi paperi"), std::string::npos);
   }
   FILE* info = popen(("pdfinfo '" + (folder / "kaksi.pdf").string() + "'").c_str(), "r");
   ASSERT_NE(info, nullptr);
@@ -820,23 +822,22 @@ TEST_F(ProgramE2e, APdfSheetIsWrittenWholeOrNotAtAll) {
   pclose(info);
   EXPECT_NE(pdfInfo.find("Title:           Kaksi sivua\n"), std::string::npos) << pdfInfo;
   EXPECT_NE(pdfInfo.find("Pages:           2\n"), std::string::npos)
-      << "a page a pause: " << pdfInfo;
-  {
-    const ScopedSettings printer(Settings{{"KUNNAT_PRINTER", "pdf:kesken.pdf"}});
-    const auto [text, status] = runPiped(folder, xtermKeys("1loki.txt<Enter>37Kesken<Enter>K"));
-    EXPECT_NE(text.find("Laita uusi paperi"), std::string::npos);
-  }
-  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+      << "a page where the sheet asks for new paper: " << pdfInfo;
 
   PtyHarness run(KUNNAT_BINARY, options({{"KUNNAT_PRINTER", "pdf:kesken.pdf"}}));
   ASSERT_TRUE(menuShown(run));
-  run.send(xtermKeys("1loki.txt<Enter>37Kesken<Enter>K"));
-  ASSERT_TRUE(run.waitForText(10, "Laita uusi paperi")) << run.screenText();
+  run.send(xtermKeys("1loki.txt<Enter>37Kesken<Enter>"));
+  ASSERT_TRUE(run.waitForText(10, "Printteri valmis")) << run.screenText();
+  run.send("K");
   kill(run.pid(), SIGINT);
   const std::optional<int> status = run.waitForExit();
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFSIGNALED(*status));
   EXPECT_EQ(leftovers(), std::vector<std::string>{});
+  if (fs::exists(folder / "kesken.pdf")) {
+    const std::string pdf = fileText(folder / "kesken.pdf");
+    EXPECT_TRUE(pdf.starts_with("%PDF-") && pdf.find("%%EOF") != std::string::npos);
+  }
 }
 
 // What a library writes to standard error while the program owns the terminal (here fontconfig,
@@ -852,9 +853,8 @@ TEST_F(ProgramE2e, ALibrarysMessagesOnStandardErrorComeAfterTheExit) {
                                          {"FONTCONFIG_FILE", (folder / "fonts.conf").string()},
                                          {"KUNNAT_PRINTER", "pdf:arkki.pdf"}}));
   ASSERT_TRUE(menuShown(run));
-  run.send(xtermKeys("1loki.txt<Enter>31Otsikko<Enter>K"));
-  ASSERT_TRUE(screenShows(run, "Laita uusi paperi")) << run.screenText();  // two pages
-  EXPECT_EQ(run.screenText().find("Fontconfig"), std::string::npos) << run.screenText();
+  run.send(xtermKeys("1loki.txt<Enter>31Otsikko<Enter>"));
+  ASSERT_TRUE(screenShows(run, "Printteri valmis")) << run.screenText();
   run.send("K");
   ASSERT_TRUE(menuShown(run)) << run.screenText();
   EXPECT_EQ(run.screenText().find("Fontconfig"), std::string::npos) << run.screenText();
