@@ -8,14 +8,15 @@
 #   scripts/spooler-test.sh [build-dir]        (default: build)
 # Sourced pieces for longer runs: spooler_up, spooler_down, and the exported queue settings.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=${1:-build}
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "spooler-test: needs root (it installs backends and adds queues)" >&2
   exit 1
 fi
-scripts/deps.sh cups cups-client cups-daemon poppler-utils
+scripts/deps.sh cups cups-client cups-daemon cups-filters cups-ipp-utils printer-driver-cups-pdf \
+  poppler-utils
 
 backend_dir="$(cups-config --serverbin 2>/dev/null || echo /usr/lib/cups)/backend"
 work=$(mktemp -d /tmp/kunnat-spooler.XXXXXX)
@@ -28,6 +29,15 @@ export KUNNAT_SPOOLER_REJECTING_QUEUE=kunnattest-rejecting
 export KUNNAT_SPOOLER_PAUSED_QUEUE=kunnattest-paused
 export KUNNAT_SPOOLER_PDF_QUEUE=kunnattest-pdf
 export KUNNAT_SPOOLER_PDF_CAPTURE="$work/captured-pdf"
+# The kinds of queue a user has besides those: a PostScript driver's, a PDF writer's, a driverless
+# IPP Everywhere printer (a stand-in on the loopback), and a socket printer that cannot be reached.
+export KUNNAT_SPOOLER_PS_QUEUE=kunnattest-ps
+export KUNNAT_SPOOLER_PS_CAPTURE="$work/captured-ps"
+export KUNNAT_SPOOLER_CUPSPDF_QUEUE=kunnattest-cupspdf
+export KUNNAT_SPOOLER_IPP_QUEUE=kunnattest-ipp
+export KUNNAT_SPOOLER_UNREACHABLE_QUEUE=kunnattest-unreachable
+ipp_port=8631
+ipp_pid=""
 
 scheduler_running() { lpstat -r 2>/dev/null | grep -q "is running"; }
 spooler_pid() { if [ -n "$started_pid" ]; then echo "$started_pid"; else pidof cupsd; fi; }
@@ -60,7 +70,8 @@ BACKEND
 remove_queues() {
   local q
   for q in "$KUNNAT_SPOOLER_QUEUE" "$KUNNAT_SPOOLER_FAILING_QUEUE" "$KUNNAT_SPOOLER_REJECTING_QUEUE" \
-    "$KUNNAT_SPOOLER_PAUSED_QUEUE" "$KUNNAT_SPOOLER_PDF_QUEUE"; do
+    "$KUNNAT_SPOOLER_PAUSED_QUEUE" "$KUNNAT_SPOOLER_PDF_QUEUE" "$KUNNAT_SPOOLER_PS_QUEUE" \
+    "$KUNNAT_SPOOLER_CUPSPDF_QUEUE" "$KUNNAT_SPOOLER_IPP_QUEUE" "$KUNNAT_SPOOLER_UNREACHABLE_QUEUE"; do
     lpadmin -x "$q" 2>/dev/null || true
   done
 }
@@ -125,12 +136,32 @@ spooler_up() {
 PPD
   lpadmin -p "$KUNNAT_SPOOLER_PDF_QUEUE" -E -v "kunnatcapture:$KUNNAT_SPOOLER_PDF_CAPTURE" \
     -P "$work/pdf-printer.ppd" 2>&1 | grep -v -i deprecated || true
+  lpadmin -p "$KUNNAT_SPOOLER_PS_QUEUE" -E -v "kunnatcapture:$KUNNAT_SPOOLER_PS_CAPTURE" \
+    -m drv:///sample.drv/generic.ppd 2>&1 | grep -v -i deprecated || true
+  lpadmin -p "$KUNNAT_SPOOLER_CUPSPDF_QUEUE" -E -v cups-pdf:/ \
+    -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>&1 | grep -v -i deprecated || true
+  # Port 9 (discard) on the loopback: nothing listens there, so the socket backend retries.
+  lpadmin -p "$KUNNAT_SPOOLER_UNREACHABLE_QUEUE" -E -v socket://127.0.0.1:9 \
+    -m drv:///sample.drv/generic.ppd 2>&1 | grep -v -i deprecated || true
+  ippeveprinter -p "$ipp_port" -n localhost -f application/pdf,image/pwg-raster -d "$work" \
+    kunnattest-ipp >"$work/ippeveprinter.log" 2>&1 &
+  ipp_pid=$!
+  for _ in $(seq 50); do
+    ipptool -q "ipp://localhost:$ipp_port/ipp/print" get-printer-attributes.test 2>/dev/null && break
+    sleep 0.1
+  done
+  lpadmin -p "$KUNNAT_SPOOLER_IPP_QUEUE" -E -v "ipp://localhost:$ipp_port/ipp/print" -m everywhere
 }
 
 spooler_down() {
   # A test that froze the daemon may have failed before it let it go on.
   kill -CONT "$(spooler_pid)" 2>/dev/null || true
   remove_queues
+  if [ -n "$ipp_pid" ]; then
+    kill "$ipp_pid" 2>/dev/null || true
+    wait "$ipp_pid" 2>/dev/null || true
+    ipp_pid=""
+  fi
   rm -f "$backend_dir/kunnatcapture" "$backend_dir/kunnatfail"
   if [ -n "$started_pid" ]; then
     kill "$started_pid" 2>/dev/null || true
@@ -138,6 +169,72 @@ spooler_down() {
     started_pid=""
   fi
   rm -rf "$work"
+}
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# Milliseconds from the key K at the ready prompt to the menu drawn again, the program's frames
+# counted as they come: printer setting, then settings.
+menu_latency() {
+  rm -f "$work/keys" && mkfifo "$work/keys"
+  (cd examples && env KUNNAT_PRINTER="$1" "${@:2}" "$kunnat" <"$work/keys" >"$work/frames" \
+    2>"$work/stderr") &
+  local pid=$! menus start end
+  exec 4>"$work/keys"
+  printf '1loki.txt\r30Ahvenanmaa\r' >&4
+  for _ in $(seq 1000); do grep -q "Printteri valmis" "$work/frames" && break; sleep 0.01; done
+  menus=$(grep -c "Lognorm tiedosto" "$work/frames")
+  start=$(now_ms)
+  printf K >&4
+  for _ in $(seq 100000); do
+    [ "$(grep -c "Lognorm tiedosto" "$work/frames")" -gt "$menus" ] && break
+  done
+  end=$(now_ms)
+  printf 5 >&4
+  exec 4>&-
+  wait "$pid"
+  echo $((end - start))
+}
+lp_latency() {  # queue, file
+  local start
+  start=$(now_ms)
+  lp -d "$1" "$2" >/dev/null
+  echo $(($(now_ms) - start))
+}
+# The aim: the menu back within 0.2 s plus the time lp takes to hand the spooler the same document,
+# for each kind of queue, as the median of five; a plain file and pdf: for comparison. The ratio
+# is the program's time over lp's plus 0.2 s, and must not pass 1.
+latency_table() {
+  local runs=5 kind queue document program lp ratio failed=0
+  printf '%-22s %10s %8s %7s\n' "printer" "K to menu" "lp" "ratio"
+  for kind in raw driver cups-pdf ipp-everywhere pdf-file plain-file; do
+    case $kind in
+      raw) queue=$KUNNAT_SPOOLER_QUEUE document=$work/sheet.prn ;;
+      driver) queue=$KUNNAT_SPOOLER_PS_QUEUE document=$work/sheet.pdf ;;
+      cups-pdf) queue=$KUNNAT_SPOOLER_CUPSPDF_QUEUE document=$work/sheet.pdf ;;
+      ipp-everywhere) queue=$KUNNAT_SPOOLER_IPP_QUEUE document=$work/sheet.pdf ;;
+      *) queue="" ;;
+    esac
+    case $kind in
+      pdf-file) program=$(for _ in $(seq $runs); do menu_latency "pdf:$work/latency.pdf"; done | median) ;;
+      plain-file)
+        : >"$work/latency.prn"
+        program=$(for _ in $(seq $runs); do menu_latency "$work/latency.prn"; done | median)
+        ;;
+      *) program=$(for _ in $(seq $runs); do menu_latency "queue:$queue"; done | median) ;;
+    esac
+    if [ -n "$queue" ]; then
+      lp=$(for _ in $(seq $runs); do lp_latency "$queue" "$document"; done | median)
+      ratio=$(awk -v p="$program" -v l="$lp" 'BEGIN { printf "%.2f", p / (l + 200) }')
+      awk -v r="$ratio" 'BEGIN { exit !(r > 1) }' && failed=1
+    else
+      lp=- ratio=-
+    fi
+    printf '%-22s %8s ms %5s ms %7s\n' "$kind" "$program" "$lp" "$ratio"
+  done
+  cancel -a -x 2>/dev/null || true
+  return $failed
 }
 
 if [ "${BASH_SOURCE[0]}" != "$0" ]; then return 0; fi
