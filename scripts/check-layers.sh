@@ -8,6 +8,8 @@
 #     tests alone;
 #   - no upward include between the subsystems: runtime <- loading <- reports <- menu <- main.cpp,
 #     and platform sees runtime only;
+#   - the end-to-end tests run the binary and link none of its libraries, but may name its
+#     constants (a default the help and the man page must state) from the headers that hold them;
 #   - bench/ and fuzz/ stand where main.cpp stands, with the test support besides: they may see
 #     every subsystem, so they call the program's own code rather than copy it.
 # Usage: check-layers.sh [ROOT] (default: the project). Prints each offence and how many there are.
@@ -31,7 +33,7 @@ allowed_for() {
     tests/menu/*)    echo "runtime loading reports menu support" ;;
     tests/support/platform/*) echo "runtime platform support" ;;
     tests/support/*) echo "runtime support" ;;
-    tests/e2e/*)     echo "support e2e" ;;
+    tests/e2e/*)     echo "runtime platform loading support e2e" ;;
     bench/* | fuzz/*) echo "runtime platform loading reports menu support e2e" ;;
     *)               echo "unknown" ;;
   esac

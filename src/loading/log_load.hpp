@@ -8,7 +8,7 @@
 namespace kunnat::loading {
 
 // Keys the log table by the district's municipality numbers and fills it from the log file (the
-// first 1000 items of an old log, an ADIF log whole: log_reading.hpp), with the contacts that
+// first oldLogItems of an old log, an ADIF log whole: log_reading.hpp), with the contacts that
 // count. A log that cannot be opened shows the missing-log message, waits for a key and restarts
 // the program (RestartRequested); it does not return then. An old log read when only confirmed
 // contacts count leaves a notice saying why none did.

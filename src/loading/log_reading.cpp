@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The log read into the log tables: of an old log the first 1000 items; past them the file is
-// only looked over for an ADIF header, which makes it an ADIF log, read whole instead
+// The log read into the log tables: of an old log the first oldLogItems items; past them the file
+// is only looked over for an ADIF header, which makes it an ADIF log, read whole instead
 // (adif_log_load).
 #include "loading/log_reading.hpp"
 
@@ -10,12 +10,6 @@
 #include "loading/data_file_items.hpp"
 
 namespace kunnat::loading {
-
-namespace {
-
-constexpr int itemsExamined = 1000;
-
-}  // namespace
 
 LogTable* tableOf(const DistrictTables& tables, std::string_view number) {
   const std::optional<std::size_t> district = districtIndex(number);
@@ -43,7 +37,7 @@ LogKind readLog(runtime::DataFiles& files, std::string_view path, const LogRules
     if (LogSlot* slot = table ? table->slotFor(number) : nullptr) {
       table->keep(*slot, item, {}, false);
     }
-    return ++itemsRead < itemsExamined;
+    return ++itemsRead < oldLogItems;
   });
   return LogKind::oldLog;
 }

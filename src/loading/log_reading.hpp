@@ -31,11 +31,14 @@ struct LogRules {
 
 enum class LogKind { oldLog, adif };
 
+// How many items of an old log are read, from its start.
+inline constexpr int oldLogItems = 1000;
+
 // Reads the log at path (as typed, from the current folder) and keeps each record whose number
-// has a slot in its district's table, when it counts by the rules: of an old log the first 1000
-// items, each a record, of which none counts when the rules ask for confirmations; an ADIF log
-// whole. The tables must have their numbers set. Gives the kind of log; a log that cannot be
-// opened throws its runtime::Failure.
+// has a slot in its district's table, when it counts by the rules: of an old log the first
+// oldLogItems items, each a record, of which none counts when the rules ask for confirmations; an
+// ADIF log whole. The tables must have their numbers set. Gives the kind of log; a log that cannot
+// be opened throws its runtime::Failure.
 LogKind readLog(runtime::DataFiles& files, std::string_view path, const LogRules& rules,
                 const DistrictTables& tables);
 

@@ -103,7 +103,8 @@ std::vector<SettingRow> settingRows() {
        }},
       {"KUNNAT_PRINTER_TIMEOUT",
        [](std::string_view value, Settings& settings) {
-         settings.printer.timeout = std::chrono::seconds(wholeNumber(value, 1, 3600, "seconds"));
+         settings.printer.timeout = std::chrono::seconds(
+             wholeNumber(value, leastPrinterTimeoutSeconds, mostPrinterTimeoutSeconds, "seconds"));
        }},
       {"KUNNAT_ADIF_FIELD",
        [](std::string_view value, Settings& settings) {

@@ -8,5 +8,8 @@
 namespace kunnat::platform {
 
 constexpr std::chrono::milliseconds defaultPrinterTimeout = std::chrono::seconds(30);
+// The whole seconds KUNNAT_PRINTER_TIMEOUT takes.
+constexpr int leastPrinterTimeoutSeconds = 1;
+constexpr int mostPrinterTimeoutSeconds = 3600;
 
 }  // namespace kunnat::platform
