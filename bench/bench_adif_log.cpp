@@ -153,11 +153,12 @@ Load loadDistrict(const fs::path& path, char digit = '6') {
 // municipality files from folder, the log read once. Gives its time and the worked count.
 std::pair<double, int> reportSeconds(const fs::path& folder, const fs::path& path) {
   platform::HostFiles files({}, {folder.string()});
+  const runtime::GlyphEncoder glyphs = runtime::GlyphEncoder::utf8();
   const auto started = SteadyClock::now();
   const loading::CountryLoad load = loading::loadCountry(files, path.string(), {}, std::nullopt);
   std::size_t bytes = 0;
-  reports::writeCountryReport(load.districts, {},
-                              [&](const runtime::Text& line) { bytes += line.size() + 1; });
+  reports::writeCountryReport(load.districts, {}, glyphs,
+                              [&](const std::string& line) { bytes += line.size() + 1; });
   int worked = 0;
   for (const loading::District& district : load.districts) {
     for (int i = 0; i < district.log.size(); ++i) worked += !district.log[i].record.empty();

@@ -161,13 +161,8 @@ int runReport(const ReportRequest& request, const platform::Settings& settings) 
     bytes.clear();
   };
   reports::writeCountryReport(load.districts, {request.needed, request.tsv, !request.district},
-                              [&](const runtime::Text& line) {
-                                // The report's own tabs separate cells; every other byte is a glyph
-                                // of code page 437.
-                                for (const char c : line) {
-                                  bytes += c == '\t' ? std::string_view("\t")
-                                                     : encoder.bytes(static_cast<std::uint8_t>(c));
-                                }
+                              encoder, [&](const std::string& line) {
+                                bytes += line;
                                 bytes += '\n';
                                 if (bytes.size() >= 64 * 1024) flush();
                               });

@@ -8,11 +8,16 @@
 
 #include "reports/match.hpp"
 #include "runtime/text/control_bytes.hpp"
+#include "runtime/text/messages.hpp"
 
 namespace kunnat::reports {
 
 using loading::fieldOf;
+using runtime::fill;
+using runtime::GlyphEncoder;
+using runtime::N_;
 using runtime::Text;
+using runtime::tr;
 namespace logRecord = loading::logRecord;
 
 namespace {
@@ -43,19 +48,34 @@ Text isoDate(const loading::LogSlot& slot) {
   return century + year + "-" + date.substr(2, 2) + "-" + date.substr(0, 2);
 }
 
+// The report's own tabs separate cells; every other byte is a glyph of code page 437.
+std::string encoded(const GlyphEncoder& glyphs, std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    out += c == '\t' ? std::string_view("\t") : glyphs.bytes(static_cast<std::uint8_t>(c));
+  }
+  return out;
+}
+
 struct Totals {
   int municipalities = 0, worked = 0, confirmed = 0;
 
-  Text line(const Text& label) const {
-    return label + ": worked " + std::to_string(worked) + " of " + std::to_string(municipalities) +
-           ", confirmed " + std::to_string(confirmed);
+  // The pattern's first argument is the label's, the rest are the numbers.
+  std::string line(const char* pattern, std::initializer_list<std::string_view> label) const {
+    std::vector<std::string_view> arguments(label);
+    const std::string numbers[] = {std::to_string(worked), std::to_string(municipalities),
+                                   std::to_string(confirmed)};
+    arguments.insert(arguments.end(), std::begin(numbers), std::end(numbers));
+    return fill(tr(pattern), arguments);
   }
 };
 
 }  // namespace
 
 void writeCountryReport(const std::vector<loading::District>& districts, const ReportForm& form,
-                        const std::function<void(const Text&)>& line) {
+                        const GlyphEncoder& glyphs,
+                        const std::function<void(const std::string&)>& line) {
   if (form.tsv) line(reportTsvHeader);
   Totals country;
   bool first = true;
@@ -63,7 +83,7 @@ void writeCountryReport(const std::vector<loading::District>& districts, const R
     const Text digit(1, district.digit);
     if (!form.tsv) {
       if (!first) line("");
-      line("District " + digit);
+      line(fill(tr("District %s"), {digit}));
     }
     first = false;
     Totals totals;
@@ -87,30 +107,35 @@ void writeCountryReport(const std::vector<loading::District>& districts, const R
         } else {
           row += "\t\t\t\t\t";
         }
-        line(row);
+        line(encoded(glyphs, row));
         continue;
       }
-      Text text = padded(code, loading::municipalityEntry::number.length) + "  " +
-                  (slot ? padded(name, nameWidth) : name);
+      std::string text = padded(code, loading::municipalityEntry::number.length) + "  " +
+                         (slot ? padded(name, nameWidth) : name);
       if (slot) {
         const Text& r = slot->record;
         text += "  " + loading::dottedDate(r) + "  " +
                 padded(cell(fieldOf(r, logRecord::time)), logRecord::time.length) + "  " +
                 padded(cell(fieldOf(r, logRecord::call)), logRecord::call.length) + "  " +
                 padded(fieldOf(r, logRecord::band), logRecord::band.length) + "  " +
-                padded(cell(fieldOf(r, logRecord::mode)), logRecord::mode.length) + "  " +
-                (slot->confirmed ? "confirmed" : "not confirmed");
+                padded(cell(fieldOf(r, logRecord::mode)), logRecord::mode.length) + "  ";
+        line(encoded(glyphs, text) + (slot->confirmed ? tr("confirmed") : tr("not confirmed")));
+      } else {
+        line(encoded(glyphs, text));
       }
-      line(text);
     }
-    if (!form.tsv) line(totals.line("District " + digit));
+    if (!form.tsv) {
+      // TRANSLATORS: the district's digit, the municipalities worked, all of them, and those
+      // confirmed.
+      line(totals.line(N_("District %1$s: worked %2$s of %3$s, confirmed %4$s"), {digit}));
+    }
     country.municipalities += totals.municipalities;
     country.worked += totals.worked;
     country.confirmed += totals.confirmed;
   }
   if (!form.tsv && form.countryTotals) {
     line("");
-    line(country.line("Whole country"));
+    line(country.line(N_("Whole country: worked %1$s of %2$s, confirmed %3$s"), {}));
   }
 }
 

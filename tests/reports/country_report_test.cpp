@@ -35,7 +35,9 @@ loading::District districtOf(char digit, const std::vector<Text>& entries,
 std::vector<Text> reportLines(const std::vector<loading::District>& districts,
                               const reports::ReportForm& form) {
   std::vector<Text> lines;
-  reports::writeCountryReport(districts, form, [&](const Text& line) { lines.push_back(line); });
+  // In UTF-8, as the data's glyphs go to a UTF-8 terminal.
+  reports::writeCountryReport(districts, form, runtime::GlyphEncoder::utf8(),
+                              [&](const std::string& line) { lines.push_back(line); });
   return lines;
 }
 
@@ -52,27 +54,26 @@ std::vector<loading::District> example() {
 }
 
 TEST(CountryReport, EachMunicipalityWithItsContactThenTheTotals) {
-  EXPECT_EQ(
-      reportLines(example(), {}),
-      (std::vector<Text>{
-          "District 0",
-          "001  Br\x84nd\x94",
-          "002  Ecker\x94                07.05.23  1447  OH0SKW       50  FT8   confirmed",
-          "District 0: worked 1 of 2, confirmed 1",
-          "",
-          "District 6",
-          "614  Jyv\x84skyl\x84             01.01.25  2359  OH6BBB/P    144  FM    not confirmed",
-          "670  Sein\x84joki             12.03.91  0800  OH6AAA      3.5  SSB   not confirmed",
-          "699  Nimi sarkaimella",
-          "District 6: worked 2 of 3, confirmed 0",
-          "",
-          "Whole country: worked 3 of 5, confirmed 1",
-      }));
+  EXPECT_EQ(reportLines(example(), {}),
+            (std::vector<Text>{
+                "District 0",
+                "001  Brändö",
+                "002  Eckerö                07.05.23  1447  OH0SKW       50  FT8   confirmed",
+                "District 0: worked 1 of 2, confirmed 1",
+                "",
+                "District 6",
+                "614  Jyväskylä             01.01.25  2359  OH6BBB/P    144  FM    not confirmed",
+                "670  Seinäjoki             12.03.91  0800  OH6AAA      3.5  SSB   not confirmed",
+                "699  Nimi sarkaimella",
+                "District 6: worked 2 of 3, confirmed 0",
+                "",
+                "Whole country: worked 3 of 5, confirmed 1",
+            }));
   reports::ReportForm needed;
   needed.needed = true;
   needed.countryTotals = false;
   EXPECT_EQ(reportLines(example(), needed),
-            (std::vector<Text>{"District 0", "001  Br\x84nd\x94",
+            (std::vector<Text>{"District 0", "001  Brändö",
                                "District 0: worked 1 of 2, confirmed 1", "", "District 6",
                                "699  Nimi sarkaimella", "District 6: worked 2 of 3, confirmed 0"}));
 }
@@ -83,11 +84,11 @@ TEST(CountryReport, TheTableHasAHeaderAndARowAMunicipalityWithFullDates) {
   EXPECT_EQ(reportLines(example(), tsv),
             (std::vector<Text>{
                 reports::reportTsvHeader,
-                "0\t001\tBr\x84nd\x94\t0\t0\t\t\t\t\t",
-                "0\t002\tEcker\x94\t1\t1\t2023-05-07\t1447\tOH0SKW\t50\tFT8",
+                "0\t001\tBrändö\t0\t0\t\t\t\t\t",
+                "0\t002\tEckerö\t1\t1\t2023-05-07\t1447\tOH0SKW\t50\tFT8",
                 // An old log gives no century: from 50 on the 1900s, before it the 2000s.
-                "6\t614\tJyv\x84skyl\x84\t1\t0\t2025-01-01\t2359\tOH6BBB/P\t144\tFM",
-                "6\t670\tSein\x84joki\t1\t0\t1991-03-12\t0800\tOH6AAA\t3.5\tSSB",
+                "6\t614\tJyväskylä\t1\t0\t2025-01-01\t2359\tOH6BBB/P\t144\tFM",
+                "6\t670\tSeinäjoki\t1\t0\t1991-03-12\t0800\tOH6AAA\t3.5\tSSB",
                 "6\t699\tNimi sarkaimella\t0\t0\t\t\t\t\t",
             }));
   tsv.needed = true;

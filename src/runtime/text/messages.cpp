@@ -14,7 +14,7 @@ const char* trn(const char* singular, const char* plural, unsigned long n) {
   return ::dngettext(messageDomain, singular, plural, n);
 }
 
-std::string fill(std::string_view pattern, std::initializer_list<std::string_view> arguments) {
+std::string fill(std::string_view pattern, std::span<const std::string_view> arguments) {
   std::string out;
   out.reserve(pattern.size());
   std::size_t next = 0;
@@ -46,7 +46,7 @@ std::string fill(std::string_view pattern, std::initializer_list<std::string_vie
       out += '%';
       continue;
     }
-    if (index < arguments.size()) out += arguments.begin()[index];
+    if (index < arguments.size()) out += arguments[index];
   }
   return out;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ const char* trn(const char* singular, const char* plural, unsigned long n);
 
 // The pattern with its arguments put in: each "%s" takes the next one, "%N$s" the Nth (so that a
 // translation may order them otherwise), "%%" is a "%". A directive with no argument is left out.
-std::string fill(std::string_view pattern, std::initializer_list<std::string_view> arguments);
+std::string fill(std::string_view pattern, std::span<const std::string_view> arguments);
+inline std::string fill(std::string_view pattern,
+                        std::initializer_list<std::string_view> arguments) {
+  return fill(pattern, std::span(arguments.begin(), arguments.size()));
+}
 
 }  // namespace kunnat::runtime
