@@ -123,9 +123,16 @@ int main(int argc, char** argv) {
       if (on && terminalDisplay) terminalDisplay->useStandardCursorShapes();
       session->useKeyboardProtocol(on);
     };
+    // So does one that answers the cursor-style request; its shape is put back at the end.
+    options.cursorStyleAsked = session->cursorStyleAsked();
+    const auto cursorStyleReported = [&](int shape) {
+      session->useStandardCursorShapes(shape);
+      if (terminalDisplay) terminalDisplay->useStandardCursorShapes();
+    };
     KeyGate* gate = terminalDisplay ? &*terminalDisplay : nullptr;
-    keys = std::make_unique<TtyKeySource>(STDIN_FILENO, session->resizeFd(), clock,
-                                          std::move(options), useKeyboardProtocol, gate);
+    keys =
+        std::make_unique<TtyKeySource>(STDIN_FILENO, session->resizeFd(), clock, std::move(options),
+                                       useKeyboardProtocol, gate, cursorStyleReported);
   } else {
     keys = std::make_unique<PipeKeySource>(STDIN_FILENO);
   }

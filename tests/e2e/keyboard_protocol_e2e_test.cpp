@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The kitty keyboard protocol on the real binary: asked for at start, pushed only where the far
 // end offers it, its keys understood, and popped again at every way out, so that no terminal is
-// left with it pushed and it is never pushed twice without a pop.
+// left with it pushed and it is never pushed twice without a pop. The entry's cursor shapes,
+// which the same answers and the cursor-style request decide.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -115,21 +116,27 @@ TEST(KeyboardProtocolE2e, PushedWhereOfferedAndPoppedAtEveryWayOut) {
 }
 
 // Where the entry has no Ss, the cursor shapes go out as DECSCUSR on a terminal known to take it:
-// one whose TERM names kitty, or one that answers the protocol's query.
+// one whose TERM names kitty, one that answers the protocol's query, or one that answers the
+// cursor-style request (DECRQSS), as libvterm does, with the shape it shows (a blinking block, 1),
+// which is put back at the end.
 TEST(KeyboardProtocolE2e, InsertModeShowsWhereTheTerminalTakesCursorShapes) {
   constexpr std::string_view underline = "\x1b[4 q";
   constexpr std::string_view block = "\x1b[2 q";
-  constexpr std::string_view reset = "\x1b[0 q";
+  constexpr std::string_view reported = "\x1b[1 q";
+  constexpr std::string_view userShape = "\x1b[0 q";
   const struct {
     const char* what;
     const char* term;
     Answers answers;
     bool shapes;
+    std::string_view reset;
   } cases[] = {
-      {"kitty", "xterm-kitty", Answers::kitty, true},
-      {"kitty's TERM, no answers", "xterm-kitty", Answers::none, true},
-      {"an entry without Ss, answers like kitty", "vt100", Answers::kitty, true},
-      {"an entry without Ss, answers like a VT100", "vt100", Answers::emulator, false},
+      {"kitty", "xterm-kitty", Answers::kitty, true, reported},
+      {"kitty's TERM, no answers", "xterm-kitty", Answers::none, true, userShape},
+      {"an entry without Ss, answers like kitty", "vt100", Answers::kitty, true, reported},
+      {"an entry without Ss, answers the cursor-style request", "vt100", Answers::emulator, true,
+       reported},
+      {"an entry without Ss, no answers", "vt100", Answers::none, false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -158,13 +165,51 @@ TEST(KeyboardProtocolE2e, InsertModeShowsWhereTheTerminalTakesCursorShapes) {
     run.send("\r5");
     ASSERT_TRUE(run.waitForExit().has_value());
     const std::string output = run.output();
-    EXPECT_EQ(output.find(reset, from) != std::string::npos, c.shapes) << "the reset at the end";
-    if (!c.shapes) {
-      for (std::string_view shape : {underline, block, reset})
+    if (c.shapes) {
+      EXPECT_NE(output.find(c.reset, from), std::string::npos) << "the reset at the end";
+    } else {
+      for (std::string_view shape : {underline, block, reported, userShape})
         EXPECT_EQ(output.find(shape), std::string::npos);
     }
     EXPECT_TRUE(run.modesAsAtStart());
   }
+}
+
+// GNU screen's cvvis (ESC [ 34 l) does not show a hidden cursor: after a stop and continue, which
+// hides it, insert mode shows it with cnorm first. Screen is never asked for the cursor style.
+TEST(KeyboardProtocolE2e, InsertModeAfterAContinueShowsTheCursorOnScreen) {
+  constexpr std::string_view civis = "\x1b[?25l";
+  constexpr std::string_view cnorm = "\x1b[34h\x1b[?25h";
+  constexpr std::string_view cvvis = "\x1b[34l";
+  PtyOptions options;
+  options.environment = {{"TERM", "screen"}};
+  PtyHarness run(KUNNAT_BINARY, options);
+  ASSERT_TRUE(menuShown(run)) << run.screenText();
+  EXPECT_EQ(run.output().find("\x1bP$q"), std::string::npos);
+  run.send("1");
+  ASSERT_TRUE(run.waitForText(10, "Lognorm fileen nimi (muista polku)?")) << run.screenText();
+  run.send("\x1b[2~");  // Ins
+  ASSERT_TRUE(run.waitFor([&](const PtyHarness& h) { return h.output().ends_with(cvvis); }));
+
+  ::kill(run.pid(), SIGSTOP);
+  run.resetModes();
+  const std::size_t before = run.output().size();
+  ::kill(run.pid(), SIGCONT);
+  ASSERT_TRUE(run.waitFor([&](const PtyHarness& h) {
+    return h.output().find("Lognorm fileen nimi", before) != std::string::npos &&
+           h.output().ends_with(cvvis);
+  })) << "no repaint in insert mode after the continue";
+  run.settle();
+  const std::string after = run.output().substr(before);
+  const std::size_t hidden = after.rfind(civis);
+  ASSERT_NE(hidden, std::string::npos) << "the continue hides the cursor";
+  const std::size_t shown = after.find(cnorm, hidden);
+  ASSERT_NE(shown, std::string::npos) << "and it is shown again";
+  EXPECT_NE(after.find(cvvis, shown + cnorm.size()), std::string::npos) << "in insert mode's form";
+  EXPECT_TRUE(run.cursorVisible());
+  run.send("\r5");
+  ASSERT_TRUE(run.waitForExit().has_value());
+  EXPECT_TRUE(run.modesAsAtStart());
 }
 
 TEST(KeyboardProtocolE2e, KeysUnderTheProtocolAreThePcKeys) {

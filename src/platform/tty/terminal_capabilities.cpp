@@ -108,6 +108,7 @@ TerminalCapabilities fromLoadedEntry(std::string_view term) {
     caps.cursorUnderline = withParameters("Ss", 4);
     caps.cursorBlock = withParameters("Ss", 2);
     caps.cursorShapeReset = withParameters("Ss", 0);
+    caps.cursorShapesFromEntry = true;
   }
   caps.clearKeepsBackground = tigetflag("bce") > 0;
   caps.wrapsImmediately = tigetflag("am") > 0 && tigetflag("xenl") <= 0;

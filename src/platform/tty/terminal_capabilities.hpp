@@ -43,6 +43,8 @@ struct TerminalCapabilities {
   std::string cursorUnderline;
   std::string cursorBlock;
   std::string cursorShapeReset;
+  // The three come from the entry's own Ss.
+  bool cursorShapesFromEntry = false;
 
   int colourCount = 0;
   // The terminal fills cleared cells with the current background, not with its default.

@@ -423,15 +423,18 @@ void TtyDisplay::placeCursor(std::string& out, const Screen& screen) {
   }
   // Column 81 is the model's full line state; the terminal has no such cell.
   moveTo(out, screen.cursorRow(), std::min(screen.cursorColumn(), screenColumns));
-  if (cursorVisible_ == true && cursorShape_ == shape) return;
+  const bool wasShown = cursorVisible_ == true;
+  if (wasShown && cursorShape_ == shape) return;
+  // cnorm first wherever the cursor was hidden: some cvvis strings only change how a cursor
+  // already shown looks (GNU screen's, ESC [ 34 l).
+  if (!wasShown) out += caps_.cursorShow;
   if (!caps_.cursorUnderline.empty()) {
-    if (cursorVisible_ != true) out += caps_.cursorShow;
     // civis and cnorm leave the shape as it was; those shapes are steady, like cnorm's cursor.
     if (cursorShape_ != shape)
       out += shape == CursorShape::underline ? caps_.cursorUnderline : caps_.cursorBlock;
   } else if (shape == CursorShape::halfBlock && !caps_.cursorShowTall.empty()) {
     out += caps_.cursorShowTall;
-  } else {
+  } else if (wasShown) {
     out += caps_.cursorShow;
   }
   cursorVisible_ = true;

@@ -40,13 +40,15 @@ KeyDecoderOptions withBackspaceByte(int fd, KeyDecoderOptions options) {
 }  // namespace
 
 TtyKeySource::TtyKeySource(int inputFd, int resizeFd, Clock& clock, KeyDecoderOptions options,
-                           std::function<void(bool)> useKeyboardProtocol, KeyGate* gate)
+                           std::function<void(bool)> useKeyboardProtocol, KeyGate* gate,
+                           std::function<void(int)> cursorStyleReported)
     : inputFd_(inputFd),
       resizeFd_(resizeFd),
       clock_(clock),
       decoder_(withBackspaceByte(inputFd, std::move(options))),
       useKeyboardProtocol_(std::move(useKeyboardProtocol)),
-      gate_(gate) {}
+      gate_(gate),
+      cursorStyleReported_(std::move(cursorStyleReported)) {}
 
 std::optional<Text> TtyKeySource::next(bool block) {
   for (;;) {
@@ -105,6 +107,10 @@ void TtyKeySource::readAvailable() {
         decoder_.keyboardProtocolOffered()) {
       keyboardProtocolOn_ = true;
       useKeyboardProtocol_(true);
+    }
+    if (cursorStyleReported_ && !cursorStyleTold_ && decoder_.cursorStyleReported()) {
+      cursorStyleTold_ = true;
+      cursorStyleReported_(*decoder_.cursorStyleReported());
     }
     if (static_cast<std::size_t>(count) < sizeof buffer) return;
   }

@@ -20,8 +20,11 @@ class TtyKeySource : public runtime::KeySource {
   // Backspace sends is taken from the terminal's erase character. useKeyboardProtocol, when set,
   // is called with true once the terminal has offered the kitty keyboard protocol, and with false
   // before the program's last key. gate, when given, is asked before each key is handed over.
+  // cursorStyleReported, when set, is called once with the DECSCUSR shape the terminal reported
+  // in answer to the cursor-style request (options.cursorStyleAsked).
   TtyKeySource(int inputFd, int resizeFd, runtime::Clock& clock, runtime::KeyDecoderOptions options,
-               std::function<void(bool)> useKeyboardProtocol = {}, KeyGate* gate = nullptr);
+               std::function<void(bool)> useKeyboardProtocol = {}, KeyGate* gate = nullptr,
+               std::function<void(int)> cursorStyleReported = {});
 
   // Keys typed while nobody asks stay in the terminal's buffer until the next call. While the gate
   // says the screen is hidden, every key that comes is dropped and the gate told how many. A
@@ -50,7 +53,9 @@ class TtyKeySource : public runtime::KeySource {
   runtime::KeyDecoder decoder_;
   std::function<void(bool)> useKeyboardProtocol_;
   KeyGate* gate_;
+  std::function<void(int)> cursorStyleReported_;
   bool keyboardProtocolOn_ = false;
+  bool cursorStyleTold_ = false;
   bool lastKeyAsked_ = false;
   bool ended_ = false;
 };

@@ -5,9 +5,12 @@
 // (modifyOtherKeys 2), CSI ? 1036 s and h (save and set metaSendsEscape), then the queries
 // CSI ? 4 m, CSI ? u (the kitty keyboard protocol) and CSI c, whose answers the key decoder
 // swallows. Where the kitty query was answered, CSI > 1 u pushes the protocol; kitty ignores
-// modifyOtherKeys, so that request is sent and taken back as everywhere else. At the end, in this
-// order: CSI < u (only while pushed), CSI > 4 m, CSI ? 1036 r, rmkx, the cursor shape reset (Ss 0,
-// or CSI 0 SP q on a terminal known to take it), cnorm, sgr0, rmcup, and the saved termios with
+// modifyOtherKeys, so that request is sent and taken back as everywhere else. Where the entry has
+// no Ss (and TERM is not GNU screen), the first start asks for the cursor style too, before DA1:
+// DCS $ q SP q ST (DECRQSS); a terminal that answers takes DECSCUSR. At the end, in this order:
+// CSI < u (only while pushed), CSI > 4 m, CSI ? 1036 r, rmkx, the cursor shape reset (Ss 0, the
+// shape the terminal reported, or CSI 0 SP q on a terminal known to take DECSCUSR), cnorm, sgr0,
+// rmcup, and the saved termios with
 // pending input flushed, so no late answer to a query lands in the shell; last, what standard
 // error held meanwhile. The steps that the signal handlers (session_signals.cpp) take as well are
 // tty_session_state.cpp's.
@@ -38,20 +41,31 @@ TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& ca
   // The Linux console has no modifyOtherKeys and would print the unknown sequences' remains.
   state.extendedKeys = oneTerminal && caps.terminalName.rfind("linux", 0) != 0;
 
+  // GNU screen hands a DCS string through to the terminal outside it, whose answer would speak
+  // for that terminal, not for screen.
+  state.cursorStyleAsked = state.extendedKeys && !caps.cursorShapesFromEntry &&
+                           caps.terminalName.rfind("screen", 0) != 0;
+  std::string firstStartBytes;
   if (state.outputIsTerminal) {
     state.startBytes = caps.alternateScreenOn + caps.keypadOn + caps.cursorHide;
+    firstStartBytes = state.startBytes;
     if (state.extendedKeys) {
-      state.startBytes += "\x1b[>4;2m\x1b[?1036s\x1b[?1036h\x1b[?4m\x1b[?u\x1b[c";
+      constexpr std::string_view queries = "\x1b[>4;2m\x1b[?1036s\x1b[?1036h\x1b[?4m\x1b[?u";
+      constexpr std::string_view deviceAttributes = "\x1b[c";
+      state.startBytes += std::string(queries) + std::string(deviceAttributes);
+      // Asked once: its answer, after a continue, would come after DA1's and read as keys.
+      firstStartBytes += std::string(queries) +
+                         (state.cursorStyleAsked ? std::string(cursorStyleRequest) : "") +
+                         std::string(deviceAttributes);
     }
-    const auto restoreBytes = [&](std::string_view shapeReset) {
-      return (state.extendedKeys ? "\x1b[>4m\x1b[?1036r" : "") + caps.keypadOff +
-             std::string(shapeReset) + caps.cursorShow + caps.attributesOff +
-             caps.alternateScreenOff;
-    };
-    state.restoreBytes = restoreBytes(caps.cursorShapeReset);
+    state.restoreHead = (state.extendedKeys ? "\x1b[>4m\x1b[?1036r" : "") + caps.keypadOff;
+    state.restoreTail = caps.cursorShow + caps.attributesOff + caps.alternateScreenOff;
+    state.restoreBytes = state.restoreHead + caps.cursorShapeReset + state.restoreTail;
     state.restoreBytesWithShapeReset =
-        restoreBytes(caps.cursorShapeReset.empty() ? TerminalCapabilities::decscusrReset
-                                                   : caps.cursorShapeReset);
+        state.restoreHead +
+        (caps.cursorShapeReset.empty() ? std::string(TerminalCapabilities::decscusrReset)
+                                       : caps.cursorShapeReset) +
+        state.restoreTail;
   }
 
   // Out of descriptors, the session goes on without the pipe: a resize or a continue then brings
@@ -77,7 +91,7 @@ TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& ca
   }
   // Before the terminal is taken, so that nothing written meanwhile reaches the screen.
   if (state.outputIsTerminal) state.stderrCapture.emplace(outputFd);
-  if (state.outputIsTerminal) writeAll(outputFd, state.startBytes);
+  if (state.outputIsTerminal) writeAll(outputFd, firstStartBytes);
 }
 
 TtySession::~TtySession() {
@@ -117,6 +131,21 @@ void TtySession::useKeyboardProtocol(bool on) {
 
 bool TtySession::keyboardProtocolPushed() const { return state_->keyboardProtocolPushed; }
 
-void TtySession::useStandardCursorShapes() { state_->standardCursorShapes = true; }
+void TtySession::useStandardCursorShapes(std::optional<int> reportedShape) {
+  State& state = *state_;
+  if (reportedShape) {
+    std::string restoreBytes =
+        state.restoreHead + "\x1b[" + std::to_string(*reportedShape) + " q" + state.restoreTail;
+    // A handler reads the string: none may run while it is replaced.
+    const SignalsBlocked blocked;
+    state.restoreBytesWithShapeReset = std::move(restoreBytes);
+    state.shapeReported = true;
+  } else if (state.shapeReported) {
+    return;
+  }
+  state.standardCursorShapes = true;
+}
+
+bool TtySession::cursorStyleAsked() const { return state_->cursorStyleAsked; }
 
 }  // namespace kunnat::platform

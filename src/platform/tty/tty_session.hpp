@@ -9,7 +9,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/tty/terminal_capabilities.hpp"
 
@@ -52,9 +54,16 @@ class TtySession {
   void useKeyboardProtocol(bool on);
   bool keyboardProtocolPushed() const;
 
-  // The terminal takes DECSCUSR though its entry has no Ss (it answered the kitty keyboard
-  // protocol's query): every way out from now on resets the cursor shape with CSI 0 SP q.
-  void useStandardCursorShapes();
+  // The terminal takes DECSCUSR though its entry has no Ss: it answered the kitty keyboard
+  // protocol's query, or the cursor-style request with the shape it shows (reportedShape). Every
+  // way out from now on puts the cursor shape back with CSI Ps SP q: the reported shape, else 0,
+  // the user's own. A reported shape stays, whatever is said after it.
+  void useStandardCursorShapes(std::optional<int> reportedShape = std::nullopt);
+  // True when the start asked for the cursor style (DECRQSS): the key decoder must know, to take
+  // the answer for one.
+  bool cursorStyleAsked() const;
+  // The cursor-style request: DECRQSS for DECSCUSR.
+  static constexpr std::string_view cursorStyleRequest = "\x1bP$q q\x1b\\";
 
   // What the signal handlers reach: kept apart so the terminal modes stay out of this header.
   struct State;

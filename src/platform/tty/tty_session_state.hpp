@@ -28,11 +28,18 @@ struct TtySession::State {
   termios rawModes{};
   // The terminal was handed back for a stop and not yet taken again.
   std::atomic<bool> leftForStop{false};
+  // Sent at a continue; the first start asks for the cursor style as well.
   std::string startBytes;
   std::string restoreBytes;
   // The same with the DECSCUSR reset, once the terminal is known to take it; chosen by the flag.
   std::string restoreBytesWithShapeReset;
+  // What comes before and after the shape reset in both; for rebuilding the second.
+  std::string restoreHead;
+  std::string restoreTail;
   std::atomic<bool> standardCursorShapes{false};
+  bool cursorStyleAsked = false;
+  // The DECSCUSR reset is the shape the terminal reported, which no later guess replaces.
+  bool shapeReported = false;
   int resizePipe[2] = {-1, -1};
   std::atomic<bool> restored{false};
   // The kitty keyboard protocol: whether the program wants it, and whether it is pushed now (it

@@ -234,7 +234,7 @@ std::optional<Text> KeyDecoder::take(TimePoint now) {
 std::optional<KeyDecoder::TimePoint> KeyDecoder::deadline() const {
   // Only an Esc waits on time; a character or an answer split across reads waits for its
   // remaining bytes.
-  if (waiting_.empty() || waiting_[0] != controlByte::escape || isAnswerBegun(waiting_))
+  if (waiting_.empty() || waiting_[0] != controlByte::escape || answerBegun(waiting_))
     return std::nullopt;
   return lastFeed_ + options_.escapeTimeout;
 }
@@ -299,6 +299,7 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::string_view bytes, bool deadlineP
   auto second = static_cast<unsigned char>(bytes[1]);
   if (second == '[') return decodeCsi(bytes, deadlinePassed, false);
   if (second == 'O') return decodeSs3(bytes, deadlinePassed, false);
+  if (second == 'P' && deviceControlAwaited()) return decodeDeviceControl(bytes);
   if (second == controlByte::escape) {
     // Esc before a whole sequence is Alt with that key (rxvt's way); Esc Esc alone is Alt-Esc.
     if (bytes.size() == 2) {
@@ -436,6 +437,36 @@ KeyDecoder::Step KeyDecoder::decodeCharacter(std::string_view bytes, bool) {
       break;
   }
   return {sequence.length, typedCharacterText(sequence.character)};
+}
+
+bool KeyDecoder::deviceControlAwaited() const {
+  return options_.cursorStyleAsked && !deviceAttributesAnswered_;
+}
+
+bool KeyDecoder::answerBegun(std::string_view bytes) const {
+  return isAnswerBegun(bytes) || (bytes.size() > 1 && bytes[0] == controlByte::escape &&
+                                  bytes[1] == 'P' && deviceControlAwaited());
+}
+
+KeyDecoder::Step KeyDecoder::decodeDeviceControl(std::string_view bytes) {
+  const std::size_t end = bytes.find("\x1b\\", 2);
+  if (end == std::string_view::npos) {
+    // Never ended: dropped whole, so that the keys after it are keys again.
+    if (bytes.size() > longestAnswer) return {bytes.size(), {}};
+    return Step{0, {}, true};
+  }
+  // DECRPSS: 1 $ r, the setting as it would be sent (Ps SP q), ST; older xterms say 0 $ r for a
+  // valid request, and an invalid one has nothing after the r.
+  const std::string_view text = bytes.substr(2, end - 2);
+  const std::size_t report = text.find("$r");
+  constexpr std::string_view cursorStyleFinal = " q";
+  if (report == 1 && text.size() >= 3 + cursorStyleFinal.size() &&
+      text.substr(text.size() - cursorStyleFinal.size()) == cursorStyleFinal) {
+    const std::string_view shape = text.substr(3, text.size() - 3 - cursorStyleFinal.size());
+    if (shape.find_first_not_of("0123456789") == std::string_view::npos && shape.size() <= 2)
+      cursorStyleReported_ = Parameters(shape).at(0, 0);
+  }
+  return {end + 2, {}};
 }
 
 void KeyDecoder::rememberAnswer(std::string_view parameterText, char final) {

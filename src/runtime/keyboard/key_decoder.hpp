@@ -38,6 +38,9 @@ struct KeyDecoderOptions {
   std::optional<char> backspaceByte{};
   // How long an Esc waits for the rest of a sequence before it counts as the Esc key.
   std::chrono::milliseconds escapeTimeout{50};
+  // The cursor style was asked for (DECRQSS, DCS $ q SP q ST) before DA1: until DA1's answer,
+  // Esc P begins the answer, a DCS string up to ST, and not Alt-P.
+  bool cursorStyleAsked = false;
 
   static std::array<char32_t, 256> latin1();
 };
@@ -63,6 +66,10 @@ class KeyDecoder {
   // True once the terminal has answered the kitty keyboard protocol's query (CSI ? flags u)
   // before its answer to DA1: a terminal that does not know the query answers only DA1.
   bool keyboardProtocolOffered() const { return keyboardProtocolOffered_; }
+  // The DECSCUSR shape the terminal reported (DCS 1 $ r Ps SP q ST; 0 where Ps is left out), once
+  // it answered the cursor-style request; std::nullopt before, and for a terminal that does not
+  // know the request (DCS 0 $ r ST) or did not answer it.
+  std::optional<int> cursorStyleReported() const { return cursorStyleReported_; }
 
  private:
   struct Step;
@@ -73,6 +80,10 @@ class KeyDecoder {
   Step decodeCsi(std::string_view bytes, bool deadlinePassed, bool alt);
   Step decodeSs3(std::string_view bytes, bool deadlinePassed, bool alt);
   Step decodeCharacter(std::string_view bytes, bool deadlinePassed);
+  // An answer in a DCS string, Esc P to ST (Esc \\).
+  Step decodeDeviceControl(std::string_view bytes);
+  bool deviceControlAwaited() const;
+  bool answerBegun(std::string_view bytes) const;
   Step decodeControlByte(unsigned char byte);
   // The key text of a whole CSI or SS3 sequence the terminfo entry names; never after an Esc of its
   // own (alt).
@@ -86,6 +97,7 @@ class KeyDecoder {
   int modifyOtherKeysLevel_ = 0;
   bool keyboardProtocolOffered_ = false;
   bool deviceAttributesAnswered_ = false;
+  std::optional<int> cursorStyleReported_;
   // Set after an overlong control sequence: its remaining bytes are skipped up to its final byte.
   bool skippingSequence_ = false;
   // The overlong sequence is an answer, whose rest is skipped however late it comes.

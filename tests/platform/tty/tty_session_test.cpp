@@ -83,20 +83,34 @@ TEST(TtySession, KeyboardProtocolIsPushedOnceAndPoppedAtTheEnd) {
 }
 
 // An entry without Ss gets no shape reset, until the terminal turns out to take DECSCUSR.
+// An entry without Ss: the first start asks for the cursor style before DA1, and the end puts back
+// the shape the terminal reported, or the user's own (0) where it is only known to take DECSCUSR.
 TEST(TtySession, CursorShapeResetOnlyWhereTheTerminalTakesIt) {
   const TerminalCapabilities vt100 = loadTerminalCapabilities("vt100");
-  for (const bool takesShapes : {false, true}) {
-    SCOPED_TRACE(takesShapes);
+  const struct {
+    const char* what;
+    bool takesShapes;
+    std::optional<int> reported;
+    const char* reset;
+  } cases[] = {
+      {"no answer", false, std::nullopt, ""},
+      {"kitty's protocol answered", true, std::nullopt, "\x1b[0 q"},
+      {"the style reported", true, 4, "\x1b[4 q"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     Pty pty;
     ASSERT_GE(pty.slave, 0);
     {
       TtySession session(pty.slave, pty.slave, vt100);
-      if (takesShapes) session.useStandardCursorShapes();
-      pty.output();
+      EXPECT_TRUE(session.cursorStyleAsked());
+      EXPECT_NE(pty.output().find("\x1b[?u\x1bP$q q\x1b\\\x1b[c"), std::string::npos);
+      if (c.reported) session.useStandardCursorShapes(c.reported);
+      if (c.takesShapes) session.useStandardCursorShapes();
     }
     // rmkx, the reset, sgr0 (vt100 has no cnorm and no rmcup).
-    EXPECT_EQ(pty.output(), std::string("\x1b[>4m\x1b[?1036r\x1b[?1l\x1b>") +
-                                (takesShapes ? "\x1b[0 q" : "") + "\x1b[m\x0f");
+    EXPECT_EQ(pty.output(),
+              std::string("\x1b[>4m\x1b[?1036r\x1b[?1l\x1b>") + c.reset + "\x1b[m\x0f");
   }
 }
 

@@ -199,6 +199,41 @@ TEST(KeyDecoder, KeyboardProtocolIsOfferedOnlyBeforeDa1) {
   }
 }
 
+// The answer to the cursor-style request (DECRQSS) is a DCS string, which opens as Alt-P does:
+// it is taken for one only where it was asked for, and only before DA1's answer.
+TEST(KeyDecoder, CursorStyleAnswerIsNoKeyAndTellsTheShape) {
+  const std::string da1 = "\x1b[?62c";
+  const Key altP = ext(key::code::altQ + 9);  // Alt-Q W E R T Y U I O P
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool asked;
+    std::optional<int> shape;
+    Keys keys;
+  } cases[] = {
+      {"xterm's answer, a steady block", "\x1bP1$r2 q\x1b\\" + da1 + "a", true, 2, {ch('a')}},
+      {"an older xterm's 0 for a valid request", "\x1bP0$r4 q\x1b\\" + da1, true, 4, {}},
+      {"no shape given", "\x1bP1$r q\x1b\\" + da1, true, 0, {}},
+      {"not known to the terminal", "\x1bP0$r\x1b\\" + da1 + "a", true, std::nullopt, {ch('a')}},
+      {"another setting's answer", "\x1bP1$r0m\x1b\\" + da1, true, std::nullopt, {}},
+      {"split across reads is the same", "\x1bP1$r6 q\x1b\\" + da1, true, 6, {}},
+      {"not asked: Alt-P", "\x1bP", false, std::nullopt, {altP}},
+      {"after DA1: Alt-P", da1 + "\x1bP", true, std::nullopt, {altP}},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder(KeyDecoderOptions{.cursorStyleAsked = c.asked});
+    Keys keys;
+    if (std::string_view(c.what).rfind("split", 0) == 0) {
+      for (char byte : c.bytes) decoder.feed(std::string(1, byte), at(0));
+      while (std::optional<Text> k = decoder.take(at(1000))) keys.push_back(*k);
+    } else {
+      keys = decodeAll(decoder, c.bytes);
+    }
+    EXPECT_EQ(keys, c.keys) << c.what;
+    EXPECT_EQ(decoder.cursorStyleReported(), c.shape) << c.what;
+  }
+}
+
 TEST(KeyDecoder, DeadlineIsFiftyMillisecondsAfterTheLastByte) {
   KeyDecoder decoder;
   EXPECT_EQ(decoder.deadline(), std::nullopt);
