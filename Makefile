@@ -7,13 +7,14 @@
 #             and DEBEMAIL, or KUNNAT_MAINTAINER="NAME <ADDRESS>")
 # make bench  builds and runs the benchmarks
 # make test-sanitize, make fuzz: the same tests under ASan+UBSan, the fuzz targets (clang)
+# make tidy   clang-tidy over src/ with .clang-tidy, in parallel; fails on any finding
 # WERROR=ON (with test, test-sanitize, bench, fuzz): warnings are errors, as in CI
 JOBS ?= $(shell nproc)
 WERROR ?= OFF
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 
-.PHONY: all build run test bench test-sanitize fuzz deps test-deps install uninstall deb clean
+.PHONY: all build run test bench test-sanitize fuzz tidy deps test-deps install uninstall deb clean
 
 all: build
 
@@ -73,6 +74,12 @@ bench: test-deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKUNNAT_TESTS=OFF -DKUNNAT_BENCH=ON -DKUNNAT_WERROR=$(WERROR) >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+# From the build's compile_commands.json; configuring is enough, nothing is compiled.
+tidy: deps
+	@scripts/deps.sh clang-tidy
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(wildcard build/CMakeCache.txt),,-DKUNNAT_TESTS=OFF) >/dev/null
+	@JOBS=$(JOBS) scripts/tidy.sh build
 
 fuzz:
 	@scripts/deps.sh clang libclang-rt-14-dev libvterm-dev

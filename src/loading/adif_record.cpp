@@ -115,7 +115,9 @@ void appendDate(Text& out, std::string_view date) {
   if (isDate(date)) {
     out.append(date.substr(6, 2)).append(date.substr(4, 2)).append(date.substr(2, 2));
   }
-  out.resize(static_cast<std::size_t>(logRecord::date.start - 1 + logRecord::date.length), ' ');
+  out.resize(static_cast<std::size_t>(logRecord::date.start - 1) +
+                 static_cast<std::size_t>(logRecord::date.length),
+             ' ');
 }
 
 // Y (yes) or V (verified), in either letter case.

@@ -15,7 +15,6 @@
 namespace kunnat::reports {
 
 using loading::fieldOf;
-using loading::RecordField;
 using runtime::Printer;
 using runtime::printText;
 using runtime::Screen;

@@ -20,7 +20,6 @@
 namespace kunnat::platform {
 
 using runtime::screenColumns;
-using runtime::screenRows;
 using runtime::terminfoKeyNames;
 
 namespace {
@@ -145,7 +144,7 @@ TerminalCapabilities fromLoadedEntry(std::string_view term) {
 }  // namespace
 
 const std::string& TerminalCapabilities::cursorAddress(int row, int column) const {
-  assert(row >= 1 && row <= screenRows && column >= 1 && column <= screenColumns);
+  assert(row >= 1 && row <= runtime::screenRows && column >= 1 && column <= screenColumns);
   if (cursorAddresses_.empty()) cursorAddresses_.resize(runtime::screenCells);
   std::string& move = cursorAddresses_[runtime::cellIndex(row, column)];
   if (move.empty()) move = expand(cursorAddressPattern, row - 1, column - 1);

@@ -323,6 +323,41 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::string_view bytes, bool deadlineP
   return {2, characterKeyText(second, {.alt = true})};
 }
 
+namespace {
+
+// The key of a whole CSI sequence with neither intermediates nor a private marker, by its final
+// byte and its parameters; the empty text where it is no key.
+Text csiKeyText(unsigned char final, std::string_view parameterText, bool alt) {
+  Parameters parameters(parameterText);
+  Modifiers modifiers = withAlt(modifiersFromParameter(parameters.at(1, 1)), alt);
+  switch (final) {
+    case '~':
+      if (parameters.at(0, 0) == 27) {
+        // modifyOtherKeys: CSI 27 ; modifiers ; character ~
+        return characterKeyText(static_cast<char32_t>(parameters.at(2, 0x110000)), modifiers);
+      }
+      return tildeKeyText(parameters.at(0, 0), modifiers);
+    case 'u': {
+      // The kitty keyboard protocol, and xterm's CSI u form of modifyOtherKeys: the key's code
+      // point, or 13, 9, 127 and 27 for Enter, Tab, Backspace and Esc.
+      auto character = static_cast<char32_t>(parameters.at(0, 0x110000));
+      return isPrivateUseCode(character) ? privateUseKeyText(character, modifiers)
+                                         : characterKeyText(character, modifiers);
+    }
+    case 'Z':
+      modifiers.shift = true;
+      return characterKeyText(U'\t', modifiers);
+    default:
+      break;
+  }
+  if (std::optional<NamedKey> named = cursorFinal(static_cast<char>(final))) {
+    return namedKeyText(*named, modifiers);
+  }
+  return {};
+}
+
+}  // namespace
+
 KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view bytes, bool deadlinePassed, bool alt) {
   Step waitOrDrop = deadlinePassed ? Step{bytes.size(), {}} : Step{0, {}, true};
   if (bytes.size() == 2) return waitOrDrop;  // Alt-[ once the deadline passes: dropped
@@ -356,35 +391,7 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view bytes, bool deadlinePass
     rememberAnswer(parameterText, static_cast<char>(final));
     return {sequence.size(), {}};
   }
-  Parameters parameters(parameterText);
-  Modifiers modifiers = withAlt(modifiersFromParameter(parameters.at(1, 1)), alt);
-  switch (final) {
-    case '~':
-      if (parameters.at(0, 0) == 27) {
-        // modifyOtherKeys: CSI 27 ; modifiers ; character ~
-        auto character = static_cast<char32_t>(parameters.at(2, 0x110000));
-        return {sequence.size(), characterKeyText(character, modifiers)};
-      }
-      return {sequence.size(), tildeKeyText(parameters.at(0, 0), modifiers)};
-    case 'u': {
-      // The kitty keyboard protocol, and xterm's CSI u form of modifyOtherKeys: the key's code
-      // point, or 13, 9, 127 and 27 for Enter, Tab, Backspace and Esc.
-      auto character = static_cast<char32_t>(parameters.at(0, 0x110000));
-      if (isPrivateUseCode(character)) {
-        return {sequence.size(), privateUseKeyText(character, modifiers)};
-      }
-      return {sequence.size(), characterKeyText(character, modifiers)};
-    }
-    case 'Z':
-      modifiers.shift = true;
-      return {sequence.size(), characterKeyText(U'\t', modifiers)};
-    default:
-      break;
-  }
-  if (std::optional<NamedKey> named = cursorFinal(static_cast<char>(final))) {
-    return {sequence.size(), namedKeyText(*named, modifiers)};
-  }
-  return {sequence.size(), {}};
+  return {sequence.size(), csiKeyText(final, parameterText, alt)};
 }
 
 KeyDecoder::Step KeyDecoder::decodeSs3(std::string_view bytes, bool deadlinePassed, bool alt) {
