@@ -112,8 +112,9 @@ CommandLine handleCommandLine(int argc, char** argv) {
           value ? runtime::confirmedWaysFrom(*value)
                 : std::optional(runtime::ConfirmedWays{runtime::ConfirmedWays::any});
       if (!ways || !ways->restricts()) {
-        return {wrongArgument(fill(tr("--confirmed: '%1$s' is not %2$s"),
-                                   {value.value_or(""), tr(runtime::confirmedWaysAllowed)})),
+        return {wrongArgument(
+                    fill(tr("%1$s: '%2$s' is not %3$s"),
+                         {"--confirmed", value.value_or(""), tr(runtime::confirmedWaysAllowed)})),
                 {}};
       }
       request.confirmed = *ways;

@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     // other failure is left unhandled.
     giveBackTerminal();
     tellAtEnd(notices, printerBackend);
-    tell(failure.what());
+    tell(kunnat::runtime::translatedErrorMessage(failure.number()));
     return 1;
   } catch (const std::bad_alloc&) {
     // No screen step is worth trying without memory; the terminal is given back all the same.

@@ -5,13 +5,14 @@
 #include "loading/districts.hpp"
 #include "loading/municipality_load.hpp"
 #include "runtime/failure.hpp"
+#include "runtime/text/messages.hpp"
 
 namespace kunnat::loading {
 
 namespace {
 
 std::string cannotBeRead(std::string_view name, const runtime::Failure& failure) {
-  return std::string(name) + ": " + std::string(runtime::errorMessage(failure.number()));
+  return std::string(name) + ": " + runtime::translatedErrorMessage(failure.number());
 }
 
 }  // namespace
@@ -38,14 +39,16 @@ CountryLoad loadCountry(runtime::DataFiles& files, std::string_view logPath, con
         load.fault = nowhere ? *nowhere : cannotBeRead(name, failure);
         return load;
       }
-      load.skipped.push_back(*nowhere + ": district " + digit + " skipped");
+      // TRANSLATORS: the line that a municipality file is not found, and its district's digit.
+      load.skipped.push_back(runtime::fill(runtime::tr("%1$s: district %2$s skipped"),
+                                           {*nowhere, std::string_view(&digit, 1)}));
       continue;
     }
     district.log.setNumbers(district.municipalities, digitText);
     tables[index] = &district.log;
   }
   if (load.districts.empty()) {
-    load.fault = "no municipality file found";
+    load.fault = runtime::tr("no municipality file found");
     return load;
   }
   try {

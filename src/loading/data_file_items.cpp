@@ -6,6 +6,7 @@
 
 #include "loading/missing_file.hpp"
 #include "runtime/failure.hpp"
+#include "runtime/text/messages.hpp"
 
 namespace kunnat::loading {
 
@@ -17,9 +18,10 @@ std::optional<std::string> notFoundInDataFolders(const runtime::DataFiles& files
     return std::nullopt;
   }
   const std::vector<std::string> folders = files.dataFolders();
-  std::string line = std::string(name) + ": not found in ";
-  for (std::size_t i = 0; i < folders.size(); ++i) line += (i > 0 ? ", " : "") + folders[i];
-  return line;
+  std::string where;
+  for (std::size_t i = 0; i < folders.size(); ++i) where += (i > 0 ? ", " : "") + folders[i];
+  // TRANSLATORS: a data file's name, then the folders looked in, separated by commas.
+  return runtime::fill(runtime::tr("%1$s: not found in %2$s"), {name, where});
 }
 
 ItemsEnd readItems(runtime::Console& console, std::string_view path, FilePlace place,

@@ -8,6 +8,7 @@
 
 #include "loading/adif_log_load.hpp"
 #include "loading/data_file_items.hpp"
+#include "runtime/text/messages.hpp"
 
 namespace kunnat::loading {
 
@@ -17,8 +18,9 @@ LogTable* tableOf(const DistrictTables& tables, std::string_view number) {
 }
 
 std::string oldLogNotice(std::string_view setting, std::string_view path) {
-  return std::string(setting) + ": " + std::string(path) +
-         " is not an ADIF log and records no confirmations";
+  // TRANSLATORS: the setting or the option that asks for confirmed contacts, and the log's path.
+  return runtime::fill(runtime::tr("%1$s: %2$s is not an ADIF log and records no confirmations"),
+                       {setting, path});
 }
 
 LogKind readLog(runtime::DataFiles& files, std::string_view path, const LogRules& rules,

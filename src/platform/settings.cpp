@@ -18,14 +18,21 @@
 
 #include "platform/printers/pdf_file_printer.hpp"
 #include "runtime/text/control_bytes.hpp"
+#include "runtime/text/messages.hpp"
 #include "runtime/text/text.hpp"
 
 namespace kunnat::platform {
 namespace {
 
-// Why a value is not taken: the end of the line, after the name and the value.
+using runtime::fill;
+using runtime::N_;
+using runtime::tr;
+
+// Why a value is not taken: the line's msgid, in which %1$s is the setting's name and %2$s the
+// value, and what the rest of its directives stand for.
 struct Refused {
-  std::string reason;
+  const char* line;
+  std::string third = {}, fourth = {};
 };
 
 struct SettingRow {
@@ -43,17 +50,17 @@ T keyword(std::string_view value, std::initializer_list<std::pair<std::string_vi
   std::string allowed;
   for (const auto& [word, meaning] : words)
     allowed += (allowed.empty() ? "" : ", ") + std::string(word);
-  throw Refused{"is not one of " + allowed};
+  throw Refused{N_("%1$s: '%2$s' is not one of %3$s"), allowed};
 }
 
 // Digits only: no sign, no fraction, no unit.
-int wholeNumber(std::string_view value, int lowest, int highest, std::string_view unit) {
+// line's %3$s and %4$s are the lowest and the highest.
+int wholeNumber(std::string_view value, int lowest, int highest, const char* line) {
   int number = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
   if (error != std::errc{} || end != value.data() + value.size() || number < lowest ||
       number > highest) {
-    throw Refused{"is not a whole number of " + std::string(unit) + " from " +
-                  std::to_string(lowest) + " to " + std::to_string(highest)};
+    throw Refused{line, std::to_string(lowest), std::to_string(highest)};
   }
   return number;
 }
@@ -69,8 +76,8 @@ std::string adifFieldName(std::string_view value) {
       runtime::equalsIgnoringCase(value, "EOH") || runtime::equalsIgnoringCase(value, "EOR");
   if (!printable || value.front() == ' ' || value.back() == ' ' || endTag) {
     throw Refused{
-        "is not an ADIF field name (printable ASCII without , : < > { }, no blank at "
-        "either end, not EOH or EOR)"};
+        N_("%1$s: '%2$s' is not an ADIF field name (printable ASCII without , : < > { }, no "
+           "blank at either end, not EOH or EOR)")};
   }
   return std::string(value);
 }
@@ -79,7 +86,7 @@ std::string existingFolder(std::string_view value) {
   std::string folder(value);
   struct stat status {};
   if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-    throw Refused{"is not a folder"};
+    throw Refused{N_("%1$s: '%2$s' is not a folder")};
   }
   return folder;
 }
@@ -89,7 +96,7 @@ std::vector<SettingRow> settingRows() {
       {"KUNNAT_PRINTER",
        [](std::string_view value, Settings& settings) {
          if (!choosePrinter(value, settings.printer))
-           throw Refused{"names no file after " + std::string(pdfFilePrefix)};
+           throw Refused{N_("%1$s: '%2$s' names no file after %3$s"), std::string(pdfFilePrefix)};
        }},
       {"KUNNAT_PRINTER_FORMAT",
        [](std::string_view value, Settings& settings) {
@@ -104,7 +111,8 @@ std::vector<SettingRow> settingRows() {
       {"KUNNAT_PRINTER_TIMEOUT",
        [](std::string_view value, Settings& settings) {
          settings.printer.timeout = std::chrono::seconds(
-             wholeNumber(value, leastPrinterTimeoutSeconds, mostPrinterTimeoutSeconds, "seconds"));
+             wholeNumber(value, leastPrinterTimeoutSeconds, mostPrinterTimeoutSeconds,
+                         N_("%1$s: '%2$s' is not a whole number of seconds from %3$s to %4$s")));
        }},
       {"KUNNAT_ADIF_FIELD",
        [](std::string_view value, Settings& settings) {
@@ -113,7 +121,8 @@ std::vector<SettingRow> settingRows() {
       {"KUNNAT_CONFIRMED",
        [](std::string_view value, Settings& settings) {
          const std::optional<runtime::ConfirmedWays> ways = runtime::confirmedWaysFrom(value);
-         if (!ways) throw Refused{std::string("is not ") + runtime::confirmedWaysAllowed};
+         if (!ways)
+           throw Refused{N_("%1$s: '%2$s' is not %3$s"), tr(runtime::confirmedWaysAllowed)};
          settings.confirmedWays = *ways;
        }},
   };
@@ -153,7 +162,8 @@ Settings settingsFrom(const Environment& environment) {
     try {
       row.take(value, settings);
     } catch (const Refused& refused) {
-      throw BadSetting(row.name + ": '" + shown(value) + "' " + refused.reason);
+      throw BadSetting(
+          fill(tr(refused.line), {row.name, shown(value), refused.third, refused.fourth}));
     }
   }
   // The XDG rules take any value: what they cannot use, a relative path, they pass over.

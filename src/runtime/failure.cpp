@@ -3,40 +3,49 @@
 
 #include <string>
 
+#include "runtime/text/messages.hpp"
+
 namespace kunnat::runtime {
 
+// TRANSLATORS: the messages of the program's errors, as standard error tells them (the screen
+// shows them as they are, in English).
 std::string_view errorMessage(ErrorNumber number) {
   switch (number) {
     case ErrorNumber::illegalFunctionCall:
-      return "Illegal function call";
+      return N_("Illegal function call");
     case ErrorNumber::deviceTimeout:
-      return "Device timeout";
+      return N_("Device timeout");
     case ErrorNumber::deviceFault:
-      return "Device fault";
+      return N_("Device fault");
     case ErrorNumber::outOfPaper:
-      return "Out of paper";
+      return N_("Out of paper");
     case ErrorNumber::badFileNameOrNumber:
-      return "Bad file name or number";
+      return N_("Bad file name or number");
     case ErrorNumber::fileNotFound:
-      return "File not found";
+      return N_("File not found");
     case ErrorNumber::fileAlreadyOpen:
-      return "File already open";
+      return N_("File already open");
     case ErrorNumber::deviceIoError:
-      return "Device I/O error";
+      return N_("Device I/O error");
     case ErrorNumber::inputPastEndOfFile:
-      return "Input past end of file";
+      return N_("Input past end of file");
     case ErrorNumber::badFileName:
-      return "Bad file name";
+      return N_("Bad file name");
     case ErrorNumber::deviceUnavailable:
-      return "Device unavailable";
+      return N_("Device unavailable");
     case ErrorNumber::permissionDenied:
-      return "Permission denied";
+      return N_("Permission denied");
     case ErrorNumber::pathFileAccessError:
-      return "Path/File access error";
+      return N_("Path/File access error");
     case ErrorNumber::pathNotFound:
-      return "Path not found";
+      return N_("Path not found");
   }
-  return "Unprintable error";
+  return N_("Unprintable error");
+}
+
+const char* translatedErrorMessage(ErrorNumber number) {
+  // Every message is a literal, so its view ends in the terminating null.
+  return tr(errorMessage(number).data());
 }
 
 Failure::Failure(ErrorNumber number)

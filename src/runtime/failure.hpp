@@ -29,6 +29,9 @@ enum class ErrorNumber : int {
 // The fixed message of an error number, for example "File not found" for 53.
 std::string_view errorMessage(ErrorNumber number);
 
+// The same in the user's language, for standard error.
+const char* translatedErrorMessage(ErrorNumber number);
+
 class Failure : public std::runtime_error {
  public:
   explicit Failure(ErrorNumber number);

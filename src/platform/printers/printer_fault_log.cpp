@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "runtime/text/messages.hpp"
+
 namespace kunnat::platform {
 
 using runtime::errorMessage;
@@ -76,11 +78,11 @@ void PrinterFaultLog::record(const Failure& failure) {
   const auto* printerFailure = dynamic_cast<const PrinterFailure*>(&failure);
   lines_.push_back(line(printerFailure != nullptr && !printerFailure->reason().empty()
                             ? printerFailure->reason()
-                            : std::string(errorMessage(failure.number()))));
+                            : std::string(runtime::translatedErrorMessage(failure.number()))));
 }
 
 std::string PrinterFaultLog::line(const std::string& reason) const {
-  return "printer " + printer_ + ": " + reason;
+  return runtime::fill(runtime::tr("printer %1$s: %2$s"), {printer_, reason});
 }
 
 }  // namespace kunnat::platform

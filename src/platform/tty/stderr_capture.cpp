@@ -21,6 +21,7 @@
 #include "platform/tty/signals_blocked.hpp"
 #include "platform/tty/terminal_device.hpp"
 #include "runtime/program_name.hpp"
+#include "runtime/text/messages.hpp"
 
 namespace kunnat::platform {
 namespace {
@@ -57,6 +58,14 @@ class FlagHeld {
 
 StderrCapture::StderrCapture(int terminalFd) {
   if (!sameTerminal(STDERR_FILENO, terminalFd)) return;
+  // Looked up now: a signal handler may tell the count, and gettext is not async-signal-safe.
+  // English's plural and the catalogs' is n != 1, so 2 stands for every count but 1.
+  const auto dropped = [](unsigned long n) {
+    return runtime::trn("%s more byte of standard error was dropped",
+                        "%s more bytes of standard error were dropped", n);
+  };
+  droppedOne_ = dropped(1);
+  droppedMany_ = dropped(2);
   const int real = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
   if (real >= 0 && ::pipe2(pipe_, O_CLOEXEC) == 0 && ::pipe2(stop_, O_CLOEXEC) == 0) {
     ::fcntl(pipe_[0], F_SETFL, O_NONBLOCK);
@@ -141,8 +150,18 @@ void StderrCapture::giveBack() noexcept {
     char room[24];
     writeAll(realStderr_, runtime::programName);
     writeAll(realStderr_, ": ");
-    writeAll(realStderr_, digitsOf(dropped_, room));
-    writeAll(realStderr_, " more bytes of standard error were dropped\n");
+    // The count stands where the line's first directive does.
+    const std::string_view line = dropped_ == 1 ? droppedOne_ : droppedMany_;
+    const std::size_t at = line.find('%');
+    const std::size_t after = line.find('s', at);
+    if (at == std::string_view::npos || after == std::string_view::npos) {
+      writeAll(realStderr_, line);
+    } else {
+      writeAll(realStderr_, line.substr(0, at));
+      writeAll(realStderr_, digitsOf(dropped_, room));
+      writeAll(realStderr_, line.substr(after + 1));
+    }
+    writeAll(realStderr_, "\n");
   }
   kept_ = 0;
   dropped_ = 0;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <thread>
 
 namespace kunnat::platform {
@@ -50,6 +51,8 @@ class StderrCapture {
   bool passOn_ = false;
   std::size_t kept_ = 0;
   std::uint64_t dropped_ = 0;
+  // The line that tells the bytes dropped, in the user's language, for one byte and for more.
+  std::string droppedOne_, droppedMany_;
   char buffer_[limit];
 };
 
