@@ -4,13 +4,14 @@
 #include <string>
 
 #include "platform/printers/run_time_library.hpp"
+#include "runtime/text/messages.hpp"
 
 namespace kunnat::platform {
 
 namespace {
 
 std::string noSpoolerLibrary(const std::string& detail) {
-  return "the print spooler's library cannot be used: " + detail;
+  return runtime::fill(runtime::tr("the print spooler's library cannot be used: %s"), {detail});
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "platform/printers/parallel_status.hpp"
+#include "runtime/text/messages.hpp"
 
 namespace kunnat::platform {
 
@@ -119,11 +120,11 @@ WriteResult writeByte(int descriptor, std::uint8_t byte) {
 std::string statusReason(ErrorNumber fault) {
   switch (fault) {
     case ErrorNumber::outOfPaper:
-      return "the printer reports paper out";
+      return runtime::tr("the printer reports paper out");
     case ErrorNumber::deviceTimeout:
-      return "the printer is off line";
+      return runtime::tr("the printer is off line");
     default:
-      return "the printer reports a fault";
+      return runtime::tr("the printer reports a fault");
   }
 }
 
@@ -167,9 +168,9 @@ class DevicePort final : public PrinterPort {
       failOnStatusFault();
       const auto left = deadline - Clock::now();
       if (left <= Clock::duration::zero()) {
-        throw PrinterFailure(
-            ErrorNumber::deviceTimeout,
-            "the printer took no byte for " + std::to_string(timeout_.count()) + " ms");
+        throw PrinterFailure(ErrorNumber::deviceTimeout,
+                             runtime::fill(runtime::tr("the printer took no byte for %s ms"),
+                                           {std::to_string(timeout_.count())}));
       }
       if (pollSaidWritable) {
         std::this_thread::sleep_for(std::min<Clock::duration>(busyPause, left));
@@ -241,7 +242,8 @@ class DevicePort final : public PrinterPort {
     }
     if (ready <= 0) return false;
     if (entry.revents & POLLNVAL) {
-      throw PrinterFailure(ErrorNumber::deviceIoError, "the descriptor is no longer valid");
+      throw PrinterFailure(ErrorNumber::deviceIoError,
+                           runtime::tr("the descriptor is no longer valid"));
     }
     // POLLERR and POLLHUP count as writable too: the next write says what went wrong.
     return true;

@@ -15,6 +15,7 @@
 
 #include "platform/ending_signals.hpp"
 #include "platform/printers/parallel_status.hpp"
+#include "runtime/text/messages.hpp"
 
 namespace kunnat::platform {
 
@@ -62,8 +63,10 @@ std::optional<mode_t> checkReplaceable(const std::string& target) {
     if (errno == ENOENT) return std::nullopt;
     refuse(std::strerror(errno));
   }
-  if (S_ISDIR(info.st_mode)) refuse(target + " is a folder");
-  if (!S_ISREG(info.st_mode)) refuse(target + " is not a regular file, so it is not replaced");
+  if (S_ISDIR(info.st_mode)) refuse(runtime::fill(runtime::tr("%s is a folder"), {target}));
+  if (!S_ISREG(info.st_mode)) {
+    refuse(runtime::fill(runtime::tr("%s is not a regular file, so it is not replaced"), {target}));
+  }
   const int descriptor = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (descriptor < 0) refuse(target + ": " + std::strerror(errno));
   char start[pdfMagic.size()] = {};
@@ -71,7 +74,8 @@ std::optional<mode_t> checkReplaceable(const std::string& target) {
   ::close(descriptor);
   if (got != static_cast<ssize_t>(pdfMagic.size()) ||
       std::string_view(start, sizeof start) != pdfMagic) {
-    refuse(target + " exists and is not a PDF, so it is not replaced");
+    refuse(
+        runtime::fill(runtime::tr("%s exists and is not a PDF, so it is not replaced"), {target}));
   }
   return info.st_mode & 07777;
 }
@@ -174,7 +178,9 @@ PdfFilePrinterBackend::PdfFilePrinterBackend(std::string path, PdfDocumentInfo i
 
 std::unique_ptr<PrinterPort> PdfFilePrinterBackend::open() {
   // Else the temporary file would go to the current folder, and only the rename would fail.
-  if (path_.empty()) refuse("a file name is needed after " + std::string(pdfFilePrefix));
+  if (path_.empty()) {
+    refuse(runtime::fill(runtime::tr("a file name is needed after %s"), {pdfFilePrefix}));
+  }
   // Refused here as well as at the end, so that the user hears of it before the sheet prints.
   const std::string target = resolvedTarget(path_);
   checkReplaceable(target);

@@ -6,6 +6,7 @@
 #include "platform/printers/cairo_library.hpp"
 #include "runtime/output/printer.hpp"
 #include "runtime/text/cp437.hpp"
+#include "runtime/text/messages.hpp"
 #include "runtime/text/text.hpp"
 
 namespace kunnat::platform {
@@ -24,8 +25,8 @@ constexpr const char* fontPattern = "DejaVu Sans Mono:spacing=mono";
 [[noreturn]] void noFont() {
   throw PrinterFailure(
       ErrorNumber::deviceUnavailable,
-      cannotMakePdf(
-          "no monospaced font with every code page 437 glyph (fonts-dejavu-core has one)"));
+      cannotMakePdf(runtime::tr(
+          "no monospaced font with every code page 437 glyph (fonts-dejavu-core has one)")));
 }
 
 bool coversCodePage437(const CairoLibrary& l, FcPattern* font) {
@@ -49,7 +50,9 @@ cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int l
 
 }  // namespace
 
-std::string cannotMakePdf(const std::string& why) { return "cannot make a PDF: " + why; }
+std::string cannotMakePdf(const std::string& why) {
+  return runtime::fill(runtime::tr("cannot make a PDF: %s"), {why});
+}
 
 std::string documentTitle(const runtime::Text& title) {
   return utf8FromCp437(runtime::trimBlanks(title));
@@ -75,7 +78,8 @@ std::shared_ptr<const PdfRenderer> PdfRenderer::load(const CairoSonames& sonames
   if (l.cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
     const std::string reason = l.cairo_status_to_string(l.cairo_font_face_status(face));
     l.cairo_font_face_destroy(face);
-    throw PrinterFailure(ErrorNumber::deviceUnavailable, cannotMakePdf("the font: " + reason));
+    throw PrinterFailure(ErrorNumber::deviceUnavailable,
+                         cannotMakePdf(runtime::fill(runtime::tr("the font: %s"), {reason})));
   }
   return std::make_shared<const PdfRenderer>(std::move(library), face);
 }

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include "runtime/output/printer.hpp"
+#include "runtime/text/messages.hpp"
 
 namespace kunnat::platform {
 
@@ -22,8 +23,9 @@ RunTimeLibrary::RunTimeLibrary(const char* soname, Reason unusable)
 void* RunTimeLibrary::symbol(const char* name) const {
   void* found = ::dlsym(handle_, name);
   if (found == nullptr) {
-    throw PrinterFailure(ErrorNumber::deviceUnavailable,
-                         unusable_(std::string(soname_) + " has no " + name));
+    throw PrinterFailure(
+        ErrorNumber::deviceUnavailable,
+        unusable_(runtime::fill(runtime::tr("%1$s has no %2$s"), {soname_, name})));
   }
   return found;
 }
