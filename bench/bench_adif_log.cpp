@@ -155,7 +155,7 @@ std::pair<double, int> reportSeconds(const fs::path& folder, const fs::path& pat
   platform::HostFiles files({}, {folder.string()});
   const runtime::GlyphEncoder glyphs = runtime::GlyphEncoder::utf8();
   const auto started = SteadyClock::now();
-  const loading::CountryLoad load = loading::loadCountry(files, path.string(), {}, std::nullopt);
+  const loading::CountryLoad load = loading::loadCountry(files, {path.string()}, {}, std::nullopt);
   std::size_t bytes = 0;
   reports::writeCountryReport(load.districts, {}, glyphs,
                               [&](const std::string& line) { bytes += line.size() + 1; });

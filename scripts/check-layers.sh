@@ -4,8 +4,8 @@
 #   - only src/platform/ and src/main.cpp include OS, terminfo or cups headers: elsewhere in src/
 #     an angle include must be a C++ standard header (tests of the pure layers may add GoogleTest;
 #     src/runtime/text/messages.cpp alone includes <libintl.h>, the C library's gettext);
-#   - src/platform/ headers are for src/main.cpp (and its command line), src/platform/ and their
-#     tests alone;
+#   - src/platform/ headers are for src/main.cpp (and its command line and map), src/platform/ and
+#     their tests alone;
 #   - no upward include between the subsystems: runtime <- loading <- reports <- menu <- main.cpp,
 #     and platform sees runtime only;
 #   - the end-to-end tests run the binary and link none of its libraries, but may name its
@@ -25,7 +25,7 @@ allowed_for() {
     src/loading/*)   echo "runtime loading" ;;
     src/reports/*)   echo "runtime loading reports" ;;
     src/menu/*)      echo "runtime loading reports menu" ;;
-    src/main.cpp | src/command_line.* | src/usage.*) echo "runtime platform loading reports menu" ;;
+    src/main.cpp | src/command_line.* | src/usage.* | src/map_command.*) echo "runtime platform loading reports menu" ;;
     tests/runtime/*) echo "runtime support" ;;
     tests/platform/*) echo "runtime platform support" ;;
     tests/loading/*) echo "runtime loading support" ;;
@@ -33,6 +33,8 @@ allowed_for() {
     tests/menu/*)    echo "runtime loading reports menu support" ;;
     tests/support/platform/*) echo "runtime platform support" ;;
     tests/support/*) echo "runtime support" ;;
+    # The map's checks find a municipality's pixel where the program's own layout puts it.
+    tests/e2e/map_e2e_test.cpp) echo "runtime platform loading reports support e2e" ;;
     tests/e2e/*)     echo "runtime platform loading support e2e" ;;
     bench/* | fuzz/*) echo "runtime platform loading reports menu support e2e" ;;
     *)               echo "unknown" ;;

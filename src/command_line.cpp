@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "loading/country_load.hpp"
 #include "loading/districts.hpp"
+#include "platform/drawing/cairo_drawing.hpp"
 #include "platform/files/host_path.hpp"
 #include "platform/tty/locale_encoding.hpp"
 #include "reports/country_report.hpp"
@@ -51,15 +53,62 @@ bool isReportOption(std::string_view argument) {
   return argument == "--report" || argument.starts_with("--report=");
 }
 
+bool isMapOption(std::string_view argument) {
+  return argument == "--map" || argument.starts_with("--map=");
+}
+
+std::optional<MapFormat> mapFormatOf(std::string_view path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) return {};
+  const std::string_view extension = path.substr(dot + 1);
+  if (runtime::equalsIgnoringCase(extension, "svg")) return MapFormat::svg;
+  if (runtime::equalsIgnoringCase(extension, "pdf")) return MapFormat::pdf;
+  if (runtime::equalsIgnoringCase(extension, "png")) return MapFormat::png;
+  return {};
+}
+
+// The map's own options, with their value (after '=' or the next argument) in hand; the fault's
+// exit status, or nothing.
+std::optional<int> mapOption(std::string_view name, std::optional<std::string_view> value,
+                             MapCommand& command) {
+  if (!value) return wrongArgument(N_("option '%s' requires an argument"), name);
+  if (name == "--title") {
+    command.title = std::string(*value);
+  } else if (name == "--width") {
+    int width = 0;
+    const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), width);
+    if (error != std::errc() || end != value->data() + value->size() ||
+        width < platform::smallestPngWidth || width > platform::largestPngWidth) {
+      return wrongArgument(fill(tr("--width: '%1$s' is not a width in pixels, %2$s to %3$s"),
+                                {*value, std::to_string(platform::smallestPngWidth),
+                                 std::to_string(platform::largestPngWidth)}));
+    }
+    command.pngWidth = width;
+  } else {  // --map
+    const std::optional<MapFormat> format = mapFormatOf(*value);
+    if (!format) return wrongArgument(N_("--map: '%s' does not end in .svg, .pdf or .png"), *value);
+    command.outputPath = std::string(*value);
+    command.format = *format;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 CommandLine handleCommandLine(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const auto endOfOptions = std::find(arguments.begin(), arguments.end(), "--");
   const bool report = std::any_of(arguments.begin(), endOfOptions, isReportOption);
+  const bool map = std::any_of(arguments.begin(), endOfOptions, isMapOption);
+  if (report && map) return {wrongArgument(tr("--report and --map cannot go together")), {}, {}};
   ReportRequest request;
+  MapCommand mapCommand;
   bool logGiven = false;
   const auto operand = [&](std::string_view argument) -> std::optional<int> {
+    if (map) {
+      mapCommand.logPaths.emplace_back(argument);
+      return std::nullopt;
+    }
     if (!report || logGiven) return wrongArgument(N_("extra operand '%s'"), argument);
     request.logPath = argument;
     logGiven = true;
@@ -70,20 +119,20 @@ CommandLine handleCommandLine(int argc, char** argv) {
     const std::string_view argument = arguments[i];
     if (argument == "--") {
       for (++i; i < arguments.size(); ++i) {
-        if (const std::optional<int> status = operand(arguments[i])) return {status, {}};
+        if (const std::optional<int> status = operand(arguments[i])) return {status, {}, {}};
       }
       break;
     }
     if (argument == "--help") {
       std::fputs(helpText().c_str(), stdout);
-      return {flushed(), {}};
+      return {flushed(), {}, {}};
     }
     if (argument == "--version") {
       std::printf("%s %s\n", programName, KUNNAT_VERSION);
-      return {flushed(), {}};
+      return {flushed(), {}, {}};
     }
     if (argument.size() <= 1 || argument[0] != '-') {
-      if (const std::optional<int> status = operand(argument)) return {status, {}};
+      if (const std::optional<int> status = operand(argument)) return {status, {}, {}};
       continue;
     }
     const std::size_t equals = argument.find('=');
@@ -91,17 +140,30 @@ CommandLine handleCommandLine(int argc, char** argv) {
     const std::optional<std::string_view> value = equals == std::string_view::npos
                                                       ? std::nullopt
                                                       : std::optional(argument.substr(equals + 1));
-    const bool known = name == "--report" || name == "--district" || name == "--needed" ||
-                       name == "--confirmed" || name == "--tsv";
-    if (!known || (name != "--report" && !report)) {
-      return {wrongArgument(N_("unrecognized option '%s'"), argument), {}};
+    const bool both = name == "--district" || name == "--confirmed";
+    const bool reportOnly = name == "--needed" || name == "--tsv";
+    const bool mapOnly = name == "--title" || name == "--width";
+    const bool known = name == "--report" || name == "--map" || both || (reportOnly && !map) ||
+                       (mapOnly && !report);
+    if (!known || ((both || reportOnly || mapOnly) && !report && !map)) {
+      return {wrongArgument(N_("unrecognized option '%s'"), argument), {}, {}};
     }
-    if (value && (name == "--needed" || name == "--tsv")) {
-      return {wrongArgument(N_("option '%s' doesn't allow an argument"), name), {}};
+    if (value && reportOnly) {
+      return {wrongArgument(N_("option '%s' doesn't allow an argument"), name), {}, {}};
+    }
+    if (name == "--map" || mapOnly) {
+      const std::optional<std::string_view> given = value ? value
+                                                    : i + 1 < arguments.size()
+                                                        ? std::optional(arguments[++i])
+                                                        : std::nullopt;
+      if (const std::optional<int> status = mapOption(name, given, mapCommand)) {
+        return {status, {}, {}};
+      }
+      continue;
     }
     if (name == "--report") {
       if (value) {
-        if (const std::optional<int> status = operand(*value)) return {status, {}};
+        if (const std::optional<int> status = operand(*value)) return {status, {}, {}};
       }
     } else if (name == "--needed") {
       request.needed = true;
@@ -115,9 +177,11 @@ CommandLine handleCommandLine(int argc, char** argv) {
         return {wrongArgument(
                     fill(tr("%1$s: '%2$s' is not %3$s"),
                          {"--confirmed", value.value_or(""), tr(runtime::confirmedWaysAllowed)})),
+                {},
                 {}};
       }
       request.confirmed = *ways;
+      mapCommand.confirmed = *ways;
     } else {  // --district
       std::string_view digit;
       if (value) {
@@ -125,24 +189,33 @@ CommandLine handleCommandLine(int argc, char** argv) {
       } else if (i + 1 < arguments.size()) {
         digit = arguments[++i];
       } else {
-        return {wrongArgument(N_("option '%s' requires an argument"), "--district"), {}};
+        return {wrongArgument(N_("option '%s' requires an argument"), "--district"), {}, {}};
       }
       if (!loading::isDistrictDigit(digit)) {
-        return {wrongArgument(N_("--district: '%s' is not a district, 0 to 9"), digit), {}};
+        return {wrongArgument(N_("--district: '%s' is not a district, 0 to 9"), digit), {}, {}};
       }
       request.district = digit[0];
+      mapCommand.district = digit[0];
     }
   }
+  if (map) {
+    if (mapCommand.logPaths.empty()) {
+      return {wrongArgument(tr("--map needs at least one log to draw")), {}, {}};
+    }
+    CommandLine line;
+    line.map = std::move(mapCommand);
+    return line;
+  }
   if (!report) return {};
-  if (!logGiven) return {wrongArgument(tr("--report needs the log to report on")), {}};
-  return {std::nullopt, request};
+  if (!logGiven) return {wrongArgument(tr("--report needs the log to report on")), {}, {}};
+  return {std::nullopt, request, {}};
 }
 
 int runReport(const ReportRequest& request, const platform::Settings& settings) {
   platform::HostFiles files(settings.drives, settings.dataFolders);
   const runtime::ConfirmedWays ways = request.confirmed.value_or(settings.confirmedWays);
   const loading::CountryLoad load = loading::loadCountry(
-      files, request.logPath, {settings.adifNumberField, ways}, request.district);
+      files, {request.logPath}, {settings.adifNumberField, ways}, request.district);
   const auto tell = [](const std::string& line) {
     std::fprintf(stderr, "%s: %s\n", programName, line.c_str());
   };
@@ -151,7 +224,7 @@ int runReport(const ReportRequest& request, const platform::Settings& settings) 
     tell(*load.fault);
     return 1;
   }
-  if (load.kind == loading::LogKind::oldLog && ways.restricts()) {
+  if (load.kinds.front() == loading::LogKind::oldLog && ways.restricts()) {
     tell(loading::oldLogNotice(request.confirmed ? "--confirmed" : "KUNNAT_CONFIRMED",
                                request.logPath));
   }

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "command_line.hpp"
+#include "map_command.hpp"
 #include "menu/program.hpp"
 #include "platform/files/host_path.hpp"
 #include "platform/message_catalogs.hpp"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
   // The report takes no terminal and prints nothing; a reader that goes away ends it as it ends
   // any filter.
   if (commandLine.report) return kunnat::runReport(*commandLine.report, settings);
+  if (commandLine.map) return kunnat::runMap(*commandLine.map, settings);
 
   // A printer whose reader went away, or a printer file at the size limit, is a printer fault
   // (EPIPE, EFBIG), not the end of the program.

@@ -18,6 +18,7 @@ using runtime::tr;
 constexpr std::initializer_list<const char*> forms = {
     "kunnat",
     "kunnat --report [OPTION]... LOG",
+    "kunnat --map FILE [OPTION]... LOG...",
     "kunnat --help | --version",
 };
 
@@ -30,6 +31,7 @@ constexpr std::initializer_list<Row> programOptions = {
     {"--help", N_("print this help and exit")},
     {"--version", N_("print the version and exit")},
     {"--report LOG", N_("write a report of the log LOG to standard output")},
+    {"--map FILE", N_("draw the logs on a map into FILE (.svg, .pdf or .png)")},
 };
 
 constexpr std::initializer_list<Row> reportOptions = {
@@ -37,6 +39,13 @@ constexpr std::initializer_list<Row> reportOptions = {
     {"--needed", N_("only the municipalities not worked, or not confirmed")},
     {"--confirmed[=WAYS]", N_("only confirmed contacts count (WAYS: as KUNNAT_CONFIRMED)")},
     {"--tsv", N_("a tab-separated table instead of the report")},
+};
+
+constexpr std::initializer_list<Row> mapOptions = {
+    {"--district D", N_("only district D, drawn larger")},
+    {"--confirmed[=WAYS]", N_("only confirmed contacts count, as for the report")},
+    {"--title TEXT", N_("the map's title (default: the logs' names)")},
+    {"--width PX", N_("a PNG's width in pixels (default 1200)")},
 };
 
 constexpr std::initializer_list<Row> settings = {
@@ -95,12 +104,13 @@ std::string usageText() {
 }
 
 std::string helpText() {
-  const std::size_t optionWidth = widestName({programOptions, reportOptions});
+  const std::size_t optionWidth = widestName({programOptions, reportOptions, mapOptions});
   return usageText() +
          tr("Shows which municipalities of a call district have been worked, from a contact\n"
             "log: full screen, or as a report on standard output.\n") +
          "\n" + table(N_("Options:"), programOptions, optionWidth) + "\n" +
          table(N_("Report options:"), reportOptions, optionWidth) + "\n" +
+         table(N_("Map options:"), mapOptions, optionWidth) + "\n" +
          table(N_("Settings:"), settings, widestName({settings})) + "\n" +
          tr("More in the manual: man kunnat\n");
 }

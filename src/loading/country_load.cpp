@@ -17,8 +17,8 @@ std::string cannotBeRead(std::string_view name, const runtime::Failure& failure)
 
 }  // namespace
 
-CountryLoad loadCountry(runtime::DataFiles& files, std::string_view logPath, const LogRules& rules,
-                        std::optional<char> onlyDistrict) {
+CountryLoad loadCountry(runtime::DataFiles& files, const std::vector<std::string>& logPaths,
+                        const LogRules& rules, std::optional<char> onlyDistrict) {
   CountryLoad load;
   // Reserved whole, so that the tables stay where the log read is pointed at them.
   load.districts.reserve(districtCount);
@@ -51,10 +51,13 @@ CountryLoad loadCountry(runtime::DataFiles& files, std::string_view logPath, con
     load.fault = runtime::tr("no municipality file found");
     return load;
   }
-  try {
-    load.kind = readLog(files, logPath, rules, tables);
-  } catch (const runtime::Failure& failure) {
-    load.fault = cannotBeRead(logPath, failure);
+  for (const std::string& logPath : logPaths) {
+    try {
+      load.kinds.push_back(readLog(files, logPath, rules, tables));
+    } catch (const runtime::Failure& failure) {
+      load.fault = cannotBeRead(logPath, failure);
+      break;
+    }
   }
   return load;
 }

@@ -29,12 +29,14 @@ struct CountryLoad {
   // Why no report can be made: a file that cannot be read ("loki.txt: Permission denied"), or
   // no district found.
   std::optional<std::string> fault;
-  LogKind kind = LogKind::oldLog;
+  // Each log's kind, in the order read.
+  std::vector<LogKind> kinds;
 };
 
 // Loads district onlyDistrict ('0' to '9'), or every district when it is not given, and reads
-// the log at logPath into their tables by the rules.
-CountryLoad loadCountry(runtime::DataFiles& files, std::string_view logPath, const LogRules& rules,
-                        std::optional<char> onlyDistrict);
+// the logs at logPaths, one after another, into their tables by the rules: a municipality is
+// worked when a contact in any of them counts, its last contact that of the last log with one.
+CountryLoad loadCountry(runtime::DataFiles& files, const std::vector<std::string>& logPaths,
+                        const LogRules& rules, std::optional<char> onlyDistrict);
 
 }  // namespace kunnat::loading

@@ -910,7 +910,7 @@ TEST(ProgramArguments, AWrongArgumentIsNamedBeforeTheUsage) {
     EXPECT_EQ(run.err.rfind(c.firstLine + "\nUsage: kunnat", 0), 0u) << run.err;
     // The synopsis and a pointer to --help, not the whole help on every slip.
     EXPECT_TRUE(run.err.ends_with("\nTry 'kunnat --help' for more.\n")) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 5) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 6) << run.err;
   }
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// cairo (with its PDF surface) and fontconfig, loaded at run time with dlopen when the first PDF is
-// made, so that a program that never makes one neither needs nor loads them. The headers give
-// only the types; every call goes through the pointers here. Nothing else dlopens them.
+// cairo (with its PDF and image surfaces) and fontconfig, loaded at run time with dlopen when the
+// first PDF or map is made, so that a program that never makes one neither needs nor loads them.
+// The headers give only the types; every call goes through the pointers here. Nothing else dlopens
+// them.
 #pragma once
 
 #include <cairo-ft.h>
@@ -9,6 +10,7 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <functional>
 #include <memory>
 
 #include "platform/printers/pdf_render.hpp"
@@ -35,7 +37,25 @@ namespace kunnat::platform {
   X(cairo_show_page)                       \
   X(cairo_ft_font_face_create_for_pattern) \
   X(cairo_font_face_status)                \
-  X(cairo_font_face_destroy)
+  X(cairo_font_face_destroy)               \
+  X(cairo_image_surface_create)            \
+  X(cairo_surface_write_to_png_stream)     \
+  X(cairo_surface_flush)                   \
+  X(cairo_save)                            \
+  X(cairo_restore)                         \
+  X(cairo_scale)                           \
+  X(cairo_paint)                           \
+  X(cairo_rectangle)                       \
+  X(cairo_clip)                            \
+  X(cairo_new_path)                        \
+  X(cairo_line_to)                         \
+  X(cairo_close_path)                      \
+  X(cairo_arc)                             \
+  X(cairo_fill)                            \
+  X(cairo_fill_preserve)                   \
+  X(cairo_stroke)                          \
+  X(cairo_set_line_width)                  \
+  X(cairo_set_line_join)
 
 #define KUNNAT_FONTCONFIG_FUNCTIONS(X) \
   X(FcInit)                            \
@@ -56,6 +76,11 @@ struct CairoLibrary {
   KUNNAT_FONTCONFIG_FUNCTIONS(KUNNAT_CAIRO_MEMBER)
 #undef KUNNAT_CAIRO_MEMBER
 };
+
+// The font fontconfig offers for the pattern, as a cairo font face (whose status the caller
+// checks), when accept takes it; nullptr when fontconfig has none or accept refuses it.
+cairo_font_face_t* matchedFontFace(const CairoLibrary& library, const char* pattern,
+                                   const std::function<bool(FcPattern*)>& accept);
 
 // Loads both libraries. PrinterFailure 68 "Device unavailable" whose reason names the library or
 // the function that is missing.

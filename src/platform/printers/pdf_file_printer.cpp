@@ -2,18 +2,14 @@
 #include "platform/printers/pdf_file_printer.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
 #include <utility>
 
-#include "platform/ending_signals.hpp"
+#include "platform/files/file_replace.hpp"
 #include "platform/printers/parallel_status.hpp"
 #include "runtime/text/messages.hpp"
 
@@ -30,30 +26,6 @@ constexpr std::string_view pdfMagic = "%PDF-";
 
 [[noreturn]] void refuse(std::string reason) {
   throw PrinterFailure(ErrorNumber::deviceUnavailable, std::move(reason));
-}
-
-// A full disk is paper run out, as for any printer file; the rest is the system's word.
-[[noreturn]] void failWrite(int error, const std::string& what) {
-  const ErrorNumber number = deviceWriteError(error == EDQUOT ? ENOSPC : error, std::nullopt);
-  throw PrinterFailure(number, what + ": " + std::strerror(error));
-}
-
-// The file the sheet goes to: the one a symbolic link points at, so the link stays a link.
-std::string resolvedTarget(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-      std::string target = real;
-      std::free(real);
-      return target;
-    }
-  }
-  return path;
-}
-
-std::string folderOf(const std::string& target) {
-  const std::filesystem::path folder = std::filesystem::path(target).parent_path();
-  return folder.empty() ? "." : folder.string();
 }
 
 // Nothing, or the mode of the PDF that is to be replaced.
@@ -84,66 +56,16 @@ void checkFolder(const std::string& folder) {
   if (::access(folder.c_str(), W_OK | X_OK) != 0) refuse(folder + ": " + std::strerror(errno));
 }
 
-// The signals that end the program are held while the file is written and renamed, so that an
-// interrupt comes after the rename or after the temporary file is gone, never between.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld() {
-    const sigset_t ending = endingSignalSet();
-    pthread_sigmask(SIG_BLOCK, &ending, &previous_);
-  }
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-  ~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-
- private:
-  sigset_t previous_;
-};
-
-mode_t newFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 void writePdf(const std::string& path, const std::string& pdf, const FileWriter& write) {
-  const EndingSignalsHeld held;
   const std::string target = resolvedTarget(path);
-  const std::optional<mode_t> oldMode = checkReplaceable(target);
-  const std::string folder = folderOf(target);
-  std::string temporary =
-      folder + "/." + std::filesystem::path(target).filename().string() + ".XXXXXX";
-  const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (descriptor < 0) {
-    if (errno == ENOSPC || errno == EDQUOT) failWrite(errno, folder);
-    refuse(folder + ": " + std::strerror(errno));
-  }
-  const auto fail = [&](const char* step) {
-    const int error = errno;
-    ::close(descriptor);
-    ::unlink(temporary.c_str());
-    failWrite(error, temporary + ": " + step);
-  };
-  if (::fchmod(descriptor, oldMode.value_or(newFileMode())) != 0) fail("mode");
-  for (std::size_t done = 0; done < pdf.size();) {
-    const ssize_t wrote = write(descriptor, pdf.data() + done, pdf.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      if (wrote == 0) errno = EIO;
-      fail("write");
-    }
-    done += static_cast<std::size_t>(wrote);
-  }
-  if (::fsync(descriptor) != 0) fail("sync");
-  if (::close(descriptor) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    failWrite(error, temporary + ": close");
-  }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    failWrite(error, target);
+  try {
+    const std::optional<mode_t> oldMode = checkReplaceable(target);
+    replaceFile(target, pdf, oldMode.value_or(newFileMode()), write);
+  } catch (const FileReplaceFailure& failure) {
+    // A full disk is paper run out, as for any printer file; the rest is the system's word.
+    const int error = failure.error() == EDQUOT ? ENOSPC : failure.error();
+    if (!failure.created() && error != ENOSPC) refuse(failure.what());
+    throw PrinterFailure(deviceWriteError(error, std::nullopt), failure.what());
   }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/file_replace.hpp"
 #include "platform/printers/pdf_render.hpp"
 #include "runtime/output/printer.hpp"
 
@@ -20,9 +21,6 @@ namespace kunnat::platform {
 
 // What KUNNAT_PRINTER begins with to name a PDF file.
 inline constexpr std::string_view pdfFilePrefix = "pdf:";
-
-// How the bytes of the PDF reach the file; write(2) unless a test stands in for a full disk.
-using FileWriter = std::function<ssize_t(int descriptor, const void* data, std::size_t size)>;
 
 class PdfFilePrinterBackend : public runtime::PrinterBackend {
  public:

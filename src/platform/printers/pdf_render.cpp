@@ -61,20 +61,9 @@ std::string documentTitle(const runtime::Text& title) {
 std::shared_ptr<const PdfRenderer> PdfRenderer::load(const CairoSonames& sonames) {
   std::shared_ptr<const CairoLibrary> library = loadCairoLibrary(sonames);
   const CairoLibrary& l = *library;
-  if (!l.FcInit()) noFont();
-  FcPattern* wanted = l.FcNameParse(reinterpret_cast<const FcChar8*>(fontPattern));
-  if (wanted == nullptr) noFont();
-  l.FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
-  l.FcDefaultSubstitute(wanted);
-  FcResult result = FcResultNoMatch;
-  FcPattern* font = l.FcFontMatch(nullptr, wanted, &result);
-  l.FcPatternDestroy(wanted);
-  if (font == nullptr || !coversCodePage437(l, font)) {
-    if (font != nullptr) l.FcPatternDestroy(font);
-    noFont();
-  }
-  cairo_font_face_t* face = l.cairo_ft_font_face_create_for_pattern(font);
-  l.FcPatternDestroy(font);
+  cairo_font_face_t* face =
+      matchedFontFace(l, fontPattern, [&](FcPattern* font) { return coversCodePage437(l, font); });
+  if (face == nullptr) noFont();
   if (l.cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
     const std::string reason = l.cairo_status_to_string(l.cairo_font_face_status(face));
     l.cairo_font_face_destroy(face);

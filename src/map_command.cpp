@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "map_command.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "loading/country_load.hpp"
+#include "loading/map_data.hpp"
+#include "platform/drawing/cairo_drawing.hpp"
+#include "platform/files/file_replace.hpp"
+#include "platform/files/host_path.hpp"
+#include "platform/locale_text.hpp"
+#include "reports/map_layout.hpp"
+#include "reports/map_words.hpp"
+#include "runtime/drawing/svg_drawing.hpp"
+#include "runtime/program_name.hpp"
+#include "runtime/text/messages.hpp"
+
+namespace kunnat {
+
+namespace {
+
+using runtime::fill;
+using runtime::programName;
+using runtime::tr;
+
+void tell(const std::string& line) { std::fprintf(stderr, "%s: %s\n", programName, line.c_str()); }
+
+// Refused before anything is read: a folder or a device where the file should be, or a folder
+// that cannot take a new file. Gives the mode the new file is to have.
+std::optional<mode_t> checkTarget(const std::string& target, std::string& fault) {
+  struct stat info {};
+  mode_t mode = platform::newFileMode();
+  if (::stat(target.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
+      fault = fill(tr("%s is a folder"), {target});
+      return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+      fault = fill(tr("%s is not a regular file, so it is not replaced"), {target});
+      return std::nullopt;
+    }
+    mode = info.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    fault = target + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  const std::string folder = platform::folderOf(target);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    fault = folder + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  return mode;
+}
+
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char text[16] = "";
+  if (::localtime_r(&now, &local) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+std::string confirmedFilter(const runtime::ConfirmedWays& ways) {
+  std::string list;
+  for (const auto& [way, name] : {std::pair{runtime::ConfirmedWays::qsl, "QSL"},
+                                  std::pair{runtime::ConfirmedWays::lotw, "LoTW"},
+                                  std::pair{runtime::ConfirmedWays::eqsl, "eQSL"}}) {
+    if ((ways.ways & way) != 0) list += (list.empty() ? "" : ", ") + std::string(name);
+  }
+  return fill(tr("Only confirmed contacts count: %s"), {list});
+}
+
+// The logs by their file names, as the title when none is asked for.
+std::string logNames(const std::vector<std::string>& paths) {
+  std::string names;
+  for (const std::string& path : paths) {
+    names += (names.empty() ? "" : ", ") + std::filesystem::path(path).filename().string();
+  }
+  return names;
+}
+
+std::string drawn(const MapCommand& command, const runtime::Drawing& drawing) {
+  if (command.format == MapFormat::svg) return runtime::svgOf(drawing);
+  const std::unique_ptr<const platform::DrawingPainter> painter = platform::DrawingPainter::load();
+  if (command.format == MapFormat::pdf) {
+    return painter->pdf(drawing, std::string(programName) + " " + KUNNAT_VERSION);
+  }
+  return painter->png(drawing, command.pngWidth);
+}
+
+}  // namespace
+
+int runMap(const MapCommand& command, const platform::Settings& settings) {
+  // A file at the size limit is a write that fails (EFBIG), told and cleaned up, not a kill that
+  // would leave the temporary file behind.
+  std::signal(SIGXFSZ, SIG_IGN);
+  const std::string target = platform::resolvedTarget(command.outputPath);
+  std::string fault;
+  const std::optional<mode_t> mode = checkTarget(target, fault);
+  if (!mode) {
+    tell(fault);
+    return 1;
+  }
+  platform::HostFiles files(settings.drives, settings.dataFolders);
+  loading::MapData data;
+  try {
+    data = loading::loadMapData(files);
+  } catch (const loading::MapDataFault& bad) {
+    tell(bad.what());
+    return 1;
+  }
+  const runtime::ConfirmedWays ways = command.confirmed.value_or(settings.confirmedWays);
+  const loading::CountryLoad load = loading::loadCountry(
+      files, command.logPaths, {settings.adifNumberField, ways}, command.district);
+  for (const std::string& line : load.skipped) tell(line);
+  if (load.fault) {
+    tell(*load.fault);
+    return 1;
+  }
+  reports::MapRequest request;
+  if (ways.restricts()) {
+    for (std::size_t i = 0; i < load.kinds.size(); ++i) {
+      if (load.kinds[i] != loading::LogKind::oldLog) continue;
+      tell(loading::oldLogNotice(command.confirmed ? "--confirmed" : "KUNNAT_CONFIRMED",
+                                 command.logPaths[i]));
+    }
+    request.filters.push_back(platform::utf8FromLocale(confirmedFilter(ways)));
+  }
+  if (settings.printer.paper == platform::Paper::letter) {
+    request.width = 612;
+    request.height = 792;
+  }
+  request.district = command.district;
+  request.countryTotals = !command.district;
+  request.title = platform::utf8FromLocale(command.title.value_or(logNames(command.logPaths)));
+  request.date = today();
+  const reports::MapWords words =
+      reports::mapWords([](std::string_view text) { return platform::utf8FromLocale(text); });
+  const std::vector<reports::MapMunicipality> municipalities =
+      reports::mapMunicipalities(load.districts);
+
+  std::string bytes;
+  try {
+    bytes = drawn(command, reports::drawMap(municipalities, data, request, words));
+  } catch (const platform::PaintFailure& failure) {
+    tell(fill(tr("cannot draw the map: %s"), {failure.what()}));
+    return 1;
+  }
+  try {
+    platform::replaceFile(target, bytes, *mode);
+  } catch (const platform::FileReplaceFailure& failure) {
+    tell(failure.what());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace kunnat
