@@ -568,9 +568,12 @@ TEST_F(ProgramE2e, NoKeyActsWhileTheWindowIsTooSmall) {
         << run.screenText();
     run.settle();
     EXPECT_EQ(run.screenText(), before);
-    EXPECT_EQ(run.cursorRow(), row);
-    EXPECT_EQ(run.cursorColumn(), column);
     EXPECT_EQ(run.cursorVisible(), visible);
+    if (visible) {
+      // A hidden cursor's cell is nowhere to be seen, and a repaint may leave it elsewhere.
+      EXPECT_EQ(run.cursorRow(), row);
+      EXPECT_EQ(run.cursorColumn(), column);
+    }
     EXPECT_EQ(run.bells(), bells + typed);
     EXPECT_FALSE(run.waitForExit(std::chrono::milliseconds(100)).has_value()) << "still running";
   }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The diff loop over the 2,000 cells. It sends: sgr0 and the colour, blink, bold and rev strings
-// on an attribute change (joined into one sequence where they are renditions), cup to reach a
-// changed cell (or home, hpa, cuf, cr, cud1, cub1, or the unchanged cells between, when that is
-// shorter), rep for a run of one character, el and ed for blank row ends and a blank rest of the
-// screen, clear (or home and ed) on a full repaint, that or ed from the first changed cell where it
-// and drawing anew is shorter than the change, bel, civis/cnorm/cvvis and the cursor shape strings.
+// One loop over the 2,000 cells, in one pass: each changed cell is reached by the cheapest cursor
+// move or by sending the unchanged cells between again (cursor_moves), and sent on its own, with
+// rep for a run of one character, or as el or ed where the row or the screen is blank from it on.
+// It sends: sgr0 and the colour, blink, bold and rev strings on an attribute change (joined into
+// one sequence where they are renditions), cup, home, hpa, cuf, cr, cud1, cub1, rep, el and ed,
+// clear (or home and ed) on a full repaint, bel, civis/cnorm/cvvis and the cursor shape strings.
 // Nothing else: no scrolling regions, no insert or delete line; the screen model already scrolled.
+// Trying a clear and a redraw, or ed from the first change, as a second way of drawing a frame
+// saved 4.7% of a whole run's bytes in make bench (6410 against 6729), too little to keep.
 #include "platform/tty/tty_display.hpp"
 
 #include <algorithm>
@@ -35,11 +37,10 @@ constexpr std::string_view noticeLines[] = {
     "tarvitaan v\x84hint\x84\x84n 80 x 25 merkki\x84.",
 };
 
-// The commonest attribute of the cells from index on (counted row by row from 0).
-std::uint8_t commonestAttribute(const Screen& screen, int from = 0) {
+// The commonest attribute of the screen's cells.
+std::uint8_t commonestAttribute(const Screen& screen) {
   std::array<int, 256> counts{};
-  for (int index = from; index < runtime::screenCells; ++index)
-    ++counts[screen.cell(index).attribute];
+  for (int index = 0; index < runtime::screenCells; ++index) ++counts[screen.cell(index).attribute];
   return static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
 }
 
@@ -149,11 +150,10 @@ void TtyDisplay::drawNotice(std::string& out) {
 }
 
 void TtyDisplay::startFullRepaint(std::string& out, const Screen& screen) {
-  // A fresh start, from the terminal's unknown state unless a clear was only found shorter:
-  // explicit colours first, so the clear (where the terminal fills with the current background)
-  // already paints most cells.
+  // A fresh start from the terminal's unknown state: explicit colours first, so the clear (where
+  // the terminal fills with the current background) already paints most cells.
   const std::uint8_t attribute = commonestAttribute(screen);
-  if (fullRepaint_) terminalAttribute_.reset();
+  terminalAttribute_.reset();
   setAttribute(out, attribute);
   // home and ed do what clear does, and may be shorter.
   const std::string homeAndErase = caps_.cursorHome.empty() || caps_.clearToScreenEnd.empty()
@@ -173,72 +173,8 @@ void TtyDisplay::startFullRepaint(std::string& out, const Screen& screen) {
 }
 
 void TtyDisplay::drawChanges(std::string& out, const Screen& screen) {
-  if (fullRepaint_) {
-    startFullRepaint(out, screen);
-    drawCells(out, screen);
-    return;
-  }
-  const Shown before = saveShown();
-  int firstChange = 0;
-  while (firstChange < cellCount &&
-         !unknownOrChanged(screen, cellRow(firstChange), cellColumn(firstChange)))
-    ++firstChange;
-  std::string best;
-  drawCells(best, screen);
-  // Below this a clear and the redraw of what is not blank cannot come out shorter.
-  constexpr std::size_t worthTryingClear = 32;
-  if (best.size() <= worthTryingClear) {
-    out += best;
-    return;
-  }
-  Shown bestShown = saveShown();
-  // Another start before the same cell loop; taken where the whole comes out shorter.
-  auto tryStart = [&](auto start) {
-    restoreShown(before);
-    std::string candidate;
-    start(candidate);
-    drawCells(candidate, screen);
-    if (candidate.size() < best.size()) {
-      best = std::move(candidate);
-      bestShown = saveShown();
-    }
-  };
-  tryStart([&](std::string& candidate) { startFullRepaint(candidate, screen); });
-  if (caps_.clearKeepsBackground && !caps_.clearToScreenEnd.empty()) {
-    // ed from the first cell that changes keeps what stays the same before it.
-    if (firstChange > 0 && firstChange < cellCount)
-      tryStart([&](std::string& candidate) { eraseFrom(candidate, screen, firstChange); });
-  }
-  restoreShown(bestShown);
-  out += best;
-}
-
-bool TtyDisplay::unknownOrChanged(const Screen& screen, int row, int column) const {
-  const int index = cellIndex(row, column);
-  return unknown_[index] || !(shown_[index] == screen.cell(row, column));
-}
-
-void TtyDisplay::eraseFrom(std::string& out, const Screen& screen, int from) {
-  const std::uint8_t attribute = commonestAttribute(screen, from);
-  moveTo(out, cellRow(from), cellColumn(from));
-  setAttribute(out, attribute);
-  out += caps_.clearToScreenEnd;
-  for (int index = from; index < cellCount; ++index) {
-    shown_[index] = Cell{' ', attribute};
-    unknown_[index] = false;
-  }
-}
-
-TtyDisplay::Shown TtyDisplay::saveShown() const {
-  return Shown{shown_, unknown_, terminalAttribute_, cursorRow_, cursorColumn_};
-}
-
-void TtyDisplay::restoreShown(const Shown& shown) {
-  shown_ = shown.cells;
-  unknown_ = shown.unknown;
-  terminalAttribute_ = shown.attribute;
-  cursorRow_ = shown.cursorRow;
-  cursorColumn_ = shown.cursorColumn;
+  if (fullRepaint_) startFullRepaint(out, screen);
+  drawCells(out, screen);
 }
 
 void TtyDisplay::drawCells(std::string& out, const Screen& screen) {

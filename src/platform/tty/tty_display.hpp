@@ -79,11 +79,8 @@ class TtyDisplay : public runtime::Display, public KeyGate {
   void drawNotice(std::string& out);
   void startFullRepaint(std::string& out, const runtime::Screen& screen);
   void drawCells(std::string& out, const runtime::Screen& screen);
-  // The cells as drawCells sends them, or after a clear or an ed where that comes out shorter.
+  // A full repaint's start where one is due, then the cells.
   void drawChanges(std::string& out, const runtime::Screen& screen);
-  bool unknownOrChanged(const runtime::Screen& screen, int row, int column) const;
-  // Blanks the screen with ed from a cell on (counted from 0), in the commonest attribute there.
-  void eraseFrom(std::string& out, const runtime::Screen& screen, int from);
   // Blanks the rest of the screen with ed from a cell on, where all of it is to show blank;
   // true if it did.
   bool clearRestOfScreen(std::string& out, const runtime::Cell& blank, int row, int column);
@@ -95,16 +92,6 @@ class TtyDisplay : public runtime::Display, public KeyGate {
                  bool skipLastCell);
   void moveTo(std::string& out, int row, int column);
   void setAttribute(std::string& out, std::uint8_t attribute);
-  // What the terminal shows, kept aside while another way of drawing the same change is tried.
-  struct Shown {
-    std::array<runtime::Cell, cellCount> cells;
-    std::bitset<cellCount> unknown;
-    std::optional<std::uint8_t> attribute;
-    int cursorRow;
-    int cursorColumn;
-  };
-  Shown saveShown() const;
-  void restoreShown(const Shown& shown);
   void placeCursor(std::string& out, const runtime::Screen& screen);
   // The glyphs of the cells from one column up to another on a row, when sending them again
   // moves the cursor there in fewer than budget bytes.

@@ -181,7 +181,8 @@ TEST(TtyDisplay, BlankEndOfTheScreenGoesWithOneErase) {
   EXPECT_EQ(t.present(), 0u);
 }
 
-TEST(TtyDisplay, ScreenMostlyReplacedIsErasedFirstWhereThatIsShorter) {
+// Row ends blanked with el and the blank rest with one ed: about three bytes a blanked row.
+TEST(TtyDisplay, ScreenMostlyReplacedGoesOutAsRowEndsAndOneErase) {
   {
     Presented t;
     for (int row = 1; row <= 24; ++row) printText(t.screen, "Selvomakarti ( RAVIK ) ***", true);
@@ -190,9 +191,7 @@ TEST(TtyDisplay, ScreenMostlyReplacedIsErasedFirstWhereThatIsShorter) {
     t.screen.moveCursor(10, 5);
     printText(t.screen, "Lognorm fileen nimi", false);
     const std::size_t sent = t.present();
-    // home and ed: a clear one byte shorter.
-    EXPECT_EQ(t.sink.bytes.find("\x1b[H\x1b[J"), 0u);
-    EXPECT_LE(sent, 40u);
+    EXPECT_LE(sent, 80u);
     EXPECT_EQ(t.view.rowText(1), "");
     EXPECT_EQ(t.view.rowText(10), "    Lognorm fileen nimi");
     EXPECT_EQ(t.present(), 0u);
@@ -208,9 +207,8 @@ TEST(TtyDisplay, ScreenMostlyReplacedIsErasedFirstWhereThatIsShorter) {
     t.screen.moveCursor(5, 7);
     printText(t.screen, "Jos k\x84yt\x84t SULMA:n LOGNORM lokiohjelmaa", false);
     const std::size_t sent = t.present();
-    EXPECT_EQ(t.sink.bytes.find("\x1b[1;24H\x1b[J"), 0u);
+    EXPECT_LE(sent, 100u);
     EXPECT_EQ(t.sink.bytes.find("Selvomakarti"), std::string::npos);
-    EXPECT_LE(sent, 80u);
     EXPECT_EQ(t.view.rowText(1), "***   Selvomakarti         ( RAVIK ) ***");
     EXPECT_EQ(t.view.rowText(2), "");
     EXPECT_EQ(t.present(), 0u);
