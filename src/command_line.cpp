@@ -14,6 +14,7 @@
 #include "loading/districts.hpp"
 #include "platform/drawing/cairo_drawing.hpp"
 #include "platform/files/host_path.hpp"
+#include "platform/standard_error.hpp"
 #include "platform/tty/locale_encoding.hpp"
 #include "reports/country_report.hpp"
 #include "runtime/program_name.hpp"
@@ -33,13 +34,14 @@ int flushed() {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
   // Taken first: looking up the translation may change errno.
   const char* reason = std::strerror(errno);
-  std::fprintf(stderr, "%s: %s\n", programName, fill(tr("write error: %s"), {reason}).c_str());
+  platform::tell(fill(tr("write error: %s"), {reason}));
   return 1;
 }
 
 // A wrong argument: the fault, then the synopsis and where the rest is, and exit status 2.
 int wrongArgument(const std::string& fault) {
-  std::fprintf(stderr, "%s: %s\n%s%s\n", programName, fault.c_str(), usageText().c_str(),
+  platform::tell(fault);
+  std::fprintf(stderr, "%s%s\n", usageText().c_str(),
                fill(tr("Try '%s --help' for more."), {programName}).c_str());
   return 2;
 }
@@ -93,6 +95,35 @@ std::optional<int> mapOption(std::string_view name, std::optional<std::string_vi
   return std::nullopt;
 }
 
+bool isOperand(std::string_view argument) { return argument.size() <= 1 || argument[0] != '-'; }
+
+// The options whose value may come as the next argument.
+bool takesNextValue(std::string_view argument) {
+  return argument == "--district" || argument == "--map" || argument == "--title" ||
+         argument == "--width";
+}
+
+// The operands of the whole line, wherever they stand: "--version extra" is as wrong as "extra",
+// though --version answers before the rest is read. An option's own value is not one.
+std::vector<std::string_view> operandsOf(const std::vector<std::string_view>& arguments) {
+  std::vector<std::string_view> operands;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--") {
+      operands.insert(operands.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                      arguments.end());
+      break;
+    }
+    if (takesNextValue(arguments[i])) {
+      ++i;
+    } else if (arguments[i].starts_with("--report=")) {
+      operands.push_back(arguments[i].substr(std::string_view("--report=").size()));
+    } else if (isOperand(arguments[i])) {
+      operands.push_back(arguments[i]);
+    }
+  }
+  return operands;
+}
+
 }  // namespace
 
 CommandLine handleCommandLine(int argc, char** argv) {
@@ -114,6 +145,12 @@ CommandLine handleCommandLine(int argc, char** argv) {
     logGiven = true;
     return std::nullopt;
   };
+  // An answer given at once (--help, --version) still needs a line without extra operands.
+  const auto extraOperand = [&]() -> std::optional<int> {
+    const std::vector<std::string_view> operands = operandsOf(arguments);
+    if (map || operands.size() <= (report ? 1u : 0u)) return std::nullopt;
+    return wrongArgument(N_("extra operand '%s'"), operands[report ? 1 : 0]);
+  };
   // In order, as getopt would: what comes first decides.
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
@@ -124,14 +161,16 @@ CommandLine handleCommandLine(int argc, char** argv) {
       break;
     }
     if (argument == "--help") {
+      if (const std::optional<int> status = extraOperand()) return {status, {}, {}};
       std::fputs(helpText().c_str(), stdout);
       return {flushed(), {}, {}};
     }
     if (argument == "--version") {
+      if (const std::optional<int> status = extraOperand()) return {status, {}, {}};
       std::printf("%s %s\n", programName, KUNNAT_VERSION);
       return {flushed(), {}, {}};
     }
-    if (argument.size() <= 1 || argument[0] != '-') {
+    if (isOperand(argument)) {
       if (const std::optional<int> status = operand(argument)) return {status, {}, {}};
       continue;
     }
@@ -216,9 +255,7 @@ int runReport(const ReportRequest& request, const platform::Settings& settings) 
   const runtime::ConfirmedWays ways = request.confirmed.value_or(settings.confirmedWays);
   const loading::CountryLoad load = loading::loadCountry(
       files, {request.logPath}, {settings.adifNumberField, ways}, request.district);
-  const auto tell = [](const std::string& line) {
-    std::fprintf(stderr, "%s: %s\n", programName, line.c_str());
-  };
+  using platform::tell;
   for (const std::string& line : load.skipped) tell(line);
   if (load.fault) {
     tell(*load.fault);

@@ -11,6 +11,8 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "command_line.hpp"
 #include "map_command.hpp"
@@ -22,6 +24,7 @@
 #include "platform/redirected/frame_display.hpp"
 #include "platform/redirected/pipe_keys.hpp"
 #include "platform/settings.hpp"
+#include "platform/standard_error.hpp"
 #include "platform/tty/byte_sink.hpp"
 #include "platform/tty/locale_encoding.hpp"
 #include "platform/tty/system_clock.hpp"
@@ -50,21 +53,12 @@ using kunnat::runtime::tr;
 
 namespace {
 
-// One line on standard error, headed by the program's name. Plain writes: it also tells that
-// memory ran out.
-void tell(const char* line) {
-  std::fputs(programName, stderr);
-  std::fputs(": ", stderr);
-  std::fputs(line, stderr);
-  std::fputc('\n', stderr);
-}
-
 // Told only once the terminal is given back, so nothing is written while the screen is in use.
 // The printer's end of the run comes first: a cancel tried once more may have something to tell.
 void tellAtEnd(const Notices& notices, PrinterFaultLog& printer) {
   printer.finish();
-  for (const std::string& line : notices.lines()) tell(line.c_str());
-  for (const std::string& line : printer.lines()) tell(line.c_str());
+  for (const std::string& line : notices.lines()) tell(line);
+  for (const std::string& line : printer.lines()) tell(line);
 }
 
 }  // namespace
@@ -84,10 +78,15 @@ int main(int argc, char** argv) {
     tell(bad.what());
     return 2;
   }
+  const std::vector<std::string> settingWarnings = unknownSettingWarnings(environ);
   // The report takes no terminal and prints nothing; a reader that goes away ends it as it ends
   // any filter.
-  if (commandLine.report) return kunnat::runReport(*commandLine.report, settings);
-  if (commandLine.map) return kunnat::runMap(*commandLine.map, settings);
+  if (commandLine.report || commandLine.map) {
+    const int status = commandLine.report ? kunnat::runReport(*commandLine.report, settings)
+                                          : kunnat::runMap(*commandLine.map, settings);
+    for (const std::string& line : settingWarnings) tell(line);
+    return status;
+  }
 
   // A printer whose reader went away, or a printer file at the size limit, is a printer fault
   // (EPIPE, EFBIG), not the end of the program.
@@ -101,6 +100,13 @@ int main(int argc, char** argv) {
   if (keyboardIn || terminalOut) {
     const char* term = std::getenv("TERM");
     capabilities = loadTerminalCapabilities(term ? term : "");
+    // Keys alone work on any terminal; the screen needs one that can address its cursor.
+    if (terminalOut && capabilities.entryCannotAddressCursor) {
+      tell(kunnat::runtime::fill(tr("the terminal TERM=%s names cannot move its cursor; run kunnat "
+                                    "in one that can, or with its keys and screen redirected"),
+                                 {term}));
+      return 2;
+    }
     session.emplace(STDIN_FILENO, STDOUT_FILENO, capabilities);
   }
 
@@ -147,6 +153,7 @@ int main(int argc, char** argv) {
   HostFiles files(settings.drives, settings.dataFolders);
   Screen screen;
   Notices notices;
+  for (const std::string& line : settingWarnings) notices.add(line);
   Console console{screen, display, *keys, clock, files, notices};
 
   // The terminal goes back before anything is told on standard error.

@@ -17,6 +17,7 @@
 #include "platform/files/file_replace.hpp"
 #include "platform/files/host_path.hpp"
 #include "platform/locale_text.hpp"
+#include "platform/standard_error.hpp"
 #include "reports/map_layout.hpp"
 #include "reports/map_words.hpp"
 #include "runtime/drawing/svg_drawing.hpp"
@@ -31,7 +32,7 @@ using runtime::fill;
 using runtime::programName;
 using runtime::tr;
 
-void tell(const std::string& line) { std::fprintf(stderr, "%s: %s\n", programName, line.c_str()); }
+using platform::tell;
 
 // Refused before anything is read: a folder or a device where the file should be, or a folder
 // that cannot take a new file. Gives the mode the new file is to have.

@@ -17,7 +17,7 @@ std::optional<std::string> notFoundInDataFolders(const runtime::DataFiles& files
       failure.number() != runtime::ErrorNumber::pathNotFound) {
     return std::nullopt;
   }
-  const std::vector<std::string> folders = files.dataFolders();
+  const std::vector<std::string> folders = files.searchedFolders();
   std::string where;
   for (std::size_t i = 0; i < folders.size(); ++i) where += (i > 0 ? ", " : "") + folders[i];
   // TRANSLATORS: a data file's name, then the folders looked in, separated by commas.

@@ -91,6 +91,9 @@ std::string existingFolder(std::string_view value) {
   return folder;
 }
 
+constexpr std::string_view settingPrefix = "KUNNAT_";
+constexpr std::string_view drivePrefix = "KUNNAT_DRIVE_";
+
 std::vector<SettingRow> settingRows() {
   std::vector<SettingRow> rows = {
       {"KUNNAT_PRINTER",
@@ -127,10 +130,10 @@ std::vector<SettingRow> settingRows() {
        }},
   };
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    rows.push_back({std::string("KUNNAT_DRIVE_") + letter,
-                    [letter](std::string_view value, Settings& settings) {
-                      settings.drives[letter] = existingFolder(value);
-                    }});
+    rows.push_back(
+        {std::string(drivePrefix) + letter, [letter](std::string_view value, Settings& settings) {
+           settings.drives[letter] = existingFolder(value);
+         }});
   }
   return rows;
 }
@@ -170,6 +173,31 @@ Settings settingsFrom(const Environment& environment) {
   settings.dataFolders = dataFolders(
       {environment("XDG_DATA_HOME"), environment("XDG_DATA_DIRS"), environment("HOME")});
   return settings;
+}
+
+std::vector<std::string> unknownSettingWarnings(const char* const* environment) {
+  const std::vector<SettingRow> rows = settingRows();
+  std::vector<std::string> warnings;
+  for (; environment != nullptr && *environment != nullptr; ++environment) {
+    const std::string_view entry = *environment;
+    const std::string name(entry.substr(0, entry.find('=')));
+    if (!name.starts_with(settingPrefix) ||
+        std::any_of(rows.begin(), rows.end(),
+                    [&](const SettingRow& row) { return row.name == name; }))
+      continue;
+    // A drive in a typed path is case-blind, its setting is not: the name to use is told.
+    const std::string_view letter = std::string_view(name).substr(
+        name.starts_with(drivePrefix) ? drivePrefix.size() : name.size());
+    if (letter.size() == 1 && letter[0] >= 'a' && letter[0] <= 'z') {
+      const std::string meant = std::string(drivePrefix) + runtime::asciiUpper(letter[0]);
+      warnings.push_back(runtime::fill(
+          runtime::tr("%1$s is not a setting; ignored (drive letters are capitals: %2$s)"),
+          {name, meant}));
+    } else {
+      warnings.push_back(runtime::fill(runtime::tr("%s is not a setting; ignored"), {name}));
+    }
+  }
+  return warnings;
 }
 
 }  // namespace kunnat::platform

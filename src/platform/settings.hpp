@@ -42,4 +42,9 @@ class BadSetting : public std::runtime_error {
 // any letter case. Throws BadSetting for the first value that is not taken, in the table's order.
 Settings settingsFrom(const Environment& environment);
 
+// A line for standard error for each name in the environment (entries "NAME=value", ended by a
+// null pointer) that begins with KUNNAT_ but is no setting: a misspelt one would otherwise change
+// nothing without a word. "KUNNAT_PAPPER is not a setting; ignored".
+std::vector<std::string> unknownSettingWarnings(const char* const* environment);
+
 }  // namespace kunnat::platform

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "loading/districts.hpp"
 #include "reports/match.hpp"
 #include "runtime/text/control_bytes.hpp"
 #include "runtime/text/messages.hpp"
@@ -135,7 +136,14 @@ void writeCountryReport(const std::vector<loading::District>& districts, const R
   }
   if (!form.tsv && form.countryTotals) {
     line("");
-    line(country.line(N_("Whole country: worked %1$s of %2$s, confirmed %3$s"), {}));
+    // A district whose file is missing is not in the totals: the line says what they cover.
+    if (districts.size() == loading::districtCount) {
+      line(country.line(N_("Whole country: worked %1$s of %2$s, confirmed %3$s"), {}));
+    } else {
+      line(country.line(
+          N_("Whole country, %1$s of %2$s districts: worked %3$s of %4$s, confirmed %5$s"),
+          {std::to_string(districts.size()), std::to_string(loading::districtCount)}));
+    }
   }
 }
 

@@ -77,6 +77,9 @@ class DataFiles {
   // The folders openDataFile looks in, in order, as the user is told them; "." is the current
   // folder.
   virtual std::vector<std::string> dataFolders() const { return {"."}; }
+  // The same after openDataFile found nothing, each folder as the user is told it: with what it
+  // said when it could not be looked in at all ("/a/kunnat (Permission denied)").
+  virtual std::vector<std::string> searchedFolders() const { return dataFolders(); }
 };
 
 struct Console {

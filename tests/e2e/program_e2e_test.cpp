@@ -429,6 +429,23 @@ TEST_F(ProgramE2e, ScenariosWithPipedKeys) {
        .shows = {"Tiedostoa 'OHC7.DAT' Ei l\xc3\xb6ydy"},
        .errors = "kunnat: OHC7.DAT: not found in ., {folder}/no-data-home/kunnat, "
                  "{folder}/no-data-dirs/kunnat\n"},
+      {.name = "a KUNNAT_ name that is no setting is told after the end",
+       .settings = {{"KUNNAT_PAPPER", "a4"}},
+       .keys = "5",
+       .errors = "kunnat: KUNNAT_PAPPER is not a setting; ignored\n"},
+      {.name = "a drive letter in small is no setting: its name is told",
+       .settings = {{"KUNNAT_DRIVE_c", "/tmp"}},
+       .keys = "5",
+       .errors = "kunnat: KUNNAT_DRIVE_c is not a setting; ignored (drive letters are capitals: "
+                 "KUNNAT_DRIVE_C)\n"},
+      {.name = "control bytes of a refused value are shown, C1 included",
+       .settings = {{"LC_ALL", "C.UTF-8"},
+                    {"KUNNAT_PAPER",
+                     "\x1b[2J\xc2\x9b"
+                     "1m\x9b"}},
+       .keys = "5",
+       .status = 2,
+       .errors = "kunnat: KUNNAT_PAPER: '\\x1b[2J\\xc2\\x9b1m\\x9b' is not one of a4, letter\n"},
       {.name = "KUNNAT_ADIF_FIELD names the field of the number",
        .settings = {{"KUNNAT_ADIF_FIELD", "app_oma_kunta"}},
        .fixture = writeOwnFieldLog,
@@ -487,6 +504,21 @@ TEST_F(ProgramE2e, ScenariosWithPipedKeys) {
            }},
   };
   for (const PipedScenario& scenario : scenarios) play(scenario);
+}
+
+// A screen cannot be drawn on a terminal that cannot address its cursor: refused before anything
+// is sent to it. With keys and screen redirected, TERM does not matter.
+TEST_F(ProgramE2e, ATerminalThatCannotAddressTheCursorIsRefused) {
+  PtyHarness run(KUNNAT_BINARY, options({{"TERM", "dumb"}}));
+  const std::optional<int> status = run.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(WEXITSTATUS(*status), 2);
+  EXPECT_EQ(run.output(),
+            "kunnat: the terminal TERM=dumb names cannot move its cursor; run kunnat in one that "
+            "can, or with its keys and screen redirected\r\n");
+  EXPECT_TRUE(run.modesAsAtStart());
+  const ScopedSettings dumb(Settings{{"TERM", "dumb"}});
+  EXPECT_EQ(runPiped(folder, "5").second, 0);
 }
 
 TEST_F(ProgramE2e, MenuInItsColoursThenExitGivesTheTerminalBack) {
@@ -905,6 +937,11 @@ TEST(ProgramArguments, AWrongArgumentIsNamedBeforeTheUsage) {
       {{"-h"}, "kunnat: unrecognized option '-h'"},
       {{"loki.txt"}, "kunnat: extra operand 'loki.txt'"},
       {{"-", "--help"}, "kunnat: extra operand '-'"},
+      // An operand is wrong wherever it stands, also after an option that answers at once.
+      {{"--version", "extra"}, "kunnat: extra operand 'extra'"},
+      {{"--help", "--", "x"}, "kunnat: extra operand 'x'"},
+      {{"--report", "a.adi", "--district", "6", "b.adi"}, "kunnat: extra operand 'b.adi'"},
+      {{"--report=a.adi", "b.adi"}, "kunnat: extra operand 'b.adi'"},
   };
   for (const auto& c : cases) {
     const ArgumentRun run = runWithArguments(c.arguments);

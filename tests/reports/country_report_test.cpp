@@ -67,7 +67,8 @@ TEST(CountryReport, EachMunicipalityWithItsContactThenTheTotals) {
                 "699  Nimi sarkaimella",
                 "District 6: worked 2 of 3, confirmed 0",
                 "",
-                "Whole country: worked 3 of 5, confirmed 1",
+                // Two districts of ten: the total says so.
+                "Whole country, 2 of 10 districts: worked 3 of 5, confirmed 1",
             }));
   reports::ReportForm needed;
   needed.needed = true;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -297,12 +298,24 @@ std::unique_ptr<ByteSource> HostFiles::open(std::string_view path) {
 
 std::unique_ptr<ByteSource> HostFiles::openDataFile(std::string_view name) {
   Failure notFound(ErrorNumber::fileNotFound);
-  for (const std::string& folder : dataFolders_) {
+  folderErrors_.assign(dataFolders_.size(), 0);
+  for (std::size_t i = 0; i < dataFolders_.size(); ++i) {
+    const std::string& folder = dataFolders_[i];
+    // A folder that cannot be looked in (not there, not a folder, not ours to search, a name
+    // too long) sends the search on to the next, as a folder without the file does.
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) {
+      folderErrors_[i] = errno;
+    } else if (!S_ISDIR(status.st_mode)) {
+      folderErrors_[i] = ENOTDIR;
+    } else if (::access(folder.c_str(), X_OK) != 0) {
+      folderErrors_[i] = errno;
+    }
+    if (folderErrors_[i] != 0) continue;
     try {
       return openResolved(resolveNames(folder == "." ? "" : folder, {std::string(name)}));
     } catch (const Failure& failure) {
-      // Only a folder without the file sends the search on; a file there that cannot be read
-      // is the one meant.
+      // A file there that cannot be read is the one meant.
       if (failure.number() != ErrorNumber::fileNotFound &&
           failure.number() != ErrorNumber::pathNotFound) {
         throw;
@@ -311,6 +324,17 @@ std::unique_ptr<ByteSource> HostFiles::openDataFile(std::string_view name) {
     }
   }
   throw notFound;
+}
+
+std::vector<std::string> HostFiles::searchedFolders() const {
+  std::vector<std::string> folders = dataFolders_;
+  for (std::size_t i = 0; i < folders.size() && i < folderErrors_.size(); ++i) {
+    // A folder that is not there is told as plainly as one without the file.
+    if (folderErrors_[i] != 0 && folderErrors_[i] != ENOENT) {
+      folders[i] += " (" + std::string(std::strerror(folderErrors_[i])) + ")";
+    }
+  }
+  return folders;
 }
 
 }  // namespace kunnat::platform

@@ -45,10 +45,13 @@ class HostFiles : public runtime::DataFiles {
   std::unique_ptr<runtime::ByteSource> open(std::string_view path) override;
   std::unique_ptr<runtime::ByteSource> openDataFile(std::string_view name) override;
   std::vector<std::string> dataFolders() const override { return dataFolders_; }
+  std::vector<std::string> searchedFolders() const override;
 
  private:
   DriveFolders drives_;
   std::vector<std::string> dataFolders_;
+  // Why each data folder could not be looked in at the last search (0: it could).
+  std::vector<int> folderErrors_;
 };
 
 }  // namespace kunnat::platform

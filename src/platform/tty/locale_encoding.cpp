@@ -13,14 +13,10 @@ namespace kunnat::platform {
 using runtime::GlyphEncoder;
 using runtime::KeyDecoderOptions;
 
-namespace {
-
 bool localeIsUtf8() {
   const std::string_view codeset = ::nl_langinfo(CODESET);
   return codeset == "UTF-8" || codeset == "utf8";
 }
-
-}  // namespace
 
 void useLocaleEncoding(KeyDecoderOptions& options) {
   options.utf8 = localeIsUtf8();

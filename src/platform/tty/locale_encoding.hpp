@@ -9,6 +9,9 @@
 
 namespace kunnat::platform {
 
+// True when the current LC_CTYPE encodes characters in UTF-8.
+bool localeIsUtf8();
+
 // Sets options.utf8 and options.singleByteCharacters from the current LC_CTYPE. A byte that the
 // locale cannot read alone is taken as Latin-1.
 void useLocaleEncoding(runtime::KeyDecoderOptions& options);

@@ -216,8 +216,13 @@ TerminalCapabilities loadTerminalCapabilities(std::string_view term) {
   int status = 0;
   // Not stdout: the entry is only read here, and stdout may be a pipe of frames.
   if (!name.empty() && setupterm(name.c_str(), -1, &status) == OK && status == 1) {
-    if (hasString("cup")) caps = fromLoadedEntry(name);
+    const bool addressesCursor = hasString("cup");
+    if (addressesCursor) caps = fromLoadedEntry(name);
     del_curterm(cur_term);
+    if (!addressesCursor) {
+      caps = TerminalCapabilities::ansiDefaults(name);
+      caps.entryCannotAddressCursor = true;
+    }
   }
   if (caps.cursorAddressPattern.empty()) caps = TerminalCapabilities::ansiDefaults(name);
   // kitty's own entry (xterm-kitty) has no Ss, though kitty takes DECSCUSR.

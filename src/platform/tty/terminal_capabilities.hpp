@@ -64,6 +64,9 @@ struct TerminalCapabilities {
   // (hpa) and of a move by a count to the right (cuf), in terminfo's notation, padding included;
   // the last two may be empty. cursorAddress and the others expand them.
   std::string cursorAddressPattern;
+  // The entry was found and has no cup (dumb, a printing terminal): nothing can draw a screen on
+  // it, and the ANSI defaults above only stand in.
+  bool entryCannotAddressCursor = false;
   std::string columnAddressPattern;
   std::string rightMovePattern;
   // Shorter moves: to the top left cell (home), to column 1 (cr), one row down (cud1) and one
@@ -110,7 +113,8 @@ struct TerminalCapabilities {
 };
 
 // Reads the terminfo entry of the terminal type term (the value of TERM). Falls back to the ANSI
-// defaults when term is empty, unknown, or an entry that cannot address the cursor. A TERM that
+// defaults when term is empty, unknown, or an entry that cannot address the cursor (then marked
+// entryCannotAddressCursor). A TERM that
 // names kitty gets the standard cursor shapes either way.
 TerminalCapabilities loadTerminalCapabilities(std::string_view term);
 

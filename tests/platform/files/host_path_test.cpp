@@ -97,8 +97,14 @@ TEST_F(HostPathTest, DataFileFromTheFirstDataFolderThatHasIt) {
   tree.write("system/kunnat/Ohc7.Dat", "701Asennettu\r\n");
   tree.write("system/kunnat/OHC8.DAT/x", "a folder by the name\r\n");
   tree.write("elsewhere/kunnat", "a file where a folder is looked for\r\n");
-  const std::vector<std::string> folders{".", root + "/missing/kunnat", root + "/elsewhere/kunnat",
-                                         root + "/user/kunnat", root + "/system/kunnat"};
+  // Folders that cannot be looked in are passed over: a name too long, a file, one not there.
+  const std::string tooLong = root + "/" + std::string(5000, 'x') + "/kunnat";
+  const std::vector<std::string> folders{".",
+                                         tooLong,
+                                         root + "/missing/kunnat",
+                                         root + "/elsewhere/kunnat",
+                                         root + "/user/kunnat",
+                                         root + "/system/kunnat"};
   const auto openData = [&](std::string_view name) -> Outcome {
     try {
       HostFiles files({}, folders);
@@ -117,6 +123,14 @@ TEST_F(HostPathTest, DataFileFromTheFirstDataFolderThatHasIt) {
     EXPECT_EQ(openData("OHC8.DAT"), failure(ErrorNumber::pathFileAccessError));
     EXPECT_EQ(openData("OHC9.DAT"), failure(ErrorNumber::fileNotFound));
     EXPECT_EQ(HostFiles({}, folders).dataFolders(), folders);
+    // What each folder said, where it could not be looked in at all.
+    HostFiles files({}, folders);
+    EXPECT_THROW(files.openDataFile("OHC9.DAT"), Failure);
+    EXPECT_EQ(
+        files.searchedFolders(),
+        (std::vector<std::string>{".", tooLong + " (File name too long)", root + "/missing/kunnat",
+                                  root + "/elsewhere/kunnat (Not a directory)",
+                                  root + "/user/kunnat", root + "/system/kunnat"}));
   }
   support::ScopedCurrentDirectory inTree(tree.root());
   EXPECT_EQ(openData("OHC6.DAT"), item("601Kaskinen"));  // ohc6.dat of the current folder

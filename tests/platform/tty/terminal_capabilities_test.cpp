@@ -66,7 +66,10 @@ TEST(TerminalCapabilities, UnknownOrUselessEntriesFallBackToAnsi) {
     EXPECT_FALSE(caps.fromTerminfo) << term;
     EXPECT_EQ(caps.cursorAddress(3, 4), "\x1b[3;4H") << term;
     EXPECT_FALSE(caps.pcForeground[7].empty()) << term;
+    // Only an entry that says it cannot address the cursor is one the program refuses.
+    EXPECT_EQ(caps.entryCannotAddressCursor, term == "dumb") << term;
   }
+  EXPECT_FALSE(loadTerminalCapabilities("xterm-256color").entryCannotAddressCursor);
 }
 
 }  // namespace
