@@ -20,7 +20,7 @@ build_packages=(
 test_packages=(
   libgtest-dev libgmock-dev  # the tests
   libvterm-dev               # a terminal emulator that reads the screen back
-  locales                    # localedef, for the tests in 8-bit locales
+  locales                    # the locales' sources: the tests make fi, sv and 8-bit ones with localedef
   ncurses-base ncurses-term  # terminfo entries of the recorded terminals, for the key tests
   dpkg-dev file              # make deb: dpkg-buildflags, dpkg-shlibdeps and the file type it needs
   groff-base mandoc          # the man page's lint

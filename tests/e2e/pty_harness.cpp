@@ -71,7 +71,6 @@ PtyHarness::PtyHarness(const std::string& program, PtyOptions options)
     if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0)
       ::_exit(127);
     ::setenv("TERM", "xterm-256color", 1);
-    ::setenv("LANG", "C.UTF-8", 1);
     ::unsetenv("LC_ALL");
     ::unsetenv("LC_CTYPE");
     for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);

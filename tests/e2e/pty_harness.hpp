@@ -29,7 +29,8 @@ struct PtyOptions {
   std::vector<std::string> arguments;
   // Empty: the test's own working directory.
   std::string workingDirectory;
-  // Set on top of TERM=xterm-256color and LANG=C.UTF-8 (which they may override).
+  // Set on top of TERM=xterm-256color and the test's own LANG (test_locales.hpp), which they may
+  // override.
   std::vector<std::pair<std::string, std::string>> environment;
   int rows = 25;
   int columns = 80;
