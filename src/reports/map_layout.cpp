@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "loading/districts.hpp"
 #include "reports/map_projection.hpp"
 #include "reports/match.hpp"
 #include "runtime/text/cp437.hpp"
@@ -195,19 +196,20 @@ class MapPage {
   // Each district's digit near the middle of its municipalities' points, where it covers the
   // fewest marks (in the crowded south the nearest sea is often the place), under the marks.
   void districtDigits() {
-    std::array<Point, 10> sum{};
-    std::array<int, 10> count{};
+    std::array<Point, loading::districtCount> sum{};
+    std::array<int, loading::districtCount> count{};
     std::vector<Point> taken;
     for (const MapMunicipality& municipality : municipalities_) {
       const GeoPoint* place = placeOf(data_, municipality);
       if (place == nullptr) continue;
       const Point point = frame_.place(*place);
       taken.push_back(point);
-      if (municipality.district < '0' || municipality.district > '9') continue;
-      const auto digit = static_cast<std::size_t>(municipality.district - '0');
-      sum[digit].x += point.x;
-      sum[digit].y += point.y;
-      ++count[digit];
+      const std::optional<std::size_t> district =
+          loading::districtIndex(std::string_view(&municipality.district, 1));
+      if (!district) continue;
+      sum[*district].x += point.x;
+      sum[*district].y += point.y;
+      ++count[*district];
     }
     const double size = request_.district ? 44 : 24;
     // The digit's box about its centre, a mark's radius added round it.
@@ -221,7 +223,7 @@ class MapPage {
       return marks;
     };
     std::vector<Point> digits;
-    for (std::size_t digit = 0; digit < 10; ++digit) {
+    for (std::size_t digit = 0; digit < loading::districtCount; ++digit) {
       if (count[digit] == 0) continue;
       const Point middle{sum[digit].x / count[digit], sum[digit].y / count[digit]};
       Point best = middle;
@@ -247,8 +249,8 @@ class MapPage {
       }
       if (bestCost == std::numeric_limits<double>::max()) continue;
       digits.push_back(best);
-      add(label({best.x, best.y + 0.36 * size}, std::string(1, static_cast<char>('0' + digit)),
-                size, digitColour, Anchor::middle, true));
+      add(label({best.x, best.y + 0.36 * size}, std::string(1, loading::districtDigit(digit)), size,
+                digitColour, Anchor::middle, true));
     }
   }
 
@@ -314,7 +316,8 @@ class MapPage {
     y += 10;
     add(label({right, y}, words_.totalsHeading, smallSize, grey, Anchor::end));
     y += textSize + 4;
-    for (char digit = '0'; digit <= '9'; ++digit) {
+    for (std::size_t index = 0; index < loading::districtCount; ++index) {
+      const char digit = loading::districtDigit(index);
       const MapTotals totals = mapTotals(municipalities_, digit);
       if (totals.total == 0) continue;
       add(label({x, y}, runtime::fill(words_.district, {std::string(1, digit)}), textSize));
