@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 namespace kunnat::support {
 namespace {
@@ -38,12 +39,15 @@ class LanguageSettings : public ::testing::Environment {
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LOCPATH"}) {
       ::unsetenv(name);
     }
-    const char* locale = std::getenv("KUNNAT_E2E_LANG");
-    if (locale == nullptr || *locale == '\0') {
+    const char* asked = std::getenv("KUNNAT_E2E_LANG");
+    const std::string locale = asked != nullptr ? asked : "";
+    // Not for the program, which would warn of a KUNNAT_ name that is no setting of its.
+    ::unsetenv("KUNNAT_E2E_LANG");
+    if (locale.empty()) {
       ::setenv("LANG", "C.UTF-8", 1);
       return;
     }
-    ::setenv("LANG", locale, 1);
+    ::setenv("LANG", locale.c_str(), 1);
     ::setenv("LC_MESSAGES", "C.UTF-8", 1);
     ::setenv("LOCPATH", localeFolder().c_str(), 1);
   }
