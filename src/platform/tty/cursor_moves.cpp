@@ -3,51 +3,75 @@
 
 namespace kunnat::platform {
 
+namespace {
+
+// The cheapest move found so far, and the ways of trying more.
+class MoveSearch {
+ public:
+  MoveSearch(const TerminalCapabilities& caps, CursorPlace to, const ResentCells& resend)
+      : caps_(caps), to_(to), resend_(resend) {
+    best_ = to.row == 1 && to.column == 1 && !caps.cursorHome.empty()
+                ? caps.cursorHome
+                : caps.cursorAddress(to.row, to.column);
+  }
+
+  void consider(std::string candidate) {
+    if (candidate.size() < best_.size()) best_ = std::move(candidate);
+  }
+
+  // From column `start` of the target row, after the bytes of prefix: hpa, cuf, the unchanged
+  // cells sent again, or a few cub1.
+  void alongRow(int start, const std::string& prefix) {
+    const int column = to_.column;
+    if (start == column) return consider(prefix);
+    if (!caps_.columnAddress(column).empty()) consider(prefix + caps_.columnAddress(column));
+    if (start < column) {
+      if (!caps_.rightMove(column - start).empty())
+        consider(prefix + caps_.rightMove(column - start));
+      if (std::optional<std::string> bridge = resend_(start, column, best_.size()))
+        consider(prefix + *bridge);
+    } else if (!caps_.cursorLeft.empty() && start - column <= 4) {
+      std::string left = prefix;
+      for (int step = column; step < start; ++step) left += caps_.cursorLeft;
+      consider(std::move(left));
+    }
+  }
+
+  std::string take() { return std::move(best_); }
+
+ private:
+  const TerminalCapabilities& caps_;
+  CursorPlace to_;
+  const ResentCells& resend_;
+  std::string best_;
+};
+
+std::string repeated(const std::string& move, int times) {
+  std::string moves;
+  for (int step = 0; step < times; ++step) moves += move;
+  return moves;
+}
+
+}  // namespace
+
 std::string cheapestCursorMove(const TerminalCapabilities& caps, bool rawOutput, CursorPlace from,
                                CursorPlace to, const ResentCells& resend) {
-  const int row = to.row;
-  const int column = to.column;
   // The cheapest of: cup; on the same row, rewriting the unchanged cells up to the target, hpa
   // or cuf; a few rows down, cr and cud1 and then the same choice from column 1. This keeps a page
   // of changed words with unchanged blanks between them near one byte per changed cell.
-  std::string best = row == 1 && column == 1 && !caps.cursorHome.empty()
-                         ? caps.cursorHome
-                         : caps.cursorAddress(row, column);
-  auto consider = [&best](std::string candidate) {
-    if (candidate.size() < best.size()) best = std::move(candidate);
-  };
-  auto alongRow = [&](int start, std::string prefix) {
-    if (start == column) return consider(std::move(prefix));
-    if (!caps.columnAddress(column).empty()) consider(prefix + caps.columnAddress(column));
-    if (start < column) {
-      if (!caps.rightMove(column - start).empty())
-        consider(prefix + caps.rightMove(column - start));
-      if (std::optional<std::string> bridge = resend(start, column, best.size()))
-        consider(prefix + *bridge);
-    } else if (!caps.cursorLeft.empty() && start - column <= 4) {
-      std::string left = std::move(prefix);
-      for (int step = column; step < start; ++step) left += caps.cursorLeft;
-      consider(std::move(left));
-    }
-  };
-  if (from.row == row) alongRow(from.column, "");
-  if (from.row == row && column < from.column && !caps.carriageReturn.empty())
-    alongRow(1, caps.carriageReturn);
-  const int rowsDown = row - from.row;
-  if (from.row > 0 && rowsDown > 0 && rowsDown <= 3 && !caps.carriageReturn.empty() &&
-      !caps.cursorDown.empty()) {
-    std::string down = caps.carriageReturn;
-    for (int step = 0; step < rowsDown; ++step) down += caps.cursorDown;
-    alongRow(1, std::move(down));
-  }
+  MoveSearch search(caps, to, resend);
+  if (from.row == to.row) search.alongRow(from.column, "");
+  if (from.row == to.row && to.column < from.column && !caps.carriageReturn.empty())
+    search.alongRow(1, caps.carriageReturn);
+  const int rowsDown = to.row - from.row;
+  if (from.row == 0 || rowsDown <= 0 || rowsDown > 3 || caps.cursorDown.empty())
+    return search.take();
+  if (!caps.carriageReturn.empty())
+    search.alongRow(1, caps.carriageReturn + repeated(caps.cursorDown, rowsDown));
   // cud1 alone keeps the column, unless it is a line feed that the terminal driver widens.
-  if (from.row > 0 && rowsDown > 0 && rowsDown <= 3 && !caps.cursorDown.empty() &&
-      (caps.cursorDown != "\n" || rawOutput)) {
-    std::string down;
-    for (int step = 0; step < rowsDown; ++step) down += caps.cursorDown;
-    alongRow(from.column, std::move(down));
-  }
-  return best;
+  if (caps.cursorDown != "\n" || rawOutput)
+    search.alongRow(from.column, repeated(caps.cursorDown, rowsDown));
+  return search.take();
 }
 
 }  // namespace kunnat::platform

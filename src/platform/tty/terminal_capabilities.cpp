@@ -80,6 +80,26 @@ bool namesKitty(std::string_view term) {
   return term.rfind("kitty", 0) == 0;
 }
 
+// The PC colours in the entry's setaf and setab, or its setf and setb.
+void loadColours(TerminalCapabilities& caps) {
+  const int colours = tigetnum("colors");
+  caps.colourCount = colours > 0 ? colours : 0;
+  const bool ansiColours = hasString("setaf") && hasString("setab");
+  const bool pcColours = !ansiColours && hasString("setf") && hasString("setb");
+  if (caps.colourCount < 8 || !(ansiColours || pcColours)) return;
+  const char* foreground = ansiColours ? "setaf" : "setf";
+  const char* background = ansiColours ? "setab" : "setb";
+  caps.brightIsBold = caps.colourCount < 16;
+  for (int pc = 0; pc < 16; ++pc) {
+    int number = ansiColours ? ansiOfPc[pc % 8] : pc % 8;
+    if (pc >= 8 && !caps.brightIsBold) number += 8;
+    caps.pcForeground[pc] = withParameters(foreground, number);
+  }
+  for (int pc = 0; pc < 8; ++pc) {
+    caps.pcBackground[pc] = withParameters(background, ansiColours ? ansiOfPc[pc] : pc);
+  }
+}
+
 TerminalCapabilities fromLoadedEntry(std::string_view term) {
   TerminalCapabilities caps;
   caps.terminalName = std::string(term);
@@ -112,24 +132,7 @@ TerminalCapabilities fromLoadedEntry(std::string_view term) {
   caps.clearKeepsBackground = tigetflag("bce") > 0;
   caps.wrapsImmediately = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
 
-  const int colours = tigetnum("colors");
-  caps.colourCount = colours > 0 ? colours : 0;
-  const bool ansiColours = hasString("setaf") && hasString("setab");
-  const bool pcColours = !ansiColours && hasString("setf") && hasString("setb");
-  if (caps.colourCount >= 8 && (ansiColours || pcColours)) {
-    const char* foreground = ansiColours ? "setaf" : "setf";
-    const char* background = ansiColours ? "setab" : "setb";
-    caps.brightIsBold = caps.colourCount < 16;
-    for (int pc = 0; pc < 16; ++pc) {
-      int number = ansiColours ? ansiOfPc[pc % 8] : pc % 8;
-      if (pc >= 8 && !caps.brightIsBold) number += 8;
-      caps.pcForeground[pc] = withParameters(foreground, number);
-    }
-    for (int pc = 0; pc < 8; ++pc) {
-      caps.pcBackground[pc] = withParameters(background, ansiColours ? ansiOfPc[pc] : pc);
-    }
-  }
-
+  loadColours(caps);
   caps.cursorAddressPattern = rawString("cup");
   caps.columnAddressPattern = rawString("hpa");
   caps.rightMovePattern = rawString("cuf");

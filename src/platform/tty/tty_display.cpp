@@ -19,9 +19,7 @@
 namespace kunnat::platform {
 
 using runtime::Cell;
-using runtime::cellColumn;
 using runtime::cellIndex;
-using runtime::cellRow;
 using runtime::CursorShape;
 using runtime::GlyphEncoder;
 using runtime::Screen;
@@ -190,27 +188,32 @@ void TtyDisplay::drawCells(std::string& out, const Screen& screen) {
   for (int row = 1; row <= screenRows; ++row) {
     for (int column = 1; column <= screenColumns; ++column) {
       const int index = cellIndex(row, column);
-      const Cell& cell = screen.cell(row, column);
-      if (!unknown_[index] && shown_[index] == cell) continue;
+      if (!unknown_[index] && shown_[index] == screen.cell(index)) continue;
       if (skipLastCell && row == screenRows && column == screenColumns) continue;
       if (index >= blankFrom && clearRestOfScreen(out, last, row, column)) return;
       if (clearRestOfRow(out, screen, row, column)) break;
-      moveTo(out, row, column);
-      setAttribute(out, cell.attribute);
-      const int lastSent = column + repeatCell(out, screen, row, column, skipLastCell) - 1;
-      for (int sent = column; sent <= lastSent; ++sent) {
-        shown_[index + sent - column] = cell;
-        unknown_[index + sent - column] = false;
-      }
-      column = lastSent;
-      if (column == screenColumns) {
-        // Terminals differ on where the cursor stands after the last column.
-        cursorRow_ = 0;
-      } else {
-        cursorColumn_ = column + 1;
-      }
+      column = sendCells(out, screen, row, column, skipLastCell);
     }
   }
+}
+
+int TtyDisplay::sendCells(std::string& out, const Screen& screen, int row, int column,
+                          bool skipLastCell) {
+  const Cell& cell = screen.cell(row, column);
+  moveTo(out, row, column);
+  setAttribute(out, cell.attribute);
+  const int lastSent = column + repeatCell(out, screen, row, column, skipLastCell) - 1;
+  for (int sent = column; sent <= lastSent; ++sent) {
+    shown_[cellIndex(row, sent)] = cell;
+    unknown_[cellIndex(row, sent)] = false;
+  }
+  if (lastSent == screenColumns) {
+    // Terminals differ on where the cursor stands after the last column.
+    cursorRow_ = 0;
+  } else {
+    cursorColumn_ = lastSent + 1;
+  }
+  return lastSent;
 }
 
 bool TtyDisplay::clearRestOfRow(std::string& out, const Screen& screen, int row, int column) {

@@ -86,6 +86,9 @@ class TtyDisplay : public runtime::Display, public KeyGate {
   bool clearRestOfScreen(std::string& out, const runtime::Cell& blank, int row, int column);
   // Blanks the rest of the row with el when it is all blank from column on; true if it did.
   bool clearRestOfRow(std::string& out, const runtime::Screen& screen, int row, int column);
+  // Moves to the cell and sends it, and with rep the same cells after it; the last column sent.
+  int sendCells(std::string& out, const runtime::Screen& screen, int row, int column,
+                bool skipLastCell);
   // Sends the cell, and with rep the same cells after it on the row where that is shorter;
   // the number of cells sent.
   int repeatCell(std::string& out, const runtime::Screen& screen, int row, int column,
