@@ -67,8 +67,9 @@ files are code page 437 text.")
   # Depends is what the linked libraries need, as dpkg-shlibdeps finds it; never written by hand.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # What the program opens only at first use, so dpkg-shlibdeps cannot see it: the spooler library
-  # for queue: printers; cairo, fontconfig and the font for the PDF of the sheet.
-  set(KUNNAT_RUNTIME_RECOMMENDS libcups2 libcairo2 libfontconfig1 fonts-dejavu-core)
+  # for queue: printers; cairo, fontconfig and the font for the PDF of the sheet and the map; zlib
+  # for the map's PNG.
+  set(KUNNAT_RUNTIME_RECOMMENDS libcups2 libcairo2 libfontconfig1 fonts-dejavu-core zlib1g)
   list(JOIN KUNNAT_RUNTIME_RECOMMENDS ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS)
   # Control files with the owners and modes that dpkg itself gives them.
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -13,6 +13,7 @@ build_packages=(
   libncurses-dev             # terminfo
   libcups2-dev               # the spooler client's header (its library is loaded at first use)
   libcairo2-dev libfontconfig-dev  # the PDF's headers (cairo and fontconfig load at the first PDF)
+  zlib1g-dev                 # the map's PNG: zlib's header (the library loads at the first PNG)
   fonts-dejavu-core          # the PDF's monospaced font with every code page 437 glyph
   gettext                    # msgfmt: the Finnish and Swedish message catalogs
 )

@@ -69,6 +69,29 @@ std::optional<MapFormat> mapFormatOf(std::string_view path) {
   return {};
 }
 
+// Whether an option is one of the program's, and of the command asked for.
+bool knownOption(std::string_view name, bool report, bool map) {
+  if (name == "--report" || name == "--map") return true;
+  if (name == "--district" || name == "--confirmed") return report || map;
+  if (name == "--needed" || name == "--tsv") return report;
+  return map && (name == "--title" || name == "--width");
+}
+
+bool takesMapValue(std::string_view name) {
+  return name == "--map" || name == "--title" || name == "--width";
+}
+
+// The map's command line once every argument is read.
+CommandLine mapCommandLine(MapCommand command) {
+  CommandLine line;
+  if (command.logPaths.empty()) {
+    line.exitStatus = wrongArgument(tr("--map needs at least one log to draw"));
+  } else {
+    line.map = std::move(command);
+  }
+  return line;
+}
+
 // The map's own options, with their value (after '=' or the next argument) in hand; the fault's
 // exit status, or nothing.
 std::optional<int> mapOption(std::string_view name, std::optional<std::string_view> value,
@@ -179,18 +202,13 @@ CommandLine handleCommandLine(int argc, char** argv) {
     const std::optional<std::string_view> value = equals == std::string_view::npos
                                                       ? std::nullopt
                                                       : std::optional(argument.substr(equals + 1));
-    const bool both = name == "--district" || name == "--confirmed";
-    const bool reportOnly = name == "--needed" || name == "--tsv";
-    const bool mapOnly = name == "--title" || name == "--width";
-    const bool known = name == "--report" || name == "--map" || both || (reportOnly && !map) ||
-                       (mapOnly && !report);
-    if (!known || ((both || reportOnly || mapOnly) && !report && !map)) {
+    if (!knownOption(name, report, map)) {
       return {wrongArgument(N_("unrecognized option '%s'"), argument), {}, {}};
     }
-    if (value && reportOnly) {
+    if (value && (name == "--needed" || name == "--tsv")) {
       return {wrongArgument(N_("option '%s' doesn't allow an argument"), name), {}, {}};
     }
-    if (name == "--map" || mapOnly) {
+    if (takesMapValue(name)) {
       const std::optional<std::string_view> given = value ? value
                                                     : i + 1 < arguments.size()
                                                         ? std::optional(arguments[++i])
@@ -237,14 +255,7 @@ CommandLine handleCommandLine(int argc, char** argv) {
       mapCommand.district = digit[0];
     }
   }
-  if (map) {
-    if (mapCommand.logPaths.empty()) {
-      return {wrongArgument(tr("--map needs at least one log to draw")), {}, {}};
-    }
-    CommandLine line;
-    line.map = std::move(mapCommand);
-    return line;
-  }
+  if (map) return mapCommandLine(std::move(mapCommand));
   if (!report) return {};
   if (!logGiven) return {wrongArgument(tr("--report needs the log to report on")), {}, {}};
   return {std::nullopt, request, {}};

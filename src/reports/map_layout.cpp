@@ -68,7 +68,9 @@ std::vector<std::string> wrapped(const std::string& text, double size, double wi
     std::size_t end = text.find(' ', start);
     if (end == std::string::npos) end = text.size();
     const std::string word = text.substr(start, end - start);
-    const std::string longer = line.empty() ? word : line + " " + word;
+    std::string longer = line;
+    if (!longer.empty()) longer += ' ';
+    longer += word;
     if (!line.empty() && !fits(longer)) {
       lines.push_back(line);
       line = word;
@@ -198,12 +200,12 @@ class MapPage {
   void districtDigits() {
     std::array<Point, loading::districtCount> sum{};
     std::array<int, loading::districtCount> count{};
-    std::vector<Point> taken;
+    std::vector<Point> marks;
     for (const MapMunicipality& municipality : municipalities_) {
       const GeoPoint* place = placeOf(data_, municipality);
       if (place == nullptr) continue;
       const Point point = frame_.place(*place);
-      taken.push_back(point);
+      marks.push_back(point);
       const std::optional<std::size_t> district =
           loading::districtIndex(std::string_view(&municipality.district, 1));
       if (!district) continue;
@@ -212,46 +214,48 @@ class MapPage {
       ++count[*district];
     }
     const double size = request_.district ? 44 : 24;
-    // The digit's box about its centre, a mark's radius added round it.
-    const double halfWidth = 0.36 * size + radius(), halfHeight = 0.4 * size + radius();
-    const auto covered = [&](Point centre) {
-      int marks = 0;
-      for (const Point& point : taken) {
-        marks +=
-            std::abs(point.x - centre.x) < halfWidth && std::abs(point.y - centre.y) < halfHeight;
-      }
-      return marks;
-    };
     std::vector<Point> digits;
     for (std::size_t digit = 0; digit < loading::districtCount; ++digit) {
       if (count[digit] == 0) continue;
       const Point middle{sum[digit].x / count[digit], sum[digit].y / count[digit]};
-      Point best = middle;
-      double bestCost = std::numeric_limits<double>::max();
-      const double step = size / 4;
-      for (int row = -8; row <= 8; ++row) {
-        for (int column = -8; column <= 8; ++column) {
-          const Point centre{middle.x + column * step, middle.y + row * step};
-          if (!inFrame(centre, size / 2)) continue;
-          bool clear = true;
-          for (const Point& other : digits) {
-            clear = clear && (std::abs(other.x - centre.x) > 2 * halfWidth ||
-                              std::abs(other.y - centre.y) > 2 * halfHeight);
-          }
-          if (!clear) continue;
-          const double cost =
-              1000.0 * covered(centre) + std::hypot(centre.x - middle.x, centre.y - middle.y);
-          if (cost < bestCost) {
-            bestCost = cost;
-            best = centre;
-          }
+      const std::optional<Point> place = digitPlace(middle, size, marks, digits);
+      if (!place) continue;
+      digits.push_back(*place);
+      add(label({place->x, place->y + 0.36 * size}, std::string(1, loading::districtDigit(digit)),
+                size, digitColour, Anchor::middle, true));
+    }
+  }
+
+  // The centre for a digit of the size, on a grid round middle: the fewest marks under it, then
+  // the nearest, clear of the digits already placed and inside the frame.
+  std::optional<Point> digitPlace(Point middle, double size, const std::vector<Point>& marks,
+                                  const std::vector<Point>& digits) const {
+    // The digit's box about its centre, a mark's radius added round it.
+    const double halfWidth = 0.36 * size + radius(), halfHeight = 0.4 * size + radius();
+    const auto overlaps = [&](Point a, Point b, double scale) {
+      return std::abs(a.x - b.x) < scale * halfWidth && std::abs(a.y - b.y) < scale * halfHeight;
+    };
+    std::optional<Point> best;
+    double bestCost = std::numeric_limits<double>::max();
+    const double step = size / 4;
+    for (int row = -8; row <= 8; ++row) {
+      for (int column = -8; column <= 8; ++column) {
+        const Point centre{middle.x + column * step, middle.y + row * step};
+        const bool clear = inFrame(centre, size / 2) &&
+                           std::none_of(digits.begin(), digits.end(),
+                                        [&](Point other) { return overlaps(other, centre, 2); });
+        if (!clear) continue;
+        const auto covered = std::count_if(marks.begin(), marks.end(),
+                                           [&](Point mark) { return overlaps(mark, centre, 1); });
+        const double cost = 1000.0 * static_cast<double>(covered) +
+                            std::hypot(centre.x - middle.x, centre.y - middle.y);
+        if (cost < bestCost) {
+          bestCost = cost;
+          best = centre;
         }
       }
-      if (bestCost == std::numeric_limits<double>::max()) continue;
-      digits.push_back(best);
-      add(label({best.x, best.y + 0.36 * size}, std::string(1, loading::districtDigit(digit)), size,
-                digitColour, Anchor::middle, true));
     }
+    return best;
   }
 
   double radius() const {

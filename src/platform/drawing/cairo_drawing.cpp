@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/drawing/png_image.hpp"
 #include "platform/printers/cairo_library.hpp"
 #include "runtime/output/printer.hpp"
 
@@ -221,11 +222,25 @@ std::string DrawingPainter::png(const runtime::Drawing& drawing, int widthPixels
   l.cairo_scale(cr, scale, scale);
   paint(Painter(l, cr, regular_, bold_), drawing);
   l.cairo_surface_flush(surface);
+  cairo_status_t status = l.cairo_status(cr);
+  if (status == CAIRO_STATUS_SUCCESS) status = l.cairo_surface_status(surface);
+  const auto destroy = [&] {
+    l.cairo_destroy(cr);
+    l.cairo_surface_destroy(surface);
+  };
+  if (status != CAIRO_STATUS_SUCCESS) {
+    destroy();
+    throw PaintFailure(l.cairo_status_to_string(status));
+  }
   std::string png;
-  const cairo_status_t written = l.cairo_surface_write_to_png_stream(surface, appendTo, &png);
-  finish(l, cr, surface);
-  l.cairo_surface_destroy(surface);
-  if (written != CAIRO_STATUS_SUCCESS) throw PaintFailure(l.cairo_status_to_string(written));
+  try {
+    png = pngOf({l.cairo_image_surface_get_data(surface), widthPixels, heightPixels,
+                 l.cairo_image_surface_get_stride(surface)});
+  } catch (const PaintFailure&) {
+    destroy();
+    throw;
+  }
+  destroy();
   return png;
 }
 

@@ -39,7 +39,8 @@ namespace kunnat::platform {
   X(cairo_font_face_status)                \
   X(cairo_font_face_destroy)               \
   X(cairo_image_surface_create)            \
-  X(cairo_surface_write_to_png_stream)     \
+  X(cairo_image_surface_get_data)          \
+  X(cairo_image_surface_get_stride)        \
   X(cairo_surface_flush)                   \
   X(cairo_save)                            \
   X(cairo_restore)                         \
