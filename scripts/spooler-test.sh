@@ -15,8 +15,9 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "spooler-test: needs root (it installs backends and adds queues)" >&2
   exit 1
 fi
+# ippeveprinter announces itself over DNS-SD, which needs the avahi daemon on the system bus.
 scripts/deps.sh cups cups-client cups-daemon cups-filters cups-ipp-utils printer-driver-cups-pdf \
-  poppler-utils
+  avahi-daemon dbus poppler-utils
 
 backend_dir="$(cups-config --serverbin 2>/dev/null || echo /usr/lib/cups)/backend"
 work=$(mktemp -d /tmp/kunnat-spooler.XXXXXX)
@@ -38,6 +39,8 @@ export KUNNAT_SPOOLER_IPP_QUEUE=kunnattest-ipp
 export KUNNAT_SPOOLER_UNREACHABLE_QUEUE=kunnattest-unreachable
 ipp_port=8631
 ipp_pid=""
+started_dbus=""
+started_avahi=""
 
 scheduler_running() { lpstat -r 2>/dev/null | grep -q "is running"; }
 spooler_pid() { if [ -n "$started_pid" ]; then echo "$started_pid"; else pidof cupsd; fi; }
@@ -74,6 +77,22 @@ remove_queues() {
     "$KUNNAT_SPOOLER_CUPSPDF_QUEUE" "$KUNNAT_SPOOLER_IPP_QUEUE" "$KUNNAT_SPOOLER_UNREACHABLE_QUEUE"; do
     lpadmin -x "$q" 2>/dev/null || true
   done
+}
+
+# The system bus and the avahi daemon, unless they run already.
+dns_sd_up() {
+  pidof avahi-daemon >/dev/null && return 0
+  if ! pidof dbus-daemon >/dev/null; then
+    mkdir -p /run/dbus
+    rm -f /run/dbus/pid
+    started_dbus=$(dbus-daemon --system --fork --print-pid)
+  fi
+  avahi-daemon -D --no-rlimits 2>/dev/null && started_avahi=yes || true
+}
+dns_sd_down() {
+  [ -z "$started_avahi" ] || avahi-daemon -k 2>/dev/null || true
+  [ -z "$started_dbus" ] || kill "$started_dbus" 2>/dev/null || true
+  started_avahi="" started_dbus=""
 }
 
 spooler_up() {
@@ -143,6 +162,7 @@ PPD
   # Port 9 (discard) on the loopback: nothing listens there, so the socket backend retries.
   lpadmin -p "$KUNNAT_SPOOLER_UNREACHABLE_QUEUE" -E -v socket://127.0.0.1:9 \
     -m drv:///sample.drv/generic.ppd 2>&1 | grep -v -i deprecated || true
+  dns_sd_up
   ippeveprinter -p "$ipp_port" -n localhost -f application/pdf,image/pwg-raster -d "$work" \
     kunnattest-ipp >"$work/ippeveprinter.log" 2>&1 &
   ipp_pid=$!
@@ -163,6 +183,7 @@ spooler_down() {
     ipp_pid=""
   fi
   rm -f "$backend_dir/kunnatcapture" "$backend_dir/kunnatfail"
+  dns_sd_down
   if [ -n "$started_pid" ]; then
     kill "$started_pid" 2>/dev/null || true
     wait "$started_pid" 2>/dev/null || true
@@ -371,51 +392,119 @@ has_jobs() { [ "$(jobs_on "$1")" = "$2" ]; }  # queue, count
 paused=$KUNNAT_SPOOLER_PAUSED_QUEUE
 sheet_until_printed=$'1loki.txt\r30Ahvenanmaa\rK'
 
-# A paused queue takes the job and holds it: not a fault, but told on standard error at the end.
-start_program "$paused"
-printf '%s' "$sheet_until_printed" >&3
-end_program '5'
-! grep -q "Printterivirhe" "$work/frames" &&
-  grep -qx "kunnat: printer queue:$paused: job [0-9]* waits: the queue is paused (printer-state-reasons: paused)" \
-    "$work/stderr" || {
-  echo "spooler-test: a job on a paused queue was not told as waiting:" >&2
+seconds_since() { awk -v s="$1" -v e="$(now_ms)" 'BEGIN { printf "%.1f", (e - s) / 1000 }'; }
+fail() {
+  echo "spooler-test: $1; standard error:" >&2
   cat "$work/stderr" >&2
   exit 1
 }
+menus_above() { [ "$(grep -c "Lognorm tiedosto" "$work/frames")" -gt "$1" ]; }
+# The sheet's keys up to K, then K, and back at the menu.
+sheet_to_menu() {
+  printf '1loki.txt\r30Ahvenanmaa\r' >&3
+  wait_until grep -q "Printteri valmis" "$work/frames"
+  local menus
+  menus=$(grep -c "Lognorm tiedosto" "$work/frames")
+  printf K >&3
+  wait_until menus_above "$menus"
+}
+told() { grep -qx "kunnat: printer queue:$1: $2" "$work/stderr"; }  # queue, line pattern
+waits_line() { echo "job [0-9]* waits: $1; lpstat -o $2 shows it, cancel $2-[0-9]* cancels it"; }
+
+# A paused queue takes the job and holds it: not a fault, but told on standard error at the end,
+# with what the user needs to find or cancel it.
+start_program "$paused"
+sheet_to_menu
+end_program '5'
+! grep -q "Printterivirhe" "$work/frames" &&
+  told "$paused" "$(waits_line "the queue is paused (printer-state-reasons: paused)" "$paused")" ||
+  fail "a job on a paused queue was not told as waiting"
 cancel -a "$paused"
 echo "spooler-test: a job on a paused queue is told as waiting"
 
-# The spooler frozen while the program watches a job on a paused queue: "Device timeout" on the
-# screen, the job cancelled at the end of the run once the spooler goes on; still frozen then, the
-# user hears that the job may still print.
-for frozen_at_end in no yes; do
-  start_program "$paused" KUNNAT_PRINTER_TIMEOUT=1
-  printf '%s' "$sheet_until_printed" >&3
-  wait_until has_jobs "$paused" 1
-  kill -STOP "$(spooler_pid)"
-  wait_until grep -q "Printterivirhe: Device timeout" "$work/frames"
-  [ $frozen_at_end = yes ] || kill -CONT "$(spooler_pid)"
-  end_program $'\r5'
-  kill -CONT "$(spooler_pid)"
-  wait_until scheduler_running
-  may_still_print="kunnat: printer queue:$paused: job [0-9]* could not be cancelled and may still print"
-  if [ $frozen_at_end = no ]; then
-    has_jobs "$paused" 0 && ! grep -q "could not be cancelled" "$work/stderr" || {
-      echo "spooler-test: a job given up on was left to print:" >&2
-      lpstat -o "$paused" >&2
-      cat "$work/stderr" >&2
-      exit 1
-    }
-  else
-    grep -qx "$may_still_print" "$work/stderr" || {
-      echo "spooler-test: a job that could not be cancelled was not told:" >&2
-      cat "$work/stderr" >&2
-      exit 1
-    }
-    cancel -a "$paused"
-  fi
-done
-echo "spooler-test: a job given up on is cancelled, or told as one that may still print"
+# The spooler frozen before K: the fault shows within the printer timeout (and libcups's second),
+# the exit is not held, and no job is left. Frozen after K: the menu is back already; the exit
+# tells that the spooler gave no answer, and the job waits to print once the spooler goes on.
+start_program "$paused" KUNNAT_PRINTER_TIMEOUT=1
+printf '1loki.txt\r30Ahvenanmaa\r' >&3
+wait_until grep -q "Printteri valmis" "$work/frames"
+kill -STOP "$(spooler_pid)"
+k=$(now_ms)
+printf K >&3
+wait_until grep -q "Printterivirhe: Device timeout" "$work/frames"
+fault_after=$(seconds_since "$k")
+e=$(now_ms)
+end_program $'\r5'
+exit_after=$(seconds_since "$e")
+kill -CONT "$(spooler_pid)"
+wait_until scheduler_running
+awk -v f="$fault_after" -v x="$exit_after" 'BEGIN { exit !(f <= 3 && x <= 2.5) }' &&
+  has_jobs "$paused" 0 || fail "frozen before K: the fault after ${fault_after}s, the exit after ${exit_after}s"
+echo "spooler-test: frozen before K: Device timeout after ${fault_after}s, exit after ${exit_after}s, no job: $(tr '\n' ' ' <"$work/stderr")"
+
+start_program "$paused" KUNNAT_PRINTER_TIMEOUT=1
+sheet_to_menu
+kill -STOP "$(spooler_pid)"
+sleep 1
+e=$(now_ms)
+end_program '5'
+exit_after=$(seconds_since "$e")
+kill -CONT "$(spooler_pid)"
+wait_until scheduler_running
+awk -v x="$exit_after" 'BEGIN { exit !(x <= 2.5) }' && ! grep -q "Printterivirhe" "$work/frames" &&
+  told "$paused" "$(waits_line "the spooler gave no answer when last asked" "$paused")" &&
+  has_jobs "$paused" 1 || fail "frozen after K: the exit after ${exit_after}s"
+cancel -a "$paused"
+echo "spooler-test: frozen after K: the menu back at once, exit after ${exit_after}s, the job waits"
+
+# Stopped at K+1 s and going on at K+7 s, before the exit: the job prints whole, and is told so.
+rm -f "$KUNNAT_SPOOLER_CAPTURE"
+start_program "$KUNNAT_SPOOLER_QUEUE" KUNNAT_PRINTER_TIMEOUT=5
+sheet_to_menu
+sleep 1
+kill -STOP "$(spooler_pid)"
+sleep 6
+kill -CONT "$(spooler_pid)"
+wait_until test -f "$KUNNAT_SPOOLER_CAPTURE"
+sleep 1
+end_program '5'
+cmp -s "$work/sheet.prn" "$KUNNAT_SPOOLER_CAPTURE" && told "$KUNNAT_SPOOLER_QUEUE" "job [0-9]* completed" ||
+  fail "a spooler that stopped a while: the sheet is not told as printed whole"
+echo "spooler-test: a spooler stopped for 6 s: the sheet printed whole, told: $(tr '\n' ' ' <"$work/stderr")"
+
+# A printer the spooler cannot reach, whose queue's reasons say nothing: told with its message.
+unreachable=$KUNNAT_SPOOLER_UNREACHABLE_QUEUE
+start_program "$unreachable"
+sheet_to_menu
+# The socket backend tries for a while before it gives the queue a message.
+queue_says() { lpstat -p "$1" | sed -n 2p | grep -q '[^[:space:]]'; }
+wait_until queue_says "$unreachable"
+sleep 1
+end_program '5'
+grep -q "^kunnat: printer queue:$unreachable: job [0-9]* waits: .*printer-state-message: ..*; lpstat" "$work/stderr" ||
+  fail "a job for a printer out of reach was not told with the queue's message"
+cancel -a "$unreachable"
+echo "spooler-test: a printer out of reach: $(cat "$work/stderr")"
+
+# K to the menu beside lp, for each kind of queue.
+print_sheet KUNNAT_PRINTER="pdf:$work/sheet.pdf"
+latency_table || {
+  echo "spooler-test: the menu came back later than 0.2 s after lp's time" >&2
+  exit 1
+}
+
+# The IPP Everywhere queue deleted at K+1 s, while the printer has the job: the spooler cancels
+# it, and the user is not told that it did not print.
+ipp=$KUNNAT_SPOOLER_IPP_QUEUE
+start_program "$ipp"
+sheet_to_menu
+sleep 1
+lpadmin -x "$ipp"
+sleep 2
+end_program '5'
+grep -Eqx "kunnat: printer queue:$ipp: job [0-9]* (was stopped while printing and may have printed, in part or whole|completed)" \
+  "$work/stderr" || fail "a job whose queue was deleted while it printed was not told truly"
+echo "spooler-test: the IPP Everywhere queue deleted at K+1 s: $(cat "$work/stderr")"
 
 # pdf: with no file name: refused at the start, as a setting, before anything is written.
 files_before=$(ls -A examples)

@@ -51,7 +51,7 @@ std::unique_ptr<PrinterBackend> printerBackendFor(const PrinterSetting& setting,
     case PrinterSetting::Kind::queue:
       return std::make_unique<SpoolerPrinterBackend>(
           setting.target, SpoolerJobSettings{setting.format, setting.paper, creator, longestPage},
-          defaultSettleTime, setting.timeout);
+          setting.timeout);
     case PrinterSetting::Kind::pdfFile:
       return std::make_unique<PdfFilePrinterBackend>(
           setting.target,

@@ -4,19 +4,22 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/printers/spooler_jobs.hpp"
 #include "platform/printers/spooler_requests.hpp"
 #include "runtime/program_name.hpp"
+#include "runtime/text/messages.hpp"
 
 namespace kunnat::platform {
 
 using runtime::ErrorNumber;
+using runtime::fill;
 using runtime::PrinterFailure;
 using runtime::PrinterPort;
 using runtime::Text;
+using runtime::tr;
 
 namespace {
 
@@ -24,7 +27,6 @@ using std::chrono::milliseconds;
 
 // The most bytes a name holds in the spooler's protocol; a longer one fails the whole request.
 constexpr std::size_t nameLimit = 255;
-constexpr milliseconds statePollInterval{100};
 
 // The job's name: the sheet's title as its PDF is titled, or the program's name for a title of
 // blanks; cut, between two characters, to what a name may hold.
@@ -41,29 +43,18 @@ std::string jobName(const Text& title) {
 
 }  // namespace
 
-// What the jobs of a run leave for its end.
-struct SpoolerLedger {
-  struct Job {
-    std::string queue;
-    int id = 0;
-  };
-  std::vector<Job> uncancelled;      // given up on, and the cancel could not be sent
-  std::vector<std::string> notices;  // for the user at the end: a job that waits
-};
-
 namespace {
 
 class SpoolerPort final : public PrinterPort {
  public:
   // With a sheet the job is its PDF; without one, the raw bytes.
-  SpoolerPort(std::shared_ptr<const CupsLibrary> cups, std::shared_ptr<SpoolerLedger> ledger,
-              std::string queue, std::optional<Paper> paper, milliseconds settleTime,
-              milliseconds timeout, std::optional<PdfSheet> sheet)
+  SpoolerPort(std::shared_ptr<const CupsLibrary> cups, std::shared_ptr<SpoolerJobs> jobs,
+              std::string queue, std::optional<Paper> paper, milliseconds timeout,
+              std::optional<PdfSheet> sheet)
       : cups_(std::move(cups)),
-        ledger_(std::move(ledger)),
+        jobs_(std::move(jobs)),
         queue_(std::move(queue)),
         paper_(paper),
-        settleTime_(settleTime),
         timeout_(timeout),
         sheet_(std::move(sheet)) {}
 
@@ -72,7 +63,7 @@ class SpoolerPort final : public PrinterPort {
       sheet_->put(byte);
       sent_ = true;
     } else {
-      job_.push_back(static_cast<char>(byte));
+      document_.push_back(static_cast<char>(byte));
     }
   }
   void paperChanged() override {
@@ -93,156 +84,105 @@ class SpoolerPort final : public PrinterPort {
     }
   }
 
-  // A job given up on (no answer in time, a refused or broken send, a job the printer stopped)
-  // is cancelled before the failure goes on, so that what the user is told is a fault never
-  // prints later; a cancel that cannot be sent is left for the end of the run.
+  // The sheet is done once the spooler has the whole document: from then on the job is watched
+  // while the program goes on. A job given up on while it is sent (no answer in time, a refused
+  // or broken send) is cancelled meanwhile, so that what the user is told is a fault never
+  // prints later; the end of the run tells how each ended.
   void close() override {
     if (closed_) return;
     closed_ = true;
     if (sheet_) {
       if (!sent_) return;
-      job_ = sheet_->render();
+      document_ = sheet_->render();
     }
-    if (job_.empty()) return;
-    Job job;
+    if (document_.empty()) return;
+    SpoolerConnection connection(cups_, timeout_, fill(tr("queue %s"), {queue_}));
     try {
-      print(job);
+      print(connection);
     } catch (...) {
-      // By now the job's own connection is closed, whatever request it was stuck in.
-      if (job.id != 0 && !job.ended && !cancelJob(cups_, timeout_, queue_, job.id)) {
-        ledger_->uncancelled.push_back({queue_, job.id});
-      }
+      if (madeJob_ != 0) jobs_->cancel(connection.server(), queue_, madeJob_);
       throw;
     }
+    jobs_->watch(connection.server(), queue_, madeJob_);
   }
 
  private:
-  struct Job {
-    int id = 0;          // 0 until the spooler has made it
-    bool ended = false;  // aborted or cancelled already: nothing of it can print
-  };
-
   // The document goes in pieces, each a call of its own, so that a slow but steady spooler is
   // never cut off: the timeout is for a spooler that makes no progress.
   static constexpr std::size_t writePiece = 64 * 1024;
 
-  void print(Job& job) {
-    SpoolerConnection connection(cups_, timeout_, "queue " + queue_);
+  void print(SpoolerConnection& connection) {
     const std::string name = jobName(title_);
-    job.id = createJob(*cups_, connection, queue_, name, paper_);
-    if (job.id == 0) failCall(*cups_, connection, ErrorNumber::deviceUnavailable, "create job");
-    submit(connection, job.id, name);
-    watch(connection, job);
+    const int jobId = createJob(*cups_, connection, queue_, name, paper_);
+    if (jobId == 0) {
+      failCall(*cups_, connection, ErrorNumber::deviceUnavailable, tr("create job"));
+    }
+    madeJob_ = jobId;
+    submit(connection, jobId, name);
   }
 
   void submit(SpoolerConnection& connection, int jobId, const std::string& name) {
     const char* format = sheet_ ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW;
     if (cups_->cupsStartDocument(connection.call(), queue_.c_str(), jobId, name.c_str(), format,
                                  1) != HTTP_STATUS_CONTINUE) {
-      failStep(connection, jobId, "start document");
+      failStep(connection, jobId, tr("start document"));
     }
-    for (std::size_t sent = 0; sent < job_.size(); sent += writePiece) {
-      const std::size_t size = std::min(writePiece, job_.size() - sent);
-      if (cups_->cupsWriteRequestData(connection.call(), job_.data() + sent, size) !=
+    for (std::size_t sent = 0; sent < document_.size(); sent += writePiece) {
+      const std::size_t size = std::min(writePiece, document_.size() - sent);
+      if (cups_->cupsWriteRequestData(connection.call(), document_.data() + sent, size) !=
           HTTP_STATUS_CONTINUE) {
-        failStep(connection, jobId, "send document");
+        failStep(connection, jobId, tr("send document"));
       }
     }
+    // A response that never came leaves libcups's last error as the call before it set it.
     if (cups_->cupsFinishDocument(connection.call(), queue_.c_str()) >
-        IPP_STATUS_OK_EVENTS_COMPLETE) {
-      failStep(connection, jobId, "finish document");
+            IPP_STATUS_OK_EVENTS_COMPLETE ||
+        connection.timedOut()) {
+      failStep(connection, jobId, tr("finish document"));
     }
   }
 
   [[noreturn]] void failStep(const SpoolerConnection& connection, int jobId,
                              const std::string& step) {
     failCall(*cups_, connection, ErrorNumber::deviceIoError,
-             "job " + std::to_string(jobId) + ": " + step);
-  }
-
-  // A queue that fails its job says so within moments: the backend gives up, or the printer
-  // stops. Past the settle time a job still waiting is the spooler's to print; where it waits
-  // for a paused queue or a printer out of reach, the user hears of it at the end.
-  void watch(SpoolerConnection& connection, Job& job) {
-    const std::string number = "job " + std::to_string(job.id);
-    const auto deadline = std::chrono::steady_clock::now() + settleTime_;
-    for (;;) {
-      const ipp_jstate_t state = jobState(*cups_, connection, queue_, job.id);
-      switch (state) {
-        case IPP_JSTATE_COMPLETED:
-          return;
-        case IPP_JSTATE_ABORTED:
-          job.ended = true;
-          throw PrinterFailure(ErrorNumber::deviceIoError, number + " aborted by the spooler");
-        case IPP_JSTATE_CANCELED:
-          job.ended = true;
-          throw PrinterFailure(ErrorNumber::deviceIoError, number + " cancelled");
-        case IPP_JSTATE_STOPPED:
-          throw PrinterFailure(ErrorNumber::deviceTimeout, number + " stopped: printer not ready");
-        default:
-          break;
-      }
-      if (std::chrono::steady_clock::now() >= deadline) {
-        noteWait(connection, number, state);
-        return;
-      }
-      std::this_thread::sleep_for(statePollInterval);
-    }
-  }
-
-  void noteWait(SpoolerConnection& connection, const std::string& number, ipp_jstate_t state) {
-    const QueueState queue = queueState(*cups_, connection, queue_);
-    std::string why;
-    if (queue.stopped) {
-      why = "the queue is paused";
-    } else if (state == IPP_JSTATE_HELD) {
-      why = "the job is held";
-    } else if (queue.unreachable) {
-      why = "the printer is not reachable";
-    } else {
-      return;  // printing, or behind other jobs
-    }
-    ledger_->notices.push_back(number + " waits: " + why +
-                               " (printer-state-reasons: " + queue.reasons + ")");
+             fill(tr("job %1$s: %2$s"), {std::to_string(jobId), step}));
   }
 
   std::shared_ptr<const CupsLibrary> cups_;
-  std::shared_ptr<SpoolerLedger> ledger_;
+  std::shared_ptr<SpoolerJobs> jobs_;
   std::string queue_;
   std::optional<Paper> paper_;
-  milliseconds settleTime_;
   milliseconds timeout_;
   std::optional<PdfSheet> sheet_;
   Text title_;
-  std::string job_;
+  std::string document_;
+  int madeJob_ = 0;  // the job the spooler has made, once it has
   bool sent_ = false;
   bool closed_ = false;
 };
 
 }  // namespace
 
-SpoolerPrinterBackend::SpoolerPrinterBackend(std::string queue, milliseconds settleTime,
-                                             milliseconds timeout)
-    : SpoolerPrinterBackend(std::move(queue), SpoolerJobSettings{}, settleTime, timeout) {}
+SpoolerPrinterBackend::SpoolerPrinterBackend(std::string queue, milliseconds timeout)
+    : SpoolerPrinterBackend(std::move(queue), SpoolerJobSettings{}, timeout) {}
 
 SpoolerPrinterBackend::SpoolerPrinterBackend(std::string queue, SpoolerJobSettings jobSettings,
-                                             milliseconds settleTime, milliseconds timeout)
-    : queue_(std::move(queue)),
-      jobSettings_(std::move(jobSettings)),
-      settleTime_(settleTime),
-      timeout_(timeout),
-      ledger_(std::make_shared<SpoolerLedger>()) {}
+                                             milliseconds timeout)
+    : queue_(std::move(queue)), jobSettings_(std::move(jobSettings)), timeout_(timeout) {}
 
 SpoolerPrinterBackend::~SpoolerPrinterBackend() = default;
 
 std::unique_ptr<PrinterPort> SpoolerPrinterBackend::open() {
-  if (!cups_) cups_ = loadCupsLibrary();
-  SpoolerConnection connection(cups_, timeout_,
-                               queue_.empty() ? "the default queue" : "queue " + queue_);
+  if (!cups_) {
+    cups_ = loadCupsLibrary();
+    jobs_ = std::make_shared<SpoolerJobs>(cups_, timeout_);
+  }
+  SpoolerConnection connection(
+      cups_, timeout_, queue_.empty() ? tr("the default queue") : fill(tr("queue %s"), {queue_}));
   const SpoolerQueue queue = lookUpQueue(*cups_, connection, queue_);
   if (!queue.acceptingJobs) {
     throw PrinterFailure(ErrorNumber::deviceUnavailable,
-                         "queue " + queue.name + " is not accepting jobs");
+                         fill(tr("queue %s is not accepting jobs"), {queue.name}));
   }
   const bool pdf = jobSettings_.format == QueueFormat::pdf ||
                    (jobSettings_.format == QueueFormat::byQueue && !queue.raw);
@@ -254,19 +194,13 @@ std::unique_ptr<PrinterPort> SpoolerPrinterBackend::open() {
                                              jobSettings_.creator,
                                              jobSettings_.longestPage});
   }
-  return std::make_unique<SpoolerPort>(cups_, ledger_, queue.name, jobSettings_.paper, settleTime_,
-                                       timeout_, std::move(sheet));
+  return std::make_unique<SpoolerPort>(cups_, jobs_, queue.name, jobSettings_.paper, timeout_,
+                                       std::move(sheet));
 }
 
 std::vector<std::string> SpoolerPrinterBackend::finish() {
-  std::vector<std::string> lines = std::exchange(ledger_->notices, {});
-  for (const SpoolerLedger::Job& job : std::exchange(ledger_->uncancelled, {})) {
-    if (!cancelJob(cups_, timeout_, job.queue, job.id)) {
-      lines.push_back("job " + std::to_string(job.id) +
-                      " could not be cancelled and may still print");
-    }
-  }
-  return lines;
+  if (!jobs_) return {};
+  return jobs_->finish();
 }
 
 }  // namespace kunnat::platform

@@ -2,9 +2,9 @@
 // The printer as a print spooler queue. The bytes of one channel become one job: a raw one, which
 // the spooler hands to the printer untranslated, for a queue with no driver; the sheet as a PDF
 // for every other queue, since a driver would print raw code page 437 bytes as a blank page or
-// as boxes. The job is submitted when the channel closes, named after the sheet's title, and a
-// job the spooler refuses or aborts is a failure, never a quiet loss; a job given up on is
-// cancelled, so that no failure prints after all.
+// as boxes. The job is submitted when the channel closes, named after the sheet's title; a job the
+// spooler refuses is a failure, never a quiet loss, and a job given up on is cancelled, so that no
+// failure prints after all. What becomes of a job the spooler took is told at the end of the run.
 #pragma once
 
 #include <chrono>
@@ -34,24 +34,18 @@ struct SpoolerJobSettings {
 };
 
 struct CupsLibrary;
-struct SpoolerLedger;
-
-// How long a submitted job is watched for an early end in error.
-constexpr std::chrono::milliseconds defaultSettleTime = std::chrono::seconds(3);
+class SpoolerJobs;
 
 class SpoolerPrinterBackend : public runtime::PrinterBackend {
  public:
-  // An empty queue name means the user's default queue. After submitting, the job is watched
-  // for up to `settleTime`: ended in error, it fails the close; still waiting, it counts as taken,
-  // and `finish` tells whether it waits for a paused queue, a held job or a printer out of reach.
-  // Every call to the spooler (connect, queue look-up, job creation, each write, each status)
-  // that gets no answer within `timeout` fails with 24, "Device timeout". A job that fails after
-  // the spooler has made it is cancelled first (the cancel has the timeout too).
+  // An empty queue name means the user's default queue. Every call to the spooler (connect,
+  // queue look-up, job creation, each write, each status) that gets no answer within `timeout`
+  // fails with 24, "Device timeout". Once the spooler has the whole document the job is followed
+  // in the background (SpoolerJobs) and the channel's close returns; a job that fails while it is
+  // sent is cancelled there.
   explicit SpoolerPrinterBackend(std::string queue,
-                                 std::chrono::milliseconds settleTime = defaultSettleTime,
                                  std::chrono::milliseconds timeout = defaultPrinterTimeout);
   SpoolerPrinterBackend(std::string queue, SpoolerJobSettings jobSettings,
-                        std::chrono::milliseconds settleTime = defaultSettleTime,
                         std::chrono::milliseconds timeout = defaultPrinterTimeout);
 
   ~SpoolerPrinterBackend() override;
@@ -61,18 +55,17 @@ class SpoolerPrinterBackend : public runtime::PrinterBackend {
   // answer in time. libcups is loaded here, at the first open, and cairo at the first open that
   // makes a PDF.
   std::unique_ptr<runtime::PrinterPort> open() override;
-  // Tries once more each cancel that could not be sent; tells the jobs that wait, and those whose
-  // cancel failed again: "job 41 could not be cancelled and may still print".
+  // One line a job of the run, as SpoolerJobs::finish tells them; held no longer than a last
+  // cancel takes.
   std::vector<std::string> finish() override;
 
  private:
   std::string queue_;
   SpoolerJobSettings jobSettings_;
-  std::chrono::milliseconds settleTime_;
   std::chrono::milliseconds timeout_;
   std::shared_ptr<const CupsLibrary> cups_;
+  std::shared_ptr<SpoolerJobs> jobs_;
   std::shared_ptr<const PdfRenderer> renderer_;
-  std::shared_ptr<SpoolerLedger> ledger_;
 };
 
 }  // namespace kunnat::platform

@@ -9,11 +9,14 @@
 #include <utility>
 
 #include "runtime/output/printer.hpp"
+#include "runtime/text/messages.hpp"
 
 namespace kunnat::platform {
 
 using runtime::ErrorNumber;
+using runtime::fill;
 using runtime::PrinterFailure;
+using runtime::tr;
 
 namespace {
 
@@ -70,21 +73,36 @@ bool isUnreachable(std::string_view reason) {
   return reason == "connecting-to-device" || reason == "offline" || reason == "shutdown";
 }
 
+// An attribute's keywords, one after another: "paused, media-empty-warning".
+std::string joinedKeywords(const CupsLibrary& cups, ipp_t* response, const char* name) {
+  std::string joined;
+  if (ipp_attribute_t* attribute = cups.ippFindAttribute(response, name, IPP_TAG_KEYWORD)) {
+    for (int i = 0; i < cups.ippGetCount(attribute); ++i) {
+      const char* keyword = cups.ippGetString(attribute, i, nullptr);
+      if (keyword == nullptr) continue;
+      if (!joined.empty()) joined += ", ";
+      joined += keyword;
+    }
+  }
+  return joined;
+}
+
 }  // namespace
 
 SpoolerConnection::SpoolerConnection(std::shared_ptr<const CupsLibrary> cups, milliseconds timeout,
-                                     const std::string& purpose)
-    : cups_(std::move(cups)), timeout_(timeout) {
+                                     const std::string& purpose, const SpoolerAddress& server)
+    : cups_(std::move(cups)), timeout_(timeout), server_(server) {
   const CupsLibrary& c = *cups_;
+  if (server_.host.empty()) server_ = {c.cupsServer(), c.ippPort()};
   int cancel = 0;
-  http_ = c.httpConnect2(c.cupsServer(), c.ippPort(), nullptr, AF_UNSPEC, c.cupsEncryption(), 1,
-                         static_cast<int>(timeout.count()), &cancel);
+  http_ = c.httpConnect2(server_.host.c_str(), server_.port, nullptr, AF_UNSPEC, c.cupsEncryption(),
+                         1, static_cast<int>(timeout.count()), &cancel);
   if (http_ == nullptr) {
     const bool late = errno == ETIMEDOUT;
     throw PrinterFailure(late ? ErrorNumber::deviceTimeout : ErrorNumber::deviceUnavailable,
-                         purpose + ": " +
-                             (late ? "no answer in time from the spooler at " : "no spooler at ") +
-                             c.cupsServer());
+                         fill(late ? tr("%1$s: no answer in time from the spooler at %2$s")
+                                   : tr("%1$s: no spooler at %2$s"),
+                              {purpose, server_.host}));
   }
   // libcups asks after each wait of this length without progress. A shorter wait would bound
   // the call more closely, but libcups then fails some answers that come later than one wait.
@@ -101,7 +119,9 @@ http_t* SpoolerConnection::call() {
 
 int SpoolerConnection::keepWaiting(http_t*, void* self) {
   auto& connection = *static_cast<SpoolerConnection*>(self);
-  if (std::chrono::steady_clock::now() < connection.deadline_) return 1;
+  // Asked after a whole timeout without progress, so a little before the deadline (a wait may
+  // end early by a tick) is no time for another wait of that length.
+  if (std::chrono::steady_clock::now() + connection.timeout_ / 2 < connection.deadline_) return 1;
   connection.timedOut_ = true;
   return 0;
 }
@@ -109,9 +129,9 @@ int SpoolerConnection::keepWaiting(http_t*, void* self) {
 [[noreturn]] void failCall(const CupsLibrary& cups, const SpoolerConnection& connection,
                            ErrorNumber number, const std::string& step) {
   if (connection.timedOut()) {
-    throw PrinterFailure(
-        ErrorNumber::deviceTimeout,
-        step + ": no answer within " + std::to_string(connection.timeout().count()) + " ms");
+    throw PrinterFailure(ErrorNumber::deviceTimeout,
+                         fill(tr("%1$s: no answer within %2$s ms"),
+                              {step, std::to_string(connection.timeout().count())}));
   }
   throw PrinterFailure(number, lastReason(cups, step));
 }
@@ -122,7 +142,7 @@ SpoolerQueue lookUpQueue(const CupsLibrary& cups, SpoolerConnection& connection,
   if (name.empty()) {
     const char* defaultQueue = cups.cupsGetDefault2(connection.call());
     if (defaultQueue == nullptr) {
-      failCall(cups, connection, ErrorNumber::deviceUnavailable, "no default queue");
+      failCall(cups, connection, ErrorNumber::deviceUnavailable, tr("no default queue"));
     }
     name = defaultQueue;
   }
@@ -139,9 +159,9 @@ SpoolerQueue lookUpQueue(const CupsLibrary& cups, SpoolerConnection& connection,
         response != nullptr && cups.ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND;
     if (unknown) {
       throw PrinterFailure(ErrorNumber::deviceUnavailable,
-                           "the queue '" + name + "' does not exist");
+                           fill(tr("the queue '%s' does not exist"), {name}));
     }
-    failCall(cups, connection, ErrorNumber::deviceUnavailable, "no queue " + name);
+    failCall(cups, connection, ErrorNumber::deviceUnavailable, fill(tr("no queue %s"), {name}));
   }
   const auto text = [&](const char* attributeName) -> std::string_view {
     ipp_attribute_t* attribute = cups.ippFindAttribute(response.get(), attributeName, IPP_TAG_ZERO);
@@ -180,37 +200,56 @@ int createJob(const CupsLibrary& cups, SpoolerConnection& connection, const std:
   return jobId;
 }
 
-ipp_jstate_t jobState(const CupsLibrary& cups, SpoolerConnection& connection,
-                      const std::string& queue, int jobId) {
-  // The one job's state, not the queue's list of jobs, which holds every job it has kept.
-  ipp_t* request = queueRequest(cups, IPP_OP_GET_JOB_ATTRIBUTES, queue);
-  cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+JobStatus jobStatus(const CupsLibrary& cups, SpoolerConnection& connection, int jobId) {
+  char uri[1024];
+  cups.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                        "/jobs/%d", jobId);
+  ipp_t* request = cups.ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
   cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                     cups.cupsUser());
-  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                    "job-state");
+  static const char* const wantedAttributes[] = {"job-state", "job-state-reasons",
+                                                 "time-at-processing", "job-printer-state-message"};
+  cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                     std::size(wantedAttributes), nullptr, wantedAttributes);
   const IppAnswer response = doRequest(cups, connection, request);
-  if (response == nullptr && connection.timedOut()) {
-    failCall(cups, connection, ErrorNumber::deviceIoError, "job " + std::to_string(jobId));
+  if (response == nullptr) {
+    failCall(cups, connection, ErrorNumber::deviceIoError,
+             fill(tr("job %s"), {std::to_string(jobId)}));
   }
-  if (response == nullptr ||
-      cups.ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-    return IPP_JSTATE_PENDING;
+  JobStatus status;
+  if (cups.ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) return status;
+  status.known = true;
+  if (ipp_attribute_t* state = cups.ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM)) {
+    status.state = static_cast<ipp_jstate_t>(cups.ippGetInteger(state, 0));
   }
-  ipp_attribute_t* attribute = cups.ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
-  return attribute != nullptr ? static_cast<ipp_jstate_t>(cups.ippGetInteger(attribute, 0))
-                              : IPP_JSTATE_PENDING;
+  // No value until the job starts processing; an integer from then on.
+  if (ipp_attribute_t* started =
+          cups.ippFindAttribute(response.get(), "time-at-processing", IPP_TAG_INTEGER)) {
+    status.reachedPrinter = cups.ippGetInteger(started, 0) > 0;
+  }
+  status.reachedPrinter = status.reachedPrinter || status.state == IPP_JSTATE_PROCESSING ||
+                          status.state == IPP_JSTATE_STOPPED ||
+                          status.state == IPP_JSTATE_COMPLETED;
+  status.reasons = joinedKeywords(cups, response.get(), "job-state-reasons");
+  if (ipp_attribute_t* message =
+          cups.ippFindAttribute(response.get(), "job-printer-state-message", IPP_TAG_ZERO)) {
+    if (const char* text = cups.ippGetString(message, 0, nullptr)) status.message = text;
+  }
+  return status;
 }
 
 QueueState queueState(const CupsLibrary& cups, SpoolerConnection& connection,
                       const std::string& name) {
   ipp_t* request = queueRequest(cups, IPP_OP_GET_PRINTER_ATTRIBUTES, name);
-  static const char* const wantedAttributes[] = {"printer-state", "printer-state-reasons"};
+  static const char* const wantedAttributes[] = {"printer-state", "printer-state-reasons",
+                                                 "printer-state-message"};
   cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                      std::size(wantedAttributes), nullptr, wantedAttributes);
   const IppAnswer response = doRequest(cups, connection, request);
   if (response == nullptr) {
-    failCall(cups, connection, ErrorNumber::deviceIoError, "the state of queue " + name);
+    failCall(cups, connection, ErrorNumber::deviceIoError,
+             fill(tr("the state of queue %s"), {name}));
   }
   QueueState state;
   if (ipp_attribute_t* attribute =
@@ -227,14 +266,19 @@ QueueState queueState(const CupsLibrary& cups, SpoolerConnection& connection,
       state.unreachable = state.unreachable || isUnreachable(reason);
     }
   }
+  if (ipp_attribute_t* message =
+          cups.ippFindAttribute(response.get(), "printer-state-message", IPP_TAG_ZERO)) {
+    if (const char* text = cups.ippGetString(message, 0, nullptr)) state.message = text;
+  }
   return state;
 }
 
 bool cancelJob(const std::shared_ptr<const CupsLibrary>& cups, milliseconds timeout,
-               const std::string& queue, int jobId) {
+               const SpoolerAddress& server, const std::string& queue, int jobId) {
   ipp_status_t status = IPP_STATUS_ERROR_INTERNAL;
   try {
-    SpoolerConnection connection(cups, timeout, "job " + std::to_string(jobId));
+    SpoolerConnection connection(cups, timeout, fill(tr("job %s"), {std::to_string(jobId)}),
+                                 server);
     cups->cupsCancelJob2(connection.call(), queue.c_str(), jobId, 0);
     status = cups->cupsLastError();
   } catch (const PrinterFailure&) {

@@ -16,6 +16,13 @@
 
 namespace kunnat::platform {
 
+// Where the spooler is: a host or a socket's path, and the port. Empty: where libcups says for
+// this thread (CUPS_SERVER, client.conf), which a thread of the program's own would not see.
+struct SpoolerAddress {
+  std::string host;
+  int port = 0;
+};
+
 // The one connection to the spooler that every call of a job goes through, so that each call is
 // bounded: the connect by the printer timeout, and every call after it by a deadline set as the
 // call begins, which libcups asks about whenever a wait goes the timeout without progress.
@@ -24,7 +31,7 @@ class SpoolerConnection {
   // Failure 24 when the spooler does not answer the connect in time, 68 when there is none;
   // `purpose` (a queue, a job) opens the reason.
   SpoolerConnection(std::shared_ptr<const CupsLibrary> cups, std::chrono::milliseconds timeout,
-                    const std::string& purpose);
+                    const std::string& purpose, const SpoolerAddress& server = {});
   SpoolerConnection(const SpoolerConnection&) = delete;
   SpoolerConnection& operator=(const SpoolerConnection&) = delete;
   ~SpoolerConnection();
@@ -34,12 +41,15 @@ class SpoolerConnection {
   // After a call that failed: whether it ran out of time.
   bool timedOut() const { return timedOut_; }
   std::chrono::milliseconds timeout() const { return timeout_; }
+  // The spooler this connection is to, for another connection to the same one.
+  const SpoolerAddress& server() const { return server_; }
 
  private:
   static int keepWaiting(http_t*, void* self);
 
   std::shared_ptr<const CupsLibrary> cups_;
   std::chrono::milliseconds timeout_;
+  SpoolerAddress server_;
   http_t* http_ = nullptr;
   std::chrono::steady_clock::time_point deadline_{};
   bool timedOut_ = false;
@@ -70,25 +80,36 @@ SpoolerQueue lookUpQueue(const CupsLibrary& cups, SpoolerConnection& connection,
 int createJob(const CupsLibrary& cups, SpoolerConnection& connection, const std::string& queue,
               const std::string& name, std::optional<Paper> paper);
 
-// The state of one job, or IPP_JSTATE_PENDING when the spooler no longer knows it.
-// Failure 24 when the spooler does not answer.
-ipp_jstate_t jobState(const CupsLibrary& cups, SpoolerConnection& connection,
-                      const std::string& queue, int jobId);
+// What the spooler says of one job.
+struct JobStatus {
+  bool known = false;  // false: the spooler no longer knows the job
+  ipp_jstate_t state = IPP_JSTATE_PENDING;
+  // It has been processing (time-at-processing is set): the printer may have received it.
+  bool reachedPrinter = false;
+  std::string reasons;  // job-state-reasons
+  std::string message;  // job-printer-state-message: the printer's last word on the job
+};
+
+// Asked by the job's own address, so that a job whose queue was deleted is still found.
+// Failure 24 when the spooler does not answer in time, 57 when the answer breaks off.
+JobStatus jobStatus(const CupsLibrary& cups, SpoolerConnection& connection, int jobId);
 
 // How a queue stands while a job waits in it.
 struct QueueState {
   bool stopped = false;      // paused, by hand or after a fault
   bool unreachable = false;  // the printer does not answer the spooler
   std::string reasons;       // printer-state-reasons, as the spooler gives them
+  std::string message;       // printer-state-message
 };
 
 // Failure 24 when the spooler does not answer, 57 when it gives no state.
 QueueState queueState(const CupsLibrary& cups, SpoolerConnection& connection,
                       const std::string& name);
 
-// Cancels a job over a connection of its own, within the timeout. True when the spooler has
-// cancelled it or is done with it already; false when the cancel could not be sent or was refused.
+// Cancels a job over a connection of its own to `server`, within the timeout. True when the
+// spooler has cancelled it or is done with it already; false when the cancel could not be sent or
+// was refused.
 bool cancelJob(const std::shared_ptr<const CupsLibrary>& cups, std::chrono::milliseconds timeout,
-               const std::string& queue, int jobId);
+               const SpoolerAddress& server, const std::string& queue, int jobId);
 
 }  // namespace kunnat::platform

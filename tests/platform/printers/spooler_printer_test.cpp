@@ -21,6 +21,7 @@
 
 #include "platform/printers/cups_library.hpp"
 #include "platform/printers/printer_backends.hpp"
+#include "platform/printers/spooler_jobs.hpp"
 #include "support/fakes.hpp"
 #include "support/loopback_listener.hpp"
 
@@ -78,6 +79,22 @@ int jobsLeft(const std::string& queue) {
   return count;
 }
 
+// Until the queue has no job left that may print, and a moment more for the watch to see it.
+void waitUntilDone(const std::string& queue) {
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (jobsLeft(queue) > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(100ms);
+  }
+  std::this_thread::sleep_for(1500ms);
+}
+
+// The one line told of the one job of a run.
+std::string toldOfTheJob(PrinterBackend& backend) {
+  const std::vector<std::string> told = backend.finish();
+  EXPECT_EQ(told.size(), 1u);
+  return told.empty() ? std::string() : told.front();
+}
+
 void cancelEveryJob(const std::string& queue) {
   loadCupsLibrary()->cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), CUPS_JOBID_ALL, 0);
 }
@@ -125,6 +142,9 @@ TEST(SpoolerPrinter, RawJobReachesThePrinterByteForByte) {
 
     ASSERT_TRUE(captured(capture)) << setting << ": nothing captured at " << capture;
     EXPECT_EQ(contents(capture), bytes) << setting;
+    waitUntilDone(queue);
+    const std::string told = toldOfTheJob(*backend);
+    EXPECT_TRUE(std::regex_match(told, std::regex(R"(job \d+ completed)"))) << told;
   }
 }
 
@@ -157,29 +177,68 @@ TEST(SpoolerPrinter, TheJobIsNamedAfterTheTitle) {
 TEST(SpoolerPrinter, AJobOnAPausedQueueWaitsAndIsTold) {
   const char* queue = std::getenv("KUNNAT_SPOOLER_PAUSED_QUEUE");
   if (!queue) GTEST_SKIP() << "KUNNAT_SPOOLER_PAUSED_QUEUE unset";
-  SpoolerPrinterBackend backend(queue, 500ms, 5s);
+  SpoolerPrinterBackend backend(queue, 5s);
   std::string reason;
   EXPECT_EQ(printThrough(backend, "x\r\n", &reason), std::nullopt) << reason;
+  std::this_thread::sleep_for(1s);
   const int left = jobsLeft(queue);
+  const auto finishing = std::chrono::steady_clock::now();
   const std::vector<std::string> told = backend.finish();
+  EXPECT_LT(std::chrono::steady_clock::now() - finishing, 500ms) << "the exit waits for no job";
   const std::vector<std::string> toldAgain = backend.finish();
   cancelEveryJob(queue);
   EXPECT_EQ(left, 1);
   ASSERT_EQ(told.size(), 1u);
+  const std::string q = queue;
   EXPECT_TRUE(std::regex_match(
       told[0],
-      std::regex(R"(job \d+ waits: the queue is paused \(printer-state-reasons: paused\))")))
+      std::regex(R"(job (\d+) waits: the queue is paused \(printer-state-reasons: paused\); )"
+                 "lpstat -o " +
+                 q + " shows it, cancel " + q + R"(-\1 cancels it)")))
       << told[0];
   EXPECT_EQ(toldAgain, std::vector<std::string>{}) << "told once";
 }
 
-TEST(SpoolerPrinter, JobTheSpoolerAbortsFails) {
+// Told truly: a job cancelled before the printer had it is "cancelled"; one cancelled while the
+// spooler was sending it to the printer (here one out of reach, which it keeps trying) may have
+// printed, and says so.
+TEST(SpoolerPrinter, AJobCancelledElsewhereIsToldAsItEnded) {
+  const char* paused = std::getenv("KUNNAT_SPOOLER_PAUSED_QUEUE");
+  const char* unreachable = std::getenv("KUNNAT_SPOOLER_UNREACHABLE_QUEUE");
+  if (!paused || !unreachable) GTEST_SKIP() << "the paused and the unreachable queue unset";
+  const struct {
+    const char* queue;
+    const char* told;
+  } cases[] = {{paused, R"(job \d+ was cancelled before it reached the printer)"},
+               {unreachable,
+                R"(job \d+ was stopped while printing and may have printed, in part or whole)"}};
+  for (const auto& c : cases) {
+    SpoolerJobSettings raw;
+    raw.format = QueueFormat::raw;
+    SpoolerPrinterBackend backend(c.queue, raw, 5s);
+    std::string reason;
+    ASSERT_EQ(printThrough(backend, "x\r\n", &reason), std::nullopt) << reason;
+    std::this_thread::sleep_for(1500ms);
+    cancelEveryJob(c.queue);
+    waitUntilDone(c.queue);
+    const std::string told = toldOfTheJob(backend);
+    EXPECT_TRUE(std::regex_match(told, std::regex(c.told))) << c.queue << ": " << told;
+  }
+}
+
+// The spooler has the job, so the sheet is done; its end is told with the printer's own word.
+TEST(SpoolerPrinter, AJobTheSpoolerAbortsIsToldWithItsReason) {
   const char* queue = std::getenv("KUNNAT_SPOOLER_FAILING_QUEUE");
   if (!queue) GTEST_SKIP() << "KUNNAT_SPOOLER_FAILING_QUEUE unset";
-  SpoolerPrinterBackend backend(queue, 15s);
+  SpoolerPrinterBackend backend(queue);
   std::string reason;
-  EXPECT_EQ(printThrough(backend, everyByteThenLineEnd(), &reason), ErrorNumber::deviceIoError);
-  EXPECT_NE(reason.find("aborted"), std::string::npos) << reason;
+  EXPECT_EQ(printThrough(backend, everyByteThenLineEnd(), &reason), std::nullopt) << reason;
+  waitUntilDone(queue);
+  const std::string told = toldOfTheJob(backend);
+  EXPECT_TRUE(std::regex_match(
+      told,
+      std::regex(R"(job \d+ was aborted by the spooler: kunnat test printer fails every job)")))
+      << told;
 }
 
 TEST(SpoolerPrinter, QueueThatRejectsJobsIsDeviceUnavailable) {
@@ -299,84 +358,87 @@ std::optional<ErrorNumber> printThroughServer(const std::string& server, Printer
 TEST(SpoolerPrinter, SpoolerThatNeverAnswersIsDeviceTimeout) {
   StandInSpooler silent(std::nullopt);
   if (!silent.reachable()) GTEST_SKIP() << "no loopback interface";
-  SpoolerPrinterBackend backend("kunnattest", 0ms, 1s);
+  SpoolerPrinterBackend backend("kunnattest", 1s);
   std::string reason;
   EXPECT_EQ(printThroughServer(silent.server(), backend, &reason), ErrorNumber::deviceTimeout);
   EXPECT_NE(reason.find("no answer"), std::string::npos) << reason;
 }
 
-// A job run through the stand-in, then the end of the run: what its finish told and the jobs it
-// left on the queue.
+// A job run through the stand-in, then the end of the run: how long each took, what the end
+// told, and the jobs left on the queue.
 struct GivenUp {
   std::optional<ErrorNumber> failure;
   std::string reason;
-  int leftBeforeFinish = 0;
+  std::chrono::steady_clock::duration sending{};
   std::vector<std::string> told;
+  std::chrono::steady_clock::duration finishing{};
   int leftAfterFinish = 0;
 };
 
-GivenUp giveUp(const std::string& queue, StandInSpooler& standIn,
-               StandInSpooler* finishThrough = nullptr) {
+GivenUp giveUp(const std::string& queue, StandInSpooler& standIn) {
   GivenUp result;
-  SpoolerPrinterBackend backend(queue, 5s, 1s);
+  SpoolerPrinterBackend backend(queue, 1s);
+  auto start = std::chrono::steady_clock::now();
   result.failure = printThroughServer(standIn.server(), backend, &result.reason);
-  result.leftBeforeFinish = jobsLeft(queue);
-  if (finishThrough) {
-    setenv("CUPS_SERVER", finishThrough->server().c_str(), 1);
-    std::thread([&] { result.told = backend.finish(); }).join();
-    unsetenv("CUPS_SERVER");
-  } else {
-    result.told = backend.finish();
-  }
+  result.sending = std::chrono::steady_clock::now() - start;
+  std::this_thread::sleep_for(500ms);
+  start = std::chrono::steady_clock::now();
+  result.told = backend.finish();
+  result.finishing = std::chrono::steady_clock::now() - start;
   result.leftAfterFinish = jobsLeft(queue);
   cancelEveryJob(queue);
   return result;
 }
 
-// The spooler answers the queue look-up, then stops answering at the job's creation, its
-// document, or its status: each of those calls has the timeout. A job made by then is cancelled,
-// at once or, the spooler still silent, at the end of the run, so nothing of it prints later.
-// The queue is paused, so a job left there would wait to be seen.
-TEST(SpoolerPrinter, SpoolerThatStopsAnsweringMidJobIsDeviceTimeoutAndTheJobCancelled) {
+// The spooler answers the queue look-up, then stops answering: at the job's creation or its
+// document, which fail within the timeout; or after the document, when the sheet is done and the
+// watch finds no answer. The end of the run is held no longer than the last cancel's time. The
+// queue is paused, so a job left there would wait to be seen.
+TEST(SpoolerPrinter, ASpoolerThatStopsAnsweringCostsOneTimeout) {
   const char* queue = std::getenv("KUNNAT_SPOOLER_PAUSED_QUEUE");
   if (!queue) GTEST_SKIP() << "KUNNAT_SPOOLER_PAUSED_QUEUE unset";
-  for (const int answered : {1, 2, 3}) {
-    StandInSpooler stalling(0ms, answered);
+  const struct {
+    int answered;
+    std::optional<ErrorNumber> failure;
+    const char* told;  // empty: nothing
+    int left;
+  } cases[] = {
+      {1, ErrorNumber::deviceTimeout, "", 0},
+      {2, ErrorNumber::deviceTimeout, R"(job \d+ could not be cancelled and may still print)", 1},
+      {3, std::nullopt, R"(job \d+ waits: the spooler gave no answer when last asked; .*)", 1},
+  };
+  for (const auto& c : cases) {
+    StandInSpooler stalling(0ms, c.answered);
     if (!stalling.reachable()) GTEST_SKIP() << "no loopback interface";
     const GivenUp run = giveUp(queue, stalling);
-    EXPECT_EQ(run.failure, ErrorNumber::deviceTimeout) << answered << " answered: " << run.reason;
-    EXPECT_EQ(run.told, std::vector<std::string>{}) << answered << " answered";
-    EXPECT_EQ(run.leftAfterFinish, 0) << answered << " answered";
+    EXPECT_EQ(run.failure, c.failure) << c.answered << " answered: " << run.reason;
+    // libcups waits a second of its own for a "100 Continue" before it sends a document.
+    EXPECT_LT(run.sending, 1s + 1s + 500ms) << c.answered << " answered";
+    EXPECT_LT(run.finishing, lastCancelTime + 500ms) << c.answered << " answered";
+    if (*c.told == '\0') {
+      EXPECT_EQ(run.told, std::vector<std::string>{}) << c.answered << " answered";
+    } else {
+      ASSERT_EQ(run.told.size(), 1u) << c.answered << " answered";
+      EXPECT_TRUE(std::regex_match(run.told[0], std::regex(c.told))) << run.told[0];
+    }
+    EXPECT_EQ(run.leftAfterFinish, c.left) << c.answered << " answered";
   }
 }
 
-// The connection breaks in the middle of the document: the job is cancelled over a new one
-// before the fault is told, so no empty job is left behind.
-TEST(SpoolerPrinter, ABrokenConnectionMidJobIsCancelledAtOnce) {
+// The connection breaks in the middle of the document: the job is cancelled over a new one, and
+// the end of the run can say it never reached the printer.
+TEST(SpoolerPrinter, ABrokenConnectionMidJobIsCancelled) {
   const char* queue = std::getenv("KUNNAT_SPOOLER_PAUSED_QUEUE");
   if (!queue) GTEST_SKIP() << "KUNNAT_SPOOLER_PAUSED_QUEUE unset";
   StandInSpooler breaking(0ms, 2, StandInSpooler::AfterLast::cut);
   if (!breaking.reachable()) GTEST_SKIP() << "no loopback interface";
   const GivenUp run = giveUp(queue, breaking);
   EXPECT_EQ(run.failure, ErrorNumber::deviceIoError) << run.reason;
-  EXPECT_EQ(run.leftBeforeFinish, 0);
-  EXPECT_EQ(run.told, std::vector<std::string>{});
-}
-
-// Still no answer at the end of the run: the user is told that the job may still print.
-TEST(SpoolerPrinter, AJobThatCannotBeCancelledIsToldAtTheEnd) {
-  const char* queue = std::getenv("KUNNAT_SPOOLER_PAUSED_QUEUE");
-  if (!queue) GTEST_SKIP() << "KUNNAT_SPOOLER_PAUSED_QUEUE unset";
-  StandInSpooler stalling(0ms, 3);
-  StandInSpooler silent(std::nullopt);
-  if (!stalling.reachable()) GTEST_SKIP() << "no loopback interface";
-  const GivenUp run = giveUp(queue, stalling, &silent);
-  EXPECT_EQ(run.failure, ErrorNumber::deviceTimeout) << run.reason;
   ASSERT_EQ(run.told.size(), 1u);
-  EXPECT_TRUE(std::regex_match(run.told[0],
-                               std::regex(R"(job \d+ could not be cancelled and may still print)")))
+  EXPECT_TRUE(std::regex_match(
+      run.told[0], std::regex(R"(job \d+ was cancelled before it reached the printer)")))
       << run.told[0];
-  EXPECT_EQ(run.leftAfterFinish, 1);
+  EXPECT_EQ(run.leftAfterFinish, 0);
 }
 
 TEST(SpoolerPrinter, SlowSpoolerWithinTheTimeoutPrints) {
@@ -386,7 +448,7 @@ TEST(SpoolerPrinter, SlowSpoolerWithinTheTimeoutPrints) {
   fs::remove(capture);
   StandInSpooler slow(300ms);
   if (!slow.reachable()) GTEST_SKIP() << "no loopback interface";
-  SpoolerPrinterBackend backend(queue, 0ms, 3s);
+  SpoolerPrinterBackend backend(queue, 3s);
   std::string reason;
   EXPECT_EQ(printThroughServer(slow.server(), backend, &reason), std::nullopt) << reason;
 }
