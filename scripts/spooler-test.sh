@@ -38,6 +38,9 @@ export KUNNAT_SPOOLER_CUPSPDF_QUEUE=kunnattest-cupspdf
 export KUNNAT_SPOOLER_IPP_QUEUE=kunnattest-ipp
 export KUNNAT_SPOOLER_UNREACHABLE_QUEUE=kunnattest-unreachable
 ipp_port=8631
+# The program is run without the tests' own variables, which it would tell as no settings of its.
+not_settings=()
+for name in $(compgen -e | grep '^KUNNAT_SPOOLER_'); do not_settings+=(-u "$name"); done
 ipp_pid=""
 started_dbus=""
 started_avahi=""
@@ -199,7 +202,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # counted as they come: printer setting, then settings.
 menu_latency() {
   rm -f "$work/keys" && mkfifo "$work/keys"
-  (cd examples && env KUNNAT_PRINTER="$1" "${@:2}" "$kunnat" <"$work/keys" >"$work/frames" \
+  (cd examples && env "${not_settings[@]}" KUNNAT_PRINTER="$1" "${@:2}" "$kunnat" <"$work/keys" >"$work/frames" \
     2>"$work/stderr") &
   local pid=$! menus start end
   exec 4>"$work/keys"
@@ -282,7 +285,7 @@ fi
 # KUNNAT_PRINTER_FORMAT forces either way.
 kunnat=$(realpath "$build/kunnat")
 sheet_keys=$'1loki.txt\r30Ahvenanmaa\rK5'
-print_sheet() { (cd examples && printf '%s' "$sheet_keys" | env "$@" "$kunnat" >/dev/null); }
+print_sheet() { (cd examples && printf '%s' "$sheet_keys" | env "${not_settings[@]}" "$@" "$kunnat" >/dev/null); }
 wait_for() {
   for _ in $(seq 100); do
     [ -f "$1" ] && return 0
@@ -369,7 +372,7 @@ echo "spooler-test: the job is named after the sheet and carries the paper that 
 # The program with its keys through a FIFO, so that the script can act between them.
 start_program() {  # queue, then the settings
   rm -f "$work/keys" && mkfifo "$work/keys"
-  (cd examples && env KUNNAT_PRINTER="queue:$1" "${@:2}" "$kunnat" <"$work/keys" >"$work/frames" \
+  (cd examples && env "${not_settings[@]}" KUNNAT_PRINTER="queue:$1" "${@:2}" "$kunnat" <"$work/keys" >"$work/frames" \
     2>"$work/stderr") &
   program_pid=$!
   exec 3>"$work/keys"
@@ -509,7 +512,7 @@ echo "spooler-test: the IPP Everywhere queue deleted at K+1 s: $(cat "$work/stde
 # pdf: with no file name: refused at the start, as a setting, before anything is written.
 files_before=$(ls -A examples)
 status=0
-(cd examples && printf '%s' "$sheet_keys" | KUNNAT_PRINTER=pdf: "$kunnat" >/dev/null 2>"$work/stderr") ||
+(cd examples && printf '%s' "$sheet_keys" | env "${not_settings[@]}" KUNNAT_PRINTER=pdf: "$kunnat" >/dev/null 2>"$work/stderr") ||
   status=$?
 [ $status = 2 ] && [ "$(wc -l <"$work/stderr")" = 1 ] && grep -q "^kunnat: KUNNAT_PRINTER: .*pdf:" "$work/stderr" &&
   [ "$(ls -A examples)" = "$files_before" ] || {
