@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The log load of an ADIF log of 100,000 records (about 25 MB) against `wc -l` on the same file in
-// the same run, through the real file path, as medians of interleaved runs (load, wc, load, wc
+// The log load of an ADIF log of 100,000 records (about 25 MB) against a reference reader of the
+// same file in the same run (mapped, "<" found with memchr, tags parsed, nothing matched), the load
+// through the real file path, as medians of interleaved runs (load, reference, load, reference
 // ...) since the machine is shared: the load for one district of a log of all ten, and of a log
 // all of one district, for that district against another. The peak memory of a process that
 // loads a log is measured for logs made to cost it (a gigabyte of one district, millions of tiny
@@ -8,7 +9,9 @@
 // municipality, so it must stay small whatever the log. Prints figure | kunnat | reference |
 // ratio | aim and exits 1 when a figure misses its aim.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -167,19 +171,41 @@ std::pair<double, int> reportSeconds(const fs::path& folder, const fs::path& pat
           bytes > 0 ? worked : -1};
 }
 
-double wcSeconds(const fs::path& path) {
+// The reference reader: the file mapped whole, each "<" found with memchr, the tag's name, length
+// and type read and its data passed over by its length; the records counted, nothing matched or
+// kept. Gives its time and the count.
+std::pair<double, long> referenceRead(const fs::path& path) {
   const auto started = SteadyClock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    execlp("wc", "wc", "-l", path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+  const int fd = open(path.c_str(), O_RDONLY);
+  struct stat status {};
+  if (fd < 0 || fstat(fd, &status) != 0) std::exit(2);
+  const auto size = static_cast<std::size_t>(status.st_size);
+  void* const map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (map == MAP_FAILED) std::exit(2);
+  const char* at = static_cast<const char*>(map);
+  const char* const end = at + size;
+  long count = 0;
+  while (const void* found = std::memchr(at, '<', static_cast<std::size_t>(end - at))) {
+    const char* const name = static_cast<const char*>(found) + 1;
+    const char* p = name;
+    while (p < end && *p != ':' && *p != '>') ++p;
+    if (p == end) break;
+    if (*p == '>') {
+      count += p - name == 3 && (name[0] | 0x20) == 'e' && (name[1] | 0x20) == 'o' &&
+               (name[2] | 0x20) == 'r';
+      at = p + 1;
+      continue;
+    }
+    std::size_t length = 0;
+    for (++p; p < end && *p >= '0' && *p <= '9'; ++p) length = length * 10 + (*p - '0');
+    while (p < end && *p != '>') ++p;
+    if (p == end) break;
+    ++p;
+    at = p + std::min(length, static_cast<std::size_t>(end - p));
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::exit(2);
-  return std::chrono::duration<double>(SteadyClock::now() - started).count();
+  munmap(map, size);
+  close(fd);
+  return {std::chrono::duration<double>(SteadyClock::now() - started).count(), count};
 }
 
 // The peak resident size, in KiB, of a process that loads the log for the district: a child of
@@ -230,7 +256,8 @@ int main() {
     std::ofstream out(folder / (std::string("OHC") + digit + ".DAT"), std::ios::binary);
     for (const runtime::Text& entry : municipalitiesOf(digit)) out << entry << "\r\n";
   }
-  std::vector<double> ours, theirs, own, other, ownWc, country;
+  std::vector<double> ours, theirs, own, other, ownReference, country;
+  long referenceRecords = 0;
   int countryWorked = 0;
   const Load first = loadDistrict(mixed);
   const Load whole = loadDistrict(all);
@@ -239,13 +266,21 @@ int main() {
     const auto [seconds, worked] = reportSeconds(folder, mixed);
     country.push_back(seconds);
     countryWorked = worked;
-    theirs.push_back(wcSeconds(mixed));
+    const auto [referenceSeconds, counted] = referenceRead(mixed);
+    theirs.push_back(referenceSeconds);
+    referenceRecords = counted;
     own.push_back(loadDistrict(all, '6').seconds);
     other.push_back(loadDistrict(all, '5').seconds);
-    ownWc.push_back(wcSeconds(all));
+    ownReference.push_back(referenceRead(all).first);
   }
   if (countryWorked != 40) {  // each district's records take four of its numbers
     std::printf("FAIL: the report found %d municipalities worked, not 40\n", countryWorked);
+    fs::remove_all(folder);
+    return 1;
+  }
+  if (referenceRecords != records) {
+    std::printf("FAIL: the reference reader counted %ld records, not %d\n", referenceRecords,
+                records);
     fs::remove_all(folder);
     return 1;
   }
@@ -308,20 +343,22 @@ int main() {
   fs::remove_all(folder);
 
   const double load = median(ours);
-  const double wc = median(theirs);
+  const double reference = median(theirs);
   const double ownLoad = median(own);
   const double otherLoad = median(other);
   std::vector<Row> rows = {
       {format("ADIF log %.1f MB, 100,000 records: one district's load (median of 11)", megabytes),
-       format("%.1f ms", load * 1e3), format("wc -l %.1f ms", wc * 1e3), wc / load, 0.1, true},
+       format("%.1f ms", load * 1e3), format("reference %.1f ms", reference * 1e3),
+       reference / load, 0.75, true},
       {"a log all of one district: its load against another district's of the same file",
        format("%.1f ms", ownLoad * 1e3), format("%.1f ms", otherLoad * 1e3), ownLoad / otherLoad,
        1.25, false},
       {"the whole country's report of the same log against one district's load",
        format("%.1f ms", median(country) * 1e3), format("%.1f ms", load * 1e3),
        median(country) / load, 1.3, false},
-      {"the same log, its district's load against wc -l", format("%.1f ms", ownLoad * 1e3),
-       format("wc -l %.1f ms", median(ownWc) * 1e3), median(ownWc) / ownLoad, 0.05, true},
+      {"the same log, its district's load against the reference", format("%.1f ms", ownLoad * 1e3),
+       format("reference %.1f ms", median(ownReference) * 1e3), median(ownReference) / ownLoad, 0.5,
+       true},
   };
   rows.insert(rows.end(), memoryRows.begin(), memoryRows.end());
 

@@ -289,7 +289,10 @@ int runReport(const ReportRequest& request, const platform::Settings& settings) 
                                 if (bytes.size() >= 64 * 1024) flush();
                               });
   flush();
-  return flushed();
+  // After the report's last line, where a reader of both looks for what it leaves out.
+  const int status = flushed();
+  for (const std::string& line : load.logNotices) tell(line);
+  return status;
 }
 
 }  // namespace kunnat

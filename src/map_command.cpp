@@ -161,6 +161,7 @@ int runMap(const MapCommand& command, const platform::Settings& settings) {
     tell(failure.what());
     return 1;
   }
+  for (const std::string& line : load.logNotices) tell(line);
   return 0;
 }
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The ADIF reader is a small state machine over bytes, so where the pieces break never matters:
-// between tags it looks for "<" with memchr, a tag is collected until ">", and a field's data is
-// taken a piece at a time and kept only when the field is one the log layout uses.
+// The ADIF reader: one pass over the bytes. Between tags it finds "<" with memchr; a tag is read
+// once, its name up to ":", the length, an optional type and ">"; the name is looked up in the one
+// table of names; a field's data is passed over by its length, and kept, as a view, only when the
+// field is one the reader keeps. Only the pieces where a tag or a record runs on cost a copy.
 #include "loading/adif_reader.hpp"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
+#include <cstdint>
+#include <limits>
 #include <optional>
-#include <vector>
 
 #include "runtime/failure.hpp"
 
@@ -20,146 +20,156 @@ constexpr std::size_t blockSize = 64 * 1024;
 // A longer tag is no tag: it is dropped and the reader looks for the next "<".
 constexpr std::size_t tagLimit = 1024;
 
+constexpr std::string_view endOfRecord = "EOR";
+constexpr std::string_view endOfHeader = "EOH";
+
 using runtime::asciiUpper;
 using runtime::equalsIgnoringCase;
 
-bool isBlank(std::uint8_t byte) {
-  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
-}
+struct FieldName {
+  std::string_view name;
+  AdifField field;
+};
 
-// The first "<" or ">" in bytes from position from, or last when none comes before it. Eight
-// bytes at a time: a tag is mostly too short for memchr to pay and long enough for a byte loop to
-// cost.
-std::size_t findAngle(std::string_view bytes, std::size_t from, std::size_t last) {
-  constexpr std::uint64_t ones = 0x0101010101010101u;
-  constexpr std::uint64_t highs = 0x8080808080808080u;
-  std::size_t i = from;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; i + 8 <= last; i += 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, bytes.data() + i, 8);
-      const std::uint64_t lt = word ^ (ones * '<');
-      const std::uint64_t gt = word ^ (ones * '>');
-      // A zero byte of lt or gt is a match; the lowest byte flagged is always a true one.
-      const std::uint64_t found = ((lt - ones) & ~lt & highs) | ((gt - ones) & ~gt & highs);
-      if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found) / 8);
-    }
+// The one place a field is named: every field the reader keeps, but number.
+constexpr FieldName fieldNames[] = {
+    {"QSO_DATE", AdifField::qsoDate},
+    {"TIME_ON", AdifField::timeOn},
+    {"CALL", AdifField::call},
+    {"RST_SENT", AdifField::rstSent},
+    {"RST_RCVD", AdifField::rstRcvd},
+    {"FREQ", AdifField::freq},
+    {"BAND", AdifField::band},
+    {"MODE", AdifField::mode},
+    {"SUBMODE", AdifField::submode},
+    {"NOTES", AdifField::notes},
+    {"COMMENT", AdifField::comment},
+    {"DXCC", AdifField::dxcc},
+    {"STATE", AdifField::state},
+    {"QSL_RCVD", AdifField::qslRcvd},
+    {"LOTW_QSL_RCVD", AdifField::lotwQslRcvd},
+    {"EQSL_QSL_RCVD", AdifField::eqslQslRcvd},
+};
+constexpr std::size_t namedFields = std::size(fieldNames);
+
+constexpr bool eachFieldNamedOnce() {
+  for (std::size_t field = 0; field + 1 < adifFieldCount; ++field) {
+    const auto named = std::count_if(
+        std::begin(fieldNames), std::end(fieldNames),
+        [&](const FieldName& f) { return static_cast<std::size_t>(f.field) == field; });
+    if (named != 1) return false;
   }
-  while (i < last && bytes[i] != '<' && bytes[i] != '>') ++i;
-  return i;
+  return std::none_of(std::begin(fieldNames), std::end(fieldNames),
+                      [](const FieldName& f) { return f.field == AdifField::number; });
+}
+static_assert(eachFieldNamedOnce(), "each AdifField but number has one name in fieldNames");
+
+// The names' index: a name's slot comes from its length and three of its letters in either case,
+// so that a name is compared with one known name, seldom two, or with none. Every tag's name is
+// looked up: walking the names of its length instead took bench_adif_log's load of a 27 MB log
+// from 31 to 38 ms.
+constexpr std::size_t nameSlots = 64;
+static_assert(namedFields * 2 <= nameSlots, "the index stays at most half full");
+
+constexpr std::size_t slotOf(std::string_view name) {
+  const auto folded = [](char c) { return static_cast<std::uint32_t>(c) & 0xDFu; };
+  const std::uint32_t key = static_cast<std::uint32_t>(name.size()) ^ folded(name[0]) << 8 ^
+                            folded(name[name.size() / 2]) << 16 ^ folded(name.back()) << 24;
+  return (key * 2654435761u) >> 26;
 }
 
-// The fields the old layout and the confirmations use, told apart by length and first letter
-// before a full compare.
-std::optional<AdifField> layoutField(std::string_view name) {
-  if (name.size() < 4 || name.size() > 13) return std::nullopt;
-  const auto is = [&](std::string_view known, AdifField field) -> std::optional<AdifField> {
-    if (equalsIgnoringCase(name, known)) return field;
-    return std::nullopt;
-  };
-  const char first = asciiUpper(name[0]);
-  switch (name.size()) {
-    case 4:
-      if (first == 'C') return is("CALL", AdifField::call);
-      if (first == 'F') return is("FREQ", AdifField::freq);
-      if (first == 'B') return is("BAND", AdifField::band);
-      if (first == 'M') return is("MODE", AdifField::mode);
-      if (first == 'D') return is("DXCC", AdifField::dxcc);
-      break;
-    case 5:
-      if (first == 'N') return is("NOTES", AdifField::notes);
-      if (first == 'S') return is("STATE", AdifField::state);
-      break;
-    case 7:
-      if (first == 'T') return is("TIME_ON", AdifField::timeOn);
-      if (first == 'S') return is("SUBMODE", AdifField::submode);
-      if (first == 'C') return is("COMMENT", AdifField::comment);
-      break;
-    case 8:
-      if (first == 'Q') {
-        if (asciiUpper(name[2]) == 'O') return is("QSO_DATE", AdifField::qsoDate);
-        return is("QSL_RCVD", AdifField::qslRcvd);
-      }
-      if (asciiUpper(name[7]) == 'T') return is("RST_SENT", AdifField::rstSent);
-      return is("RST_RCVD", AdifField::rstRcvd);
-    case 13:
-      if (first == 'L') return is("LOTW_QSL_RCVD", AdifField::lotwQslRcvd);
-      if (first == 'E') return is("EQSL_QSL_RCVD", AdifField::eqslQslRcvd);
-      break;
+constexpr std::array<std::int8_t, nameSlots> nameIndex = [] {
+  std::array<std::int8_t, nameSlots> index{};
+  index.fill(-1);
+  for (std::size_t i = 0; i < namedFields; ++i) {
+    std::size_t slot = slotOf(fieldNames[i].name);
+    while (index[slot] >= 0) slot = (slot + 1) % nameSlots;
+    index[slot] = static_cast<std::int8_t>(i);
+  }
+  return index;
+}();
+
+std::optional<AdifField> fieldNamed(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  for (std::size_t slot = slotOf(name); nameIndex[slot] >= 0; slot = (slot + 1) % nameSlots) {
+    const FieldName& known = fieldNames[static_cast<std::size_t>(nameIndex[slot])];
+    if (name == known.name || equalsIgnoringCase(name, known.name)) return known.field;
   }
   return std::nullopt;
 }
 
-// The digits of a field's length, saturating: a huge length only means the data runs to the end.
-bool parseLength(std::string_view digits, std::uint64_t& length) {
-  if (digits.empty()) return false;
-  length = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return false;
-    length =
-        length > UINT64_MAX / 16 ? UINT64_MAX : length * 10 + static_cast<std::uint64_t>(c - '0');
+// A tag as read from the bytes after its "<".
+struct Tag {
+  enum class End : std::uint8_t {
+    open,    // neither ">" nor "<" in the bytes
+    broken,  // another "<" came first: size is where it stands
+    closed,  // size takes in the ">"
+  };
+  End end;
+  std::size_t size;
+  std::string_view name;
+  bool hasLength;        // a field's tag, whose length is a number
+  std::uint64_t length;  // of the field's data
+};
+
+Tag readTagIn(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] != ':' && text[i] != '>' && text[i] != '<') ++i;
+  const std::string_view name = text.substr(0, i);
+  bool hasLength = false;
+  std::uint64_t length = 0;
+  if (i < text.size() && text[i] == ':') {
+    const std::size_t digits = ++i;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+      // Saturating: a huge length only means the data runs to the end.
+      const auto digit = static_cast<std::uint64_t>(text[i] - '0');
+      length = length > std::numeric_limits<std::uint64_t>::max() / 16
+                   ? std::numeric_limits<std::uint64_t>::max()
+                   : length * 10 + digit;
+    }
+    hasLength = i > digits && i < text.size() && (text[i] == ':' || text[i] == '>');
+    // The type, or what makes the length no number.
+    while (i < text.size() && text[i] != '>' && text[i] != '<') ++i;
   }
-  return true;
+  if (i == text.size()) return {Tag::End::open, i, {}, false, 0};
+  if (text[i] == '<') return {Tag::End::broken, i, {}, false, 0};
+  return {Tag::End::closed, i + 1, name, hasLength, length};
 }
 
 }  // namespace
 
 bool isAdifLog(runtime::ByteSource& source) {
-  static constexpr std::uint8_t byteOrderMark[] = {0xEF, 0xBB, 0xBF};
-  std::vector<std::uint8_t> block(blockSize);
-  std::uint64_t offset = 0;
-  bool atStart = true;    // nothing but a byte-order mark and blanks so far
+  static constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+  std::string block(blockSize, '\0');
+  AdifReader reader([](const AdifRecord&) {}, {});
+  std::size_t offset = 0;  // in the file, while nothing but a mark and blanks has come
+  bool atStart = true;
   bool markSoFar = true;  // the bytes so far are the start of a byte-order mark
-  int matched = 0;        // characters of "<EOH>" or "<EOR>" matched
-  bool header = false;    // the third letter was H
   for (;;) {
     std::size_t count = 0;
     try {
-      count = source.read(block.data(), block.size());
+      count = source.read(reinterpret_cast<std::uint8_t*>(block.data()), block.size());
     } catch (const runtime::Failure&) {
       return false;  // the old reader meets the same refusal and ends its load there
     }
     if (count == 0) return false;
-    std::size_t i = 0;
-    for (; atStart && i < count; ++i, ++offset) {
-      const std::uint8_t byte = block[i];
-      if (offset < 3 && markSoFar && byte == byteOrderMark[offset]) continue;
-      if (offset > 0 && offset < 3 && markSoFar) {
+    const std::string_view bytes(block.data(), count);
+    for (std::size_t i = 0; atStart && i < count; ++i, ++offset) {
+      const char c = bytes[i];
+      if (offset < byteOrderMark.size() && markSoFar && c == byteOrderMark[offset]) continue;
+      if (offset > 0 && offset < byteOrderMark.size() && markSoFar) {
         atStart = false;  // a mark cut short is text
         break;
       }
       markSoFar = false;
-      if (isBlank(byte)) continue;
-      if (byte == '<') return true;
-      atStart = false;
-      break;
+      if (c == '<') return true;
+      atStart = c == ' ' || c == '\t' || c == '\r' || c == '\n';
     }
-    while (i < count) {
-      if (matched == 0) {
-        const void* found = std::memchr(block.data() + i, '<', count - i);
-        if (!found) {
-          // A hole of a sparse file holds no '<' either: it is skipped, not read.
-          if (block[count - 1] == 0) source.skipHole();
-          break;
-        }
-        i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - block.data()) + 1;
-        matched = 1;
-        continue;
-      }
-      const char c = asciiUpper(static_cast<char>(block[i++]));
-      if (c == '<') {
-        matched = 1;
-      } else if ((matched == 1 && c == 'E') || (matched == 2 && c == 'O')) {
-        ++matched;
-      } else if (matched == 3 && (c == 'H' || c == 'R')) {
-        header = c == 'H';
-        matched = 4;
-      } else if (matched == 4 && c == '>') {
-        return header;
-      } else {
-        matched = 0;
-      }
-    }
+    reader.feed(bytes);
+    if (reader.headerEnded()) return true;
+    if (reader.recordEnded()) return false;
+    // A hole of a sparse file holds no "<" either: it is skipped, not read.
+    if (bytes.back() == '\0') reader.feedNuls(source.skipHole());
   }
 }
 
@@ -167,167 +177,194 @@ AdifReader::AdifReader(RecordSink sink, std::string_view numberField)
     : sink_(std::move(sink)), numberField_(asciiUpper(numberField)) {}
 
 void AdifReader::feed(std::string_view bytes) {
-  while (!bytes.empty()) {
-    std::size_t used = 0;
-    switch (state_) {
-      case State::between:
-        used = readBetween(bytes);
-        break;
-      case State::tag:
-        used = readTag(bytes);
-        break;
-      case State::data:
-        used = readData(bytes);
-        break;
-    }
-    bytes.remove_prefix(used);
-  }
-}
-
-void AdifReader::finish() {
-  // A field whose data the file ends inside is not read.
-  state_ = State::between;
-  tag_.clear();
-  value_.clear();
-  endRecord();
-}
-
-std::size_t AdifReader::readBetween(std::string_view bytes) {
   std::size_t at = 0;
-  // Field after field while each is whole in this piece; what runs past it goes through tag_ or
-  // value_.
-  while (state_ == State::between) {
-    // Fields are mostly a blank or a line end apart: a look at the next bytes saves a memchr.
-    std::size_t open = at;
-    while (open < bytes.size() && open < at + 4 && bytes[open] != '<') ++open;
-    if (open == bytes.size()) return open;
-    if (bytes[open] != '<') {
-      const void* found = std::memchr(bytes.data() + open, '<', bytes.size() - open);
-      if (!found) return bytes.size();
-      open = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
-    }
-    const std::size_t last = std::min(bytes.size(), open + 1 + tagLimit);
-    const std::size_t close = findAngle(bytes, open + 1, last);
-    if (close == last) {
-      state_ = State::tag;
-      tag_.clear();
-      return open + 1;
-    }
-    at = close;
-    if (bytes[close] == '<') continue;  // a tag without its ">"
-    endTag(bytes.substr(open + 1, close - open - 1));
-    ++at;
-    if (state_ == State::data) at += readData(bytes.substr(at));
-  }
-  return at;
+  if (state_ == State::tag) at = continueTag(bytes);
+  if (state_ == State::data) at = readData(bytes, at);
+  if (state_ == State::between) readFields(bytes, at);
+  keepViews();
 }
 
-std::size_t AdifReader::readTag(std::string_view bytes) {
-  const std::size_t stop = findAngle(bytes, 0, bytes.size());
-  tag_.append(bytes.data(), stop);
-  if (tag_.size() > tagLimit) {
-    state_ = State::between;
-    tag_.clear();
-    return stop;
+void AdifReader::readFields(std::string_view bytes, std::size_t at) {
+  for (;;) {
+    const std::size_t open = bytes.find('<', at);
+    if (open == std::string_view::npos) return;
+    const std::string_view text = bytes.substr(open + 1, tagLimit + 1);
+    const Tag tag = readTagIn(text);
+    at = open + 1 + tag.size;
+    if (tag.end == Tag::End::broken) continue;
+    if (tag.end == Tag::End::open) {
+      if (text.size() > tagLimit) continue;  // too long to be a tag
+      state_ = State::tag;
+      tag_.assign(text);
+      return;
+    }
+    if (!tag.hasLength) {
+      endTag(tag.name);
+      continue;
+    }
+    const Targets targets = targetsOf(tag.name);
+    if (tag.length > bytes.size() - at) {
+      beginData(targets, tag.length);
+      readData(bytes, at);
+      return;
+    }
+    const std::string_view data = bytes.substr(at, static_cast<std::size_t>(tag.length));
+    at += static_cast<std::size_t>(tag.length);
+    for (const std::int8_t target : targets) {
+      if (target >= 0)
+        record_.values[static_cast<std::size_t>(target)] = data.substr(0, adifValueLimit);
+    }
+    recordHasFields_ = true;
   }
-  if (stop == bytes.size()) return stop;
-  if (bytes[stop] == '<') {
-    tag_.clear();  // a tag without its ">": the new "<" starts the next one
+}
+
+std::size_t AdifReader::continueTag(std::string_view bytes) {
+  const std::size_t room = tagLimit + 1 - tag_.size();
+  const std::size_t stop =
+      std::min(bytes.substr(0, room).find_first_of("<>"), std::min(bytes.size(), room));
+  tag_.append(bytes.substr(0, stop));
+  if (stop == bytes.size() && stop < room) return stop;
+  state_ = State::between;
+  if (stop == room || bytes[stop] == '<') return stop;  // too long, or cut short: no tag
+  tag_ += '>';
+  const Tag tag = readTagIn(tag_);
+  if (!tag.hasLength) {
+    endTag(tag.name);
   } else {
-    state_ = State::between;
-    const std::string tag = std::move(tag_);
-    tag_.clear();
-    endTag(tag);
+    beginData(targetsOf(tag.name), tag.length);
   }
   return stop + 1;
 }
 
-void AdifReader::endTag(std::string_view tag) {
-  state_ = State::between;
-  std::size_t colon = 0;
-  while (colon < tag.size() && tag[colon] != ':') ++colon;
-  const std::string_view name = tag.substr(0, colon);
-  if (equalsIgnoringCase(name, "EOR")) {
+void AdifReader::endTag(std::string_view name) {
+  if (name.size() != endOfRecord.size()) return;
+  if (equalsIgnoringCase(name, endOfRecord)) {
     endRecord();
-    recordSeen_ = true;
-    return;
+  } else if (equalsIgnoringCase(name, endOfHeader) && !recordEnded_) {
+    // Whatever came before was the header.
+    record_.values.fill({});
+    recordHasFields_ = false;
+    headerEnded_ = true;
   }
-  if (equalsIgnoringCase(name, "EOH")) {
-    if (!recordSeen_) {
-      // Whatever came before was the header.
-      for (std::string& value : record_.values) value.clear();
-      recordHasFields_ = false;
-    }
-    return;
-  }
-  if (colon == tag.size()) return;
-  std::size_t end = colon + 1;
-  while (end < tag.size() && tag[end] != ':') ++end;
-  if (!parseLength(tag.substr(colon + 1, end - colon - 1), remaining_)) return;
-  route(name);
-  dataBegun_ = false;
-  state_ = State::data;
-  if (remaining_ == 0) readData({});
 }
 
-void AdifReader::route(std::string_view name) {
-  targets_ = {-1, -1};
+AdifReader::Targets AdifReader::targetsOf(std::string_view name) const {
+  Targets targets{-1, -1};
   std::size_t n = 0;
   if (!numberField_.empty() && equalsIgnoringCase(name, numberField_)) {
-    targets_[n++] = static_cast<int>(AdifField::number);
+    targets[n++] = static_cast<std::int8_t>(AdifField::number);
   }
-  if (const std::optional<AdifField> field = layoutField(name)) {
-    targets_[n] = static_cast<int>(*field);
+  if (const std::optional<AdifField> field = fieldNamed(name)) {
+    targets[n] = static_cast<std::int8_t>(*field);
   }
+  return targets;
 }
 
-std::size_t AdifReader::readData(std::string_view bytes) {
-  const auto taken = static_cast<std::size_t>(std::min<std::uint64_t>(remaining_, bytes.size()));
-  const bool whole = !dataBegun_ && taken == remaining_;
-  remaining_ -= taken;
+void AdifReader::beginData(Targets targets, std::uint64_t length) {
+  targets_ = targets;
+  remaining_ = length;
+  valueBegun_ = false;
+  state_ = State::data;
+}
+
+std::size_t AdifReader::readData(std::string_view bytes, std::size_t at) {
+  const std::size_t available = bytes.size() - at;
+  const bool ends = remaining_ <= available;
+  const auto taken = static_cast<std::size_t>(ends ? remaining_ : available);
+  const std::string_view data = bytes.substr(at, taken);
   if (targets_[0] >= 0) {
-    if (whole) {
-      keep(bytes.substr(0, std::min(taken, adifValueLimit)));
+    if (!valueBegun_ && ends) {
+      for (const std::int8_t target : targets_) {
+        if (target >= 0)
+          record_.values[static_cast<std::size_t>(target)] = data.substr(0, adifValueLimit);
+      }
     } else {
-      if (!dataBegun_) value_.clear();
-      value_.append(bytes.data(),
-                    std::min(taken, adifValueLimit - std::min(adifValueLimit, value_.size())));
-      if (remaining_ == 0) keep(value_);
+      if (!valueBegun_) value_.clear();
+      value_.append(data.substr(0, adifValueLimit - std::min(adifValueLimit, value_.size())));
+      if (ends) {
+        for (const std::int8_t target : targets_) {
+          if (target < 0) continue;
+          owned_[static_cast<std::size_t>(target)] = value_;
+          record_.values[static_cast<std::size_t>(target)] =
+              owned_[static_cast<std::size_t>(target)];
+        }
+      }
     }
   }
-  dataBegun_ = true;
-  if (remaining_ == 0) {
+  remaining_ -= taken;
+  valueBegun_ = true;
+  if (ends) {
     recordHasFields_ = true;
     state_ = State::between;
   }
-  return taken;
+  return at + taken;
 }
 
-void AdifReader::keep(std::string_view value) {
-  for (const int target : targets_) {
-    if (target >= 0) record_.values[static_cast<std::size_t>(target)].assign(value);
+void AdifReader::feedNuls(std::uint64_t count) {
+  if (count == 0) return;
+  if (state_ == State::tag) {
+    // NULs are no "<" or ">": the tag only grows past its limit.
+    if (tag_.size() + count > tagLimit) {
+      state_ = State::between;
+    } else {
+      tag_.append(static_cast<std::size_t>(count), '\0');
+    }
+    return;
   }
+  if (state_ != State::data) return;
+  const std::uint64_t taken = std::min(count, remaining_);
+  if (targets_[0] >= 0) {
+    if (!valueBegun_) value_.clear();
+    const std::size_t room = adifValueLimit - std::min(adifValueLimit, value_.size());
+    value_.append(static_cast<std::size_t>(std::min<std::uint64_t>(taken, room)), '\0');
+    valueBegun_ = true;
+  }
+  remaining_ -= taken;
+  if (remaining_ == 0) readData({}, 0);
+}
+
+bool AdifReader::finish() {
+  // A field whose data the file ends inside is not read.
+  state_ = State::between;
+  tag_.clear();
+  value_.clear();
+  const bool unended = recordHasFields_;
+  record_.values.fill({});
+  recordHasFields_ = false;
+  return unended;
 }
 
 void AdifReader::endRecord() {
   if (recordHasFields_) sink_(record_);
-  for (std::string& value : record_.values) value.clear();
+  record_.values.fill({});
   recordHasFields_ = false;
+  recordEnded_ = true;
 }
 
-void readAdifLog(runtime::ByteSource& source, AdifReader& reader) {
-  std::vector<std::uint8_t> block(blockSize);
+void AdifReader::keepViews() {
+  for (std::size_t field = 0; field < adifFieldCount; ++field) {
+    std::string_view& value = record_.values[field];
+    if (value.empty() || value.data() == owned_[field].data()) continue;
+    owned_[field].assign(value);
+    value = owned_[field];
+  }
+}
+
+bool readAdifLog(runtime::ByteSource& source, AdifReader& reader) {
+  std::string block(blockSize, '\0');
   for (;;) {
     std::size_t count = 0;
     try {
-      count = source.read(block.data(), block.size());
+      count = source.read(reinterpret_cast<std::uint8_t*>(block.data()), block.size());
     } catch (const runtime::Failure&) {
       break;  // a read refused part-way: the records read so far stand
     }
     if (count == 0) break;
-    reader.feed(std::string_view(reinterpret_cast<const char*>(block.data()), count));
+    reader.feed(std::string_view(block.data(), count));
+    // In a run of NULs the file system may know where the run ends: a hole is never read.
+    if (block[count - 1] == '\0') reader.feedNuls(source.skipHole());
   }
-  reader.finish();
+  return reader.finish();
 }
 
 }  // namespace kunnat::loading

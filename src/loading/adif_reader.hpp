@@ -11,7 +11,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "runtime/files/text_file.hpp"
 
@@ -22,8 +21,8 @@ namespace kunnat::loading {
 // source until it can tell, at most to its end; a refused read ends the look with false.
 bool isAdifLog(runtime::ByteSource& source);
 
-// The fields a record of the old layout is made of, and those that tell it confirmed, as the file
-// gave their data (bytes; loggers write UTF-8).
+// The fields the reader keeps, as the file gave their data (bytes; loggers write UTF-8). Each has
+// its ADIF name in the reader's one table of names, but number, which the setting names.
 enum class AdifField : std::uint8_t {
   qsoDate,
   timeOn,
@@ -45,14 +44,12 @@ enum class AdifField : std::uint8_t {
 };
 constexpr std::size_t adifFieldCount = static_cast<std::size_t>(AdifField::number) + 1;
 
-// A field the record does not hold is empty. The values are held apart, so that two records
-// swap them at the cost of a pointer.
+// One record's fields, each a view of its data; a field the record does not hold is empty. The
+// views are good only while the record is handed to the reader's sink.
 struct AdifRecord {
-  std::vector<std::string> values = std::vector<std::string>(adifFieldCount);
+  std::array<std::string_view, adifFieldCount> values{};
 
-  const std::string& value(AdifField field) const {
-    return values[static_cast<std::size_t>(field)];
-  }
+  std::string_view value(AdifField field) const { return values[static_cast<std::size_t>(field)]; }
 };
 
 // No value is kept longer than this; the rest of a longer field is skipped unread.
@@ -60,50 +57,70 @@ constexpr std::size_t adifValueLimit = 64 * 1024;
 
 // Reads an ADIF file handed over in pieces of any size: the same bytes give the same records
 // however they are cut. A header ends at "<EOH>" (only before the first "<EOR>"); a record ends at
-// "<EOR>"; a field is "<NAME:LENGTH>" or "<NAME:LENGTH:TYPE>" and exactly LENGTH bytes of data;
-// names are matched in any letter case and anything between fields is ignored. A tag cut short by
-// another "<", a length that is no number, and a field whose data the file ends inside are skipped.
+// "<EOR>", and only a record so ended is handed on; a field is "<NAME:LENGTH>" or
+// "<NAME:LENGTH:TYPE>" and exactly LENGTH bytes of data; names are matched in any letter case and
+// anything between fields is ignored. A tag cut short by another "<", a length that is no number,
+// and a field whose data the file ends inside are skipped.
+//
+// A value is a view of the piece it came in, copied only when its record goes on past the piece.
 class AdifReader {
  public:
-  // The sink may take the record's values (swap them for others); they are cleared afterwards.
-  using RecordSink = std::function<void(AdifRecord&)>;
+  using RecordSink = std::function<void(const AdifRecord&)>;
 
-  // numberField names the field that carries the municipality number; empty for the default,
-  // which the caller takes from NOTES or COMMENT.
+  // numberField names the field that carries the municipality number; empty when none is named
+  // (then adif_record's numberFieldValue takes it from STATE, NOTES or COMMENT).
   AdifReader(RecordSink sink, std::string_view numberField);
 
   void feed(std::string_view bytes);
-  // The end of the file: a last record without "<EOR>" still counts when it holds a field.
-  void finish();
+  // count bytes that all read as NUL (a hole of a sparse file), told rather than handed over.
+  void feedNuls(std::uint64_t count);
+  // The end of the file. True when a record was begun (it holds a field) and not ended by
+  // "<EOR>": it is not handed on.
+  bool finish();
+
+  // An "<EOH>" came before any "<EOR>", so what came before it was a header.
+  bool headerEnded() const { return headerEnded_; }
+  // An "<EOR>" has come.
+  bool recordEnded() const { return recordEnded_; }
 
  private:
   enum class State : std::uint8_t { between, tag, data };
+  // Where a field's data goes: up to two fields, or none (-1).
+  using Targets = std::array<std::int8_t, 2>;
 
-  // Each reads from the start of bytes and gives how many it took.
-  std::size_t readBetween(std::string_view bytes);
-  std::size_t readTag(std::string_view bytes);
-  std::size_t readData(std::string_view bytes);
-  // A whole tag, without its "<" and ">".
-  void endTag(std::string_view tag);
+  // Field after field from at, each whole in the piece: what runs on past it is left in tag_ or
+  // value_, for continueTag and readData with the next piece.
+  void readFields(std::string_view bytes, std::size_t at);
+  // A tag begun in an earlier piece, from the start of bytes; gives where the reading goes on.
+  std::size_t continueTag(std::string_view bytes);
+  // A tag without a length: "<EOR>", "<EOH>", or one that means nothing.
+  void endTag(std::string_view name);
+  Targets targetsOf(std::string_view name) const;
+  // A field's data to come, in the next pieces.
+  void beginData(Targets targets, std::uint64_t length);
+  // The current field's data from at; gives where the reading goes on.
+  std::size_t readData(std::string_view bytes, std::size_t at);
   void endRecord();
-  // Where a field of this name goes: up to two slots, or none.
-  void route(std::string_view name);
-  void keep(std::string_view value);
+  // The values that view the piece now ending, copied into the reader's own storage.
+  void keepViews();
 
   RecordSink sink_;
   std::string numberField_;
   State state_ = State::between;
-  std::string tag_;              // the tag read so far, without its "<"
-  std::string value_;            // the current field's data, as far as it is kept
+  std::string tag_;              // a tag begun in an earlier piece, without its "<"
+  Targets targets_{-1, -1};      // of the current field
   std::uint64_t remaining_ = 0;  // data bytes of the current field still to come
-  bool dataBegun_ = false;       // some of the current field's data came in an earlier piece
-  std::array<int, 2> targets_{-1, -1};
+  std::string value_;            // the current field's data so far, when it spans pieces
+  bool valueBegun_ = false;      // some of the current field's data came in an earlier piece
   AdifRecord record_;
+  std::array<std::string, adifFieldCount> owned_;  // the values that outlived their piece
   bool recordHasFields_ = false;
-  bool recordSeen_ = false;  // an "<EOR>" has been met, so "<EOH>" no longer ends a header
+  bool headerEnded_ = false;
+  bool recordEnded_ = false;
 };
 
-// Feeds the whole source to a reader and finishes it. A refused read ends the file there.
-void readAdifLog(runtime::ByteSource& source, AdifReader& reader);
+// Feeds the whole source to a reader, holes passed over, and finishes it: true when the last
+// record has no "<EOR>". A refused read ends the file there.
+bool readAdifLog(runtime::ByteSource& source, AdifReader& reader);
 
 }  // namespace kunnat::loading

@@ -53,7 +53,10 @@ CountryLoad loadCountry(runtime::DataFiles& files, const std::vector<std::string
   }
   for (const std::string& logPath : logPaths) {
     try {
-      load.kinds.push_back(readLog(files, logPath, rules, tables));
+      const LogRead read = readLog(files, logPath, rules, tables);
+      load.kinds.push_back(read.kind);
+      for (std::string& line : logReadNotices(read, logPath))
+        load.logNotices.push_back(std::move(line));
     } catch (const runtime::Failure& failure) {
       load.fault = cannotBeRead(logPath, failure);
       break;

@@ -31,6 +31,8 @@ struct CountryLoad {
   std::optional<std::string> fault;
   // Each log's kind, in the order read.
   std::vector<LogKind> kinds;
+  // Lines on how the logs' reads went, for the end of the report (logReadNotices).
+  std::vector<std::string> logNotices;
 };
 
 // Loads district onlyDistrict ('0' to '9'), or every district when it is not given, and reads

@@ -17,18 +17,20 @@ void loadLog(runtime::Console& console, ProgramState& state) {
   if (const std::optional<std::size_t> district = districtIndex(state.districtDigit)) {
     tables[*district] = &state.logRecords;
   }
-  LogKind kind = LogKind::oldLog;
+  LogRead read;
   try {
-    kind =
+    read =
         readLog(console.files, state.logPath, {state.adifNumberField, state.confirmedWays}, tables);
   } catch (const runtime::Failure&) {
     showMissingFile(console, state.logPath);
     restartProgram();
   }
-  if (kind == LogKind::oldLog && state.confirmedWays.restricts()) {
-    // The path was typed in code page 437; standard error reads UTF-8.
-    console.notices.add(oldLogNotice("KUNNAT_CONFIRMED", runtime::utf8FromCp437(state.logPath)));
+  // The path was typed in code page 437; standard error reads UTF-8.
+  const std::string path = runtime::utf8FromCp437(state.logPath);
+  if (read.kind == LogKind::oldLog && state.confirmedWays.restricts()) {
+    console.notices.add(oldLogNotice("KUNNAT_CONFIRMED", path));
   }
+  for (std::string& line : logReadNotices(read, path)) console.notices.add(std::move(line));
 }
 
 }  // namespace kunnat::loading

@@ -14,25 +14,45 @@ namespace {
 using support::MemoryByteSource;
 using namespace std::string_literals;
 
-// Every record of an ADIF file in the old layout, the file handed over piece bytes at a time.
-std::vector<Text> recordsOf(std::string_view bytes, std::size_t piece,
-                            std::string_view numberField = "") {
+// Every record of an ADIF file in the old layout, and whether a last record had no <EOR>.
+struct Read {
   std::vector<Text> records;
+  bool unended = false;
+  bool operator==(const Read&) const = default;
+};
+
+// The file handed over piece bytes at a time; a run of NULs from nulsAt on, as long as nuls,
+// told as a hole.
+Read readOf(std::string_view bytes, std::size_t piece, std::string_view numberField = "",
+            std::size_t nulsAt = std::string_view::npos, std::size_t nuls = 0) {
+  Read read;
   AdifReader reader(
       [&](const AdifRecord& record) {
-        records.push_back(logRecordFrom(record, numberFieldValue(record, !numberField.empty())));
+        read.records.push_back(
+            logRecordFrom(record, numberFieldValue(record, !numberField.empty())));
       },
       numberField);
-  for (std::size_t at = 0; at < bytes.size(); at += piece) reader.feed(bytes.substr(at, piece));
-  reader.finish();
-  return records;
+  const auto feed = [&](std::string_view part) {
+    for (std::size_t at = 0; at < part.size(); at += piece) reader.feed(part.substr(at, piece));
+  };
+  feed(bytes.substr(0, nulsAt));
+  if (nulsAt < bytes.size()) {
+    reader.feedNuls(nuls);
+    feed(bytes.substr(nulsAt + nuls));
+  }
+  read.unended = reader.finish();
+  return read;
+}
+
+Read readOf(std::string_view bytes, std::string_view numberField = "") {
+  const Read whole = readOf(bytes, bytes.size() + 1, numberField);
+  EXPECT_EQ(readOf(bytes, 1, numberField), whole) << "fed a byte at a time: " << bytes;
+  EXPECT_EQ(readOf(bytes, 7, numberField), whole) << "fed 7 bytes at a time: " << bytes;
+  return whole;
 }
 
 std::vector<Text> recordsOf(std::string_view bytes, std::string_view numberField = "") {
-  const std::vector<Text> whole = recordsOf(bytes, bytes.size() + 1, numberField);
-  EXPECT_EQ(recordsOf(bytes, 1, numberField), whole) << "fed a byte at a time: " << bytes;
-  EXPECT_EQ(recordsOf(bytes, 7, numberField), whole) << "fed 7 bytes at a time: " << bytes;
-  return whole;
+  return readOf(bytes, numberField).records;
 }
 
 // The old layout from its pieces: date, time, call, reports, band, mode, then the number field.
@@ -113,6 +133,7 @@ TEST(AdifReader, HeaderRecordsAndMalformedInput) {
   const struct {
     Text input;
     std::vector<Text> records;
+    bool unended = false;
   } cases[] = {
       // The header's fields are not a record, even a CALL among them.
       {"made by hand <ADIF_VER:5>3.1.4 <CALL:4>XXXX <eoh> <CALL:5>OH6FI<NOTES:3>601<EOR>", {one}},
@@ -120,28 +141,53 @@ TEST(AdifReader, HeaderRecordsAndMalformedInput) {
       {"\xef\xbb\xbf<CALL:5>OH6FI<NOTES:3>601<EOR><CALL:5>OH6XY<NOTES:3>602<EOR>", {one, two}},
       // After the first record an <EOH> ends nothing.
       {"<CALL:5>OH6FI<NOTES:3>601<EOR><CALL:5>OH6XY<EOH><NOTES:3>602<EOR>", {one, two}},
-      // The last record without <EOR> counts when it has fields; an empty one does not.
-      {"<CALL:5>OH6FI<NOTES:3>601<EOR><CALL:5>OH6XY<NOTES:3>602", {one, two}},
+      // Only a record ended by <EOR> counts: a last one without it, being written, does not. An
+      // empty one is none.
+      {"<CALL:5>OH6FI<NOTES:3>601<EOR><CALL:5>OH6XY<NOTES:3>602", {one}, true},
+      {"<CALL:5>OH6FI<NOTES:3>601<EOR><CALL:5>OH6RF <NOTES:3>601 <STATE:3>65", {one}, true},
+      {"<CALL:5>OH6FI<NOTES:3>601<EOR><CALL:5>OH6XY<NOTES:3>602<EO", {one}, true},
       {"<CALL:5>OH6FI<NOTES:3>601<EOR> <EOR><EOR>\r\n", {one}},
+      {"<CALL:5>OH6FI<NOTES:3>601<EOR> <CALL:5>OH6", {one}},
       // A tag without ">" is dropped at the next "<".
       {"<CALL:5 OH6AA <CALL:5>OH6FI<NOTES:3>601<EOR>", {one}},
       // Lengths that are no number: the tag is dropped, its data is text between fields.
       {"<CALL:X>OH6AA<CALL:-1>OH6AA<CALL:>OH6AA<CALL>OH6AA<CALL:5>OH6FI<NOTES:3>601<EOR>", {one}},
-      // A length that runs past the end: that field is not read, the record stands.
-      {"<CALL:5>OH6FI<NOTES:3>601<EOR><CALL:5>OH6XY<NOTES:3>602<QTH:99>Kaskinen", {one, two}},
+      // A length that runs past the end: that field is not read, nor its record.
+      {"<CALL:5>OH6FI<NOTES:3>601<EOR><CALL:5>OH6XY<NOTES:3>602<QTH:99>Kaskinen", {one}, true},
       {"<CALL:5>OH6FI<NOTES:3>601<EOR><CALL:5>OH6XY<NOTES:3>602<QTH:99999999999999999999999>x",
-       {one, two}},
+       {one},
+       true},
       // A length counts bytes, "<" and ">" included; NULs between fields are text.
       {nul + "<CALL:5>OH6FI" + nul +
            "<NOTES:3>601<EOR><QTH:7><EOR>x><CALL:5>OH6XY<NOTES:3>602"
            "<EOR>",
        {one, two}},
-      // A tag longer than a tag can be is no tag.
+      // A tag longer than a tag can be is no tag; one as long as it can be is one.
       {"<" + Text(2000, 'A') + "<CALL:5>OH6FI<NOTES:3>601<EOR>", {one}},
+      {"<CALL:5" + Text(1018, ':') + ">OH6FI<NOTES:3>601<EOR>", {one}},
+      {"<CALL:5>OH6FI<CALL:5" + Text(1019, ':') + ">OH6AA<NOTES:3>601<EOR>", {one}},
       {"", {}},
       {"just text, no tags", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(recordsOf(c.input), c.records) << c.input;
+  for (const auto& c : cases) {
+    EXPECT_EQ(readOf(c.input), (Read{c.records, c.unended})) << c.input;
+  }
+}
+
+// A hole told by its length reads as the NULs it stands for, wherever it falls: between fields,
+// in a tag, in the data of a field kept or passed over.
+TEST(AdifReader, AHoleIsReadAsItsNuls) {
+  const Text input = "<CALL:5>OH6FI<NOTES:9>601" + Text(6, '\0') + "<QTH:8>" + Text(8, '\0') +
+                     "<EOR>" + Text(40, '\0') + "<CALL" + Text(20, '\0') + ":5>OH6XY<EOR>";
+  for (std::size_t at = 0; at < input.size(); ++at) {
+    std::size_t nuls = 0;
+    while (at + nuls < input.size() && input[at + nuls] == '\0') ++nuls;
+    if (nuls == 0 || (at > 0 && input[at - 1] == '\0')) continue;
+    for (const std::size_t piece : {std::size_t{3}, input.size()}) {
+      EXPECT_EQ(readOf(input, piece, "", at, nuls), readOf(input, piece))
+          << "a hole of " << nuls << " at " << at << ", in pieces of " << piece;
+    }
+  }
 }
 
 TEST(AdifReader, TheNumberFromANamedField) {

@@ -25,6 +25,7 @@ namespace kunnat::platform {
 using runtime::ByteSource;
 using runtime::ErrorNumber;
 using runtime::Failure;
+using runtime::FileVersion;
 
 namespace {
 
@@ -204,11 +205,31 @@ class FileByteSource : public ByteSource {
     }
   }
 
-  void skipHole() override {
+  std::uint64_t skipHole() override {
     const off_t here = ::lseek(fd_, 0, SEEK_CUR);
-    if (here < 0) return;
-    // ENXIO: no data after here, the rest of the file is hole. Other failures leave the offset.
-    if (::lseek(fd_, here, SEEK_DATA) < 0 && errno == ENXIO) ::lseek(fd_, 0, SEEK_END);
+    if (here < 0) return 0;
+    off_t data = ::lseek(fd_, here, SEEK_DATA);
+    if (data < 0) {
+      // ENXIO: no data after here, the rest of the file up to its size is hole. A file whose size
+      // says less than what was read (every /proc file says 0) is read on to its real end.
+      struct stat status {};
+      if (errno != ENXIO || ::fstat(fd_, &status) != 0 || status.st_size <= here) return 0;
+      data = ::lseek(fd_, status.st_size, SEEK_SET);
+      if (data < 0) return 0;
+    }
+    if (data < here) {
+      ::lseek(fd_, here, SEEK_SET);
+      return 0;
+    }
+    return static_cast<std::uint64_t>(data - here);
+  }
+
+  std::optional<FileVersion> version() const override {
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) return std::nullopt;
+    return FileVersion{
+        static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+        static_cast<std::uint64_t>(status.st_size), status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
   }
 
  private:

@@ -16,15 +16,29 @@ namespace kunnat::runtime {
 
 class DataFiles;
 
+// What tells one state of a file from another: which file it is, its size and its change time.
+// A file written to, truncated or replaced has another version.
+struct FileVersion {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t changeSeconds = 0;
+  std::int64_t changeNanoseconds = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+
 // Where the bytes of a text file come from: the file system, or memory in tests and fuzzing.
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
   // Up to size bytes into buffer; 0 at the end. Failure 70 or 75 when the read is refused.
   virtual std::size_t read(std::uint8_t* buffer, std::size_t size) = 0;
-  // Where the read position stands in a hole of a sparse file, moves to the hole's end: bytes that
-  // would all read as NUL, for a reader that drops NULs anyway. Elsewhere it does nothing.
-  virtual void skipHole() {}
+  // Where the read position stands in a hole of a sparse file, moves to the hole's end and gives
+  // how many bytes it passed over, which would all have read as NUL. Elsewhere, and wherever the
+  // file cannot tell, it stays and gives 0. It never moves backwards.
+  virtual std::uint64_t skipHole() { return 0; }
+  // The file's version now; std::nullopt where the source has none (memory).
+  virtual std::optional<FileVersion> version() const { return std::nullopt; }
 };
 
 // The bytes are fetched this many at a time; a give-back never reaches outside the block in hand.
