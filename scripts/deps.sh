@@ -16,6 +16,7 @@ build_packages=(
   zlib1g-dev                 # the map's PNG: zlib's header (the library loads at the first PNG)
   fonts-dejavu-core          # the PDF's monospaced font with every code page 437 glyph
   gettext                    # msgfmt: the Finnish and Swedish message catalogs
+  po4a                       # the man page put together in Finnish and Swedish
 )
 # The tests and CI, on top of those (`make test`, `make deb`, the package check).
 test_packages=(

@@ -35,6 +35,12 @@ expected_files=(
   ./usr/share/kunnat/municipality-places.tsv ./usr/share/kunnat/finland-outline.tsv
   ./usr/share/man/man1/kunnat.1.gz
 )
+# Each language of po/LINGUAS: the messages' catalog and the manual.
+while read -r language; do
+  [ -n "$language" ] || continue
+  expected_files+=(./usr/share/locale/"$language"/LC_MESSAGES/kunnat.mo
+    ./usr/share/man/"$language"/man1/kunnat.1.gz)
+done < po/LINGUAS
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort >"$work/files"
 printf '%s\n' "${expected_files[@]}" | sort >"$work/expected"
 diff -u "$work/expected" "$work/files" || fail "the package's files are not the expected ones"
@@ -80,6 +86,17 @@ warnings=$(groff -ww -z -man "$work/kunnat.1" 2>&1; mandoc -T lint "$work/kunnat
 [ -z "$warnings" ] || fail "the man page formats with warnings: $warnings"
 grep -q "^\.TH KUNNAT 1 .*kunnat $upstream" "$work/kunnat.1" ||
   fail "the man page does not carry the version $upstream"
+# The translated pages: po4a lays out their source lines as it likes (long, with trailing blanks),
+# so mandoc's style notes are not counted; its warnings and groff's are.
+while read -r language; do
+  [ -n "$language" ] || continue
+  page="$work/kunnat.$language.1"
+  zcat "$work/root/usr/share/man/$language/man1/kunnat.1.gz" >"$page"
+  warnings=$(groff -ww -z -man -K utf8 "$page" 2>&1; mandoc -T lint -W warning "$page" 2>&1)
+  [ -z "$warnings" ] || fail "the $language man page formats with warnings: $warnings"
+  grep -q "^\.TH KUNNAT 1 .*kunnat $upstream" "$page" ||
+    fail "the $language man page does not carry the version $upstream"
+done < po/LINGUAS
 
 # lintian as a Debian maintainer runs it: an error or a warning fails; what it only notes is told.
 lintian --fail-on error,warning --display-info "$deb" >"$work/lintian" 2>"$work/lintian.err" || {

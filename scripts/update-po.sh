@@ -4,7 +4,8 @@
 # po/LINGUAS (msgmerge): new messages come in untranslated, changed ones marked fuzzy, for a
 # translator to finish. Locations are file names only and the entries sorted by msgid, so that a
 # moved line changes nothing and two branches' new messages seldom meet.
-#   scripts/update-po.sh [OUTPUT.pot]   (with OUTPUT, only the template, there: for the check)
+# Then the manual's catalogs, po/man/ (scripts/update-man-po.sh).
+#   scripts/update-po.sh [OUTPUT.pot]   (with OUTPUT, only the program's template, there: for the check)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 pot="${1:-po/kunnat.pot}"
@@ -21,3 +22,4 @@ while read -r language; do
   [ -n "$language" ] || continue
   msgmerge --quiet --update --backup=none --sort-output --add-location=file "po/$language.po" "$pot"
 done < po/LINGUAS
+scripts/update-man-po.sh .
