@@ -83,19 +83,27 @@ class Table {
   int line_ = 0;
 };
 
-double degrees(const Table& table, std::string_view field, double limit, const char* what) {
+// The map is of Finland: a point far outside it is a mistake, and one a quarter of the globe away
+// would have no place in the projection at all.
+constexpr double southmost = 50, northmost = 75, westmost = 0, eastmost = 50;
+
+double degrees(const Table& table, std::string_view field, double least, double most,
+               const char* what) {
   double value = 0;
   const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-  if (error != std::errc() || end != field.data() + field.size() || !std::isfinite(value) ||
-      std::abs(value) > limit) {
-    table.fault(fill(tr(what), {field}));
+  if (error != std::errc() || end != field.data() + field.size() || !(value >= least) ||
+      !(value <= most)) {
+    table.fault(fill(tr(what), {field, std::to_string(static_cast<int>(least)),
+                                std::to_string(static_cast<int>(most))}));
   }
   return value;
 }
 
 GeoPoint pointOf(const Table& table, std::string_view latitude, std::string_view longitude) {
-  return {degrees(table, latitude, 90, runtime::N_("'%s' is not a latitude")),
-          degrees(table, longitude, 180, runtime::N_("'%s' is not a longitude"))};
+  return {degrees(table, latitude, southmost, northmost,
+                  runtime::N_("'%1$s' is not a latitude of the map (%2$s to %3$s)")),
+          degrees(table, longitude, westmost, eastmost,
+                  runtime::N_("'%1$s' is not a longitude of the map (%2$s to %3$s)"))};
 }
 
 std::string wholeFile(runtime::DataFiles& files, std::string_view name) {

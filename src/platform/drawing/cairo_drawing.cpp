@@ -168,7 +168,7 @@ void paint(Painter painter, const runtime::Drawing& drawing) {
 std::unique_ptr<const DrawingPainter> DrawingPainter::load(const CairoSonames& sonames) {
   std::shared_ptr<const CairoLibrary> library;
   try {
-    library = loadCairoLibrary(sonames);
+    library = loadCairoLibrary(sonames, [](const std::string& why) { return why; });
   } catch (const runtime::PrinterFailure& failure) {
     throw PaintFailure(failure.reason());
   }

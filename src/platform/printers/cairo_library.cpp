@@ -21,13 +21,14 @@ cairo_font_face_t* matchedFontFace(const CairoLibrary& l, const char* pattern,
   return face;
 }
 
-std::shared_ptr<const CairoLibrary> loadCairoLibrary(const CairoSonames& sonames) {
+std::shared_ptr<const CairoLibrary> loadCairoLibrary(const CairoSonames& sonames,
+                                                     RunTimeLibrary::Reason unusable) {
   auto library = std::make_shared<CairoLibrary>();
-  const RunTimeLibrary cairo(sonames.cairo, cannotMakePdf);
+  const RunTimeLibrary cairo(sonames.cairo, unusable);
 #define KUNNAT_CAIRO_LOOKUP(name) cairo.bind(#name, library->name);
   KUNNAT_CAIRO_FUNCTIONS(KUNNAT_CAIRO_LOOKUP)
 #undef KUNNAT_CAIRO_LOOKUP
-  const RunTimeLibrary fontconfig(sonames.fontconfig, cannotMakePdf);
+  const RunTimeLibrary fontconfig(sonames.fontconfig, unusable);
 #define KUNNAT_FONTCONFIG_LOOKUP(name) fontconfig.bind(#name, library->name);
   KUNNAT_FONTCONFIG_FUNCTIONS(KUNNAT_FONTCONFIG_LOOKUP)
 #undef KUNNAT_FONTCONFIG_LOOKUP

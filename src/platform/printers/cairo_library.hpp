@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/printers/pdf_render.hpp"
+#include "platform/printers/run_time_library.hpp"
 
 namespace kunnat::platform {
 
@@ -83,8 +84,9 @@ struct CairoLibrary {
 cairo_font_face_t* matchedFontFace(const CairoLibrary& library, const char* pattern,
                                    const std::function<bool(FcPattern*)>& accept);
 
-// Loads both libraries. PrinterFailure 68 "Device unavailable" whose reason names the library or
-// the function that is missing.
-std::shared_ptr<const CairoLibrary> loadCairoLibrary(const CairoSonames& sonames);
+// Loads both libraries. PrinterFailure 68 "Device unavailable" whose reason, as unusable words it
+// for what was being made, names the library or the function that is missing.
+std::shared_ptr<const CairoLibrary> loadCairoLibrary(const CairoSonames& sonames,
+                                                     RunTimeLibrary::Reason unusable);
 
 }  // namespace kunnat::platform

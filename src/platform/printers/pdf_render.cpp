@@ -59,7 +59,7 @@ std::string documentTitle(const runtime::Text& title) {
 }
 
 std::shared_ptr<const PdfRenderer> PdfRenderer::load(const CairoSonames& sonames) {
-  std::shared_ptr<const CairoLibrary> library = loadCairoLibrary(sonames);
+  std::shared_ptr<const CairoLibrary> library = loadCairoLibrary(sonames, cannotMakePdf);
   const CairoLibrary& l = *library;
   cairo_font_face_t* face =
       matchedFontFace(l, fontPattern, [&](FcPattern* font) { return coversCodePage437(l, font); });
