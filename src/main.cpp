@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // kunnat: picks the real back ends (terminal or text frames, keyboard or piped keys, printer,
 // clock) and runs the program on them. Everything the program does lives in the libraries.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -70,6 +72,12 @@ int main(int argc, char** argv) {
   const kunnat::CommandLine commandLine = kunnat::handleCommandLine(argc, argv);
   if (commandLine.exitStatus) return *commandLine.exitStatus;
 
+  // A closed standard output would go to the next descriptor opened (a pipe, a log) and the
+  // screen with it; the end of the program is told at once instead.
+  if (::fcntl(STDOUT_FILENO, F_GETFD) < 0 && errno == EBADF) {
+    tell(kunnat::runtime::fill(tr("write error: %s"), {std::strerror(EBADF)}));
+    return 1;
+  }
   // Before the terminal is taken: a bad value is told on a terminal as the user left it.
   Settings settings;
   try {
@@ -157,15 +165,30 @@ int main(int argc, char** argv) {
   Console console{screen, display, *keys, clock, files, notices};
 
   // The terminal goes back before anything is told on standard error.
+  std::optional<int> writeError;
   const auto giveBackTerminal = [&] {
-    if (terminalDisplay) terminalDisplay->finish(screen);
+    try {
+      if (terminalDisplay) terminalDisplay->finish(screen);
+    } catch (const ScreenWriteFailed& failed) {
+      writeError = failed.error;
+    }
     session.reset();
+  };
+  const auto tellWriteError = [&] {
+    tell(kunnat::runtime::fill(tr("write error: %s"), {std::strerror(*writeError)}));
+    return 1;
   };
   int status = 0;
   try {
     kunnat::menu::runProgram(console, printer, settings.adifNumberField, settings.confirmedWays);
   } catch (const ProgramExit& exit) {
     status = exit.status;
+  } catch (const ScreenWriteFailed& failed) {
+    // Nobody sees the screen: going on would run blind.
+    giveBackTerminal();
+    writeError = failed.error;
+    tellAtEnd(notices, printerBackend);
+    return tellWriteError();
   } catch (const Failure& failure) {
     // Input used up in an entry (redirected input at its end, a terminal hung up) ends here: no
     // other failure is left unhandled.
@@ -181,5 +204,5 @@ int main(int argc, char** argv) {
   }
   giveBackTerminal();
   tellAtEnd(notices, printerBackend);
-  return status;
+  return writeError ? tellWriteError() : status;
 }

@@ -506,6 +506,45 @@ TEST_F(ProgramE2e, ScenariosWithPipedKeys) {
   for (const PipedScenario& scenario : scenarios) play(scenario);
 }
 
+// Frames that cannot be written end the program at once: never a run nobody sees.
+TEST_F(ProgramE2e, AScreenThatCannotBeWrittenEndsTheProgram) {
+  enum class Out { full, closed, readerGone };
+  const struct {
+    Out out;
+    const char* told;
+  } cases[] = {
+      {Out::full, "kunnat: write error: No space left on device\n"},
+      {Out::closed, "kunnat: write error: Bad file descriptor\n"},
+      {Out::readerGone, "kunnat: write error: Broken pipe\n"},
+  };
+  std::ofstream(folder / "keys.bin") << "1loki.adi\r26\r5";
+  for (const auto& c : cases) {
+    if (c.out == Out::full && !fs::exists("/dev/full")) continue;
+    int gone[2];
+    ASSERT_EQ(pipe(gone), 0);
+    close(gone[0]);
+    const pid_t child = fork();
+    if (child == 0) {
+      if (chdir(folder.c_str()) != 0) _exit(126);
+      dup2(open("keys.bin", O_RDONLY), 0);
+      dup2(open("errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+      if (c.out == Out::full) dup2(open("/dev/full", O_WRONLY), 1);
+      if (c.out == Out::closed) close(1);
+      if (c.out == Out::readerGone) dup2(gone[1], 1);
+      // As a shell starts it: SIGPIPE at its default.
+      signal(SIGPIPE, SIG_DFL);
+      execl(KUNNAT_BINARY, KUNNAT_BINARY, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(gone[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << c.told;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << c.told;
+    EXPECT_EQ(fileText(folder / "errors.txt"), c.told);
+  }
+}
+
 // A screen cannot be drawn on a terminal that cannot address its cursor: refused before anything
 // is sent to it. With keys and screen redirected, TERM does not matter.
 TEST_F(ProgramE2e, ATerminalThatCannotAddressTheCursorIsRefused) {

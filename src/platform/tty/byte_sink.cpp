@@ -19,11 +19,17 @@ void FdSink::write(std::string_view bytes) {
       continue;
     } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd ready{fd_, POLLOUT, 0};
-      if (::poll(&ready, 1, -1) < 0 && errno != EINTR) failed_ = true;
+      if (::poll(&ready, 1, -1) < 0 && errno != EINTR) fail(errno);
     } else {
-      failed_ = true;
+      // A write of 0 bytes to a regular file is a full one.
+      fail(written < 0 ? errno : ENOSPC);
     }
   }
+}
+
+void FdSink::fail(int error) {
+  failed_ = true;
+  throw ScreenWriteFailed{error};
 }
 
 std::optional<TerminalSize> FdSink::terminalSize() const {

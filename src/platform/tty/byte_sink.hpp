@@ -22,9 +22,15 @@ class ByteSink {
   virtual std::optional<TerminalSize> terminalSize() const { return std::nullopt; }
 };
 
+// The screen could not be written (a closed pipe, a full disk, a closed descriptor, a hung-up
+// terminal): the program gives the terminal back and ends rather than run blind. error: errno.
+struct ScreenWriteFailed {
+  int error = 0;
+};
+
 // Writes whole buffers to a descriptor, waiting out EINTR and a descriptor another part of the
-// program made non-blocking. A descriptor that fails otherwise (a hung-up terminal, a closed
-// pipe) takes no more bytes: there is nobody left to show them to.
+// program made non-blocking. The first write that fails otherwise throws ScreenWriteFailed; from
+// then on bytes are dropped, so that the give-back on the way out does not throw again.
 class FdSink : public ByteSink {
  public:
   explicit FdSink(int fd) : fd_(fd) {}
@@ -32,6 +38,8 @@ class FdSink : public ByteSink {
   std::optional<TerminalSize> terminalSize() const override;
 
  private:
+  [[noreturn]] void fail(int error);
+
   int fd_;
   bool failed_ = false;
 };
