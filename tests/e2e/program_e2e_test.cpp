@@ -22,6 +22,7 @@
 #include "e2e/pty_harness.hpp"
 #include "support/fakes.hpp"
 #include "support/loopback_listener.hpp"
+#include "support/sanitizers.hpp"
 #include "support/temp_tree.hpp"
 
 namespace kunnat::support {
@@ -504,6 +505,21 @@ TEST_F(ProgramE2e, ScenariosWithPipedKeys) {
            }},
   };
   for (const PipedScenario& scenario : scenarios) play(scenario);
+}
+
+// A paste far larger than the keys kept decoded: the terminal holds the rest, memory stays small,
+// and the keys still act in order (the last one, 5, ends the program).
+TEST_F(ProgramE2e, AHugePasteCostsLittleMemoryAndItsKeysActInOrder) {
+  PtyHarness run(KUNNAT_BINARY, options());
+  ASSERT_TRUE(menuShown(run));
+  run.send(std::string(std::size_t{1} << 20, 'x') + "5");
+  expectCleanExit(run);
+  rusage children{};
+  ::getrusage(RUSAGE_CHILDREN, &children);
+  // Decoded whole, 1 MiB of keys took 38 MB.
+  if (!underAddressSanitizer) {
+    EXPECT_LT(children.ru_maxrss, 16 * 1024) << "kB";
+  }
 }
 
 // Frames that cannot be written end the program at once: never a run nobody sees.

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace kunnat::platform {
@@ -17,6 +18,11 @@ using runtime::Text;
 namespace {
 
 constexpr std::size_t readBlock = 4096;
+// At most this many keys wait decoded: the rest of a paste waits in the terminal's own input
+// queue, which holds the writer back, so memory stays bounded and nothing typed is lost.
+constexpr std::size_t keysWaitingAtMost = 4096;
+// The terminal is read again once the keys waiting are down to this: one read for many keys.
+constexpr std::size_t keysWaitingToReadAgain = keysWaitingAtMost / 2;
 
 bool readableNow(int fd) {
   pollfd entry{fd, POLLIN, 0};
@@ -91,10 +97,18 @@ void TtyKeySource::beforeLastKey() {
 }
 
 void TtyKeySource::readAvailable() {
+  if (decoder_.keysWaiting() > keysWaitingToReadAgain) return;
   // The terminal's fd stays blocking (the shell shares it); poll says when a read will not wait.
   char buffer[readBlock];
   while (!ended_ && readableNow(inputFd_)) {
-    ssize_t count = ::read(inputFd_, buffer, sizeof buffer);
+    // A byte is at most one key. At the bound a sequence begun is still read to its end, a byte
+    // at a time: left half read, its Esc would time out before the rest is read.
+    const std::size_t waiting = decoder_.keysWaiting();
+    const std::size_t room = waiting < keysWaitingAtMost
+                                 ? std::min(sizeof buffer, keysWaitingAtMost - waiting)
+                                 : std::size_t{decoder_.midSequence()};
+    if (room == 0) return;
+    ssize_t count = ::read(inputFd_, buffer, room);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 && errno == EAGAIN) return;
     // 0 is the end of input; EIO is a hung-up terminal.
@@ -112,7 +126,7 @@ void TtyKeySource::readAvailable() {
       cursorStyleTold_ = true;
       cursorStyleReported_(*decoder_.cursorStyleReported());
     }
-    if (static_cast<std::size_t>(count) < sizeof buffer) return;
+    if (static_cast<std::size_t>(count) < room) return;
   }
 }
 

@@ -66,6 +66,11 @@ class KeyDecoder {
   // True once the terminal has answered the kitty keyboard protocol's query (CSI ? flags u)
   // before its answer to DA1: a terminal that does not know the query answers only DA1.
   bool keyboardProtocolOffered() const { return keyboardProtocolOffered_; }
+  // How many whole keys wait to be taken.
+  std::size_t keysWaiting() const { return keys_.size(); }
+  // True while the bytes fed end inside a sequence (or one being skipped): the next bytes belong
+  // to it.
+  bool midSequence() const { return !waiting_.empty() || skippingSequence_; }
   // The DECSCUSR shape the terminal reported (DCS 1 $ r Ps SP q ST; 0 where Ps is left out), once
   // it answered the cursor-style request; std::nullopt before, and for a terminal that does not
   // know the request (DCS 0 $ r ST) or did not answer it.

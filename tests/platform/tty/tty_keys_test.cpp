@@ -5,11 +5,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 #include "platform/tty/system_clock.hpp"
 #include "runtime/keyboard/keyboard.hpp"
@@ -178,6 +181,44 @@ TEST_F(TtyKeys, KeysTypedMeanwhileWaitInOrder) {
   EXPECT_EQ(source.next(false), key::character(0x84));
   EXPECT_EQ(source.next(false), key::extended(63));
   EXPECT_EQ(source.next(false), Text{});
+}
+
+// A paste far beyond the keys the source keeps decoded: the rest waits in the terminal, and the
+// keys still come in order, none lost. The bound falls inside an Esc sequence, which is read whole:
+// left half read while the keys before it are taken, its Esc would time out.
+TEST_F(TtyKeys, APasteIsReadAsItsKeysAreTaken) {
+  {
+    // Taking keys one by one does not read the rest of the paste into memory.
+    TtyKeySource source(slave, resize[0], clock, {});
+    type(std::string(8000, 'x'));
+    for (int round = 0; round < 10; ++round) {
+      settle();
+      for (int i = 0; i < 20; ++i) EXPECT_EQ(source.next(false), Text("x"));
+    }
+    int unread = 0;
+    ::ioctl(slave, FIONREAD, &unread);
+    EXPECT_GT(unread, 0) << "the whole paste was read";
+    source.discardWaiting();
+  }
+  support::FakeClock slowClock;
+  TtyKeySource source(slave, resize[0], slowClock, {});
+  const std::size_t before = 4095, after = 60000;
+  const std::string paste = std::string(before, 'x') + "\x1b[A" + std::string(after, 'y') + "5";
+  std::thread typist([&] { type(paste); });
+  std::vector<Text> keys;
+  const auto deadline = Steady::now() + 20s;
+  while ((keys.empty() || keys.back() != "5") && Steady::now() < deadline) {
+    std::optional<Text> keyText = source.next(false);
+    if (!keyText) break;  // the input ended: keys were lost
+    if (keyText->empty()) continue;
+    keys.push_back(std::move(*keyText));
+    slowClock.sleepFor(100ms);  // far past the Esc timeout between any two reads
+  }
+  typist.join();
+  ASSERT_EQ(keys.size(), before + 1 + after + 1);
+  EXPECT_EQ(std::count(keys.begin(), keys.begin() + before, Text("x")), before);
+  EXPECT_EQ(keys[before], key::extended(key::code::up));
+  EXPECT_EQ(std::count(keys.begin() + before + 1, keys.end() - 1, Text("y")), after);
 }
 
 TEST_F(TtyKeys, DiscardDropsDecodedAndUnreadKeys) {
