@@ -21,6 +21,9 @@ scripts/deps.sh cups cups-client cups-daemon cups-filters cups-ipp-utils printer
 
 backend_dir="$(cups-config --serverbin 2>/dev/null || echo /usr/lib/cups)/backend"
 work=$(mktemp -d /tmp/kunnat-spooler.XXXXXX)
+touch "$work/.started"
+# Where the PDF writer's queue leaves what it prints for root.
+cups_pdf_out="$(getent passwd root | cut -d: -f6)/PDF"
 started_pid=""
 
 export KUNNAT_SPOOLER_QUEUE=kunnattest
@@ -187,6 +190,7 @@ spooler_down() {
   fi
   rm -f "$backend_dir/kunnatcapture" "$backend_dir/kunnatfail"
   dns_sd_down
+  [ ! -d "$cups_pdf_out" ] || find "$cups_pdf_out" -name '*.pdf' -newer "$work/.started" -delete
   if [ -n "$started_pid" ]; then
     kill "$started_pid" 2>/dev/null || true
     wait "$started_pid" 2>/dev/null || true
