@@ -54,7 +54,8 @@ done
 # Without recommends: they would about double what a bare machine gets.
 install="apt-get install -y --no-install-recommends ${missing[*]}"
 if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing packages. Run as root, one of:" >&2
+  . "$(dirname "$0")/say.sh"
+  say "Missing packages. Run as root, one of:"
   echo "  su -c 'apt-get update && $install'" >&2
   echo "  sudo sh -c 'apt-get update && $install'" >&2
   exit 1

@@ -14,6 +14,12 @@ find src -name '*.cpp' -o -name '*.hpp' | LC_ALL=C sort |
   xgettext --files-from=- --from-code=UTF-8 --language=C++ --keyword= --keyword=tr \
     --keyword=trn:1,2 --keyword=N_ --add-comments=TRANSLATORS: --add-location=file --sort-output \
     --package-name=kunnat --msgid-bugs-address=-- --output="$pot"
+sed -i -e 's/charset=CHARSET/charset=UTF-8/' "$pot"
+# The scripts' lines to the user (scripts/say.sh), joined into the same template.
+find scripts cmake -name '*.sh' | LC_ALL=C sort |
+  xgettext --files-from=- --join-existing --language=Shell --keyword= --keyword=say --keyword=translated \
+    --add-comments=TRANSLATORS: --add-location=file --sort-output --package-name=kunnat \
+    --msgid-bugs-address=-- --output="$pot"
 # No creation date: a template made anew from the same sources is the same file, and the catalogs
 # merged from it keep their headers.
 sed -i -e '/^"POT-Creation-Date: /d' -e 's/charset=CHARSET/charset=UTF-8/' -e 's/^"Report-Msgid-Bugs-To: --/"Report-Msgid-Bugs-To: /' "$pot"
