@@ -135,7 +135,7 @@ int runMap(const MapCommand& command, const platform::Settings& settings) {
     }
     request.filters.push_back(platform::utf8FromLocale(confirmedFilter(ways)));
   }
-  if (settings.printer.paper == platform::Paper::letter) {
+  if (command.format == MapFormat::pdf && settings.printer.paper == platform::Paper::letter) {
     request.width = 612;
     request.height = 792;
   }
