@@ -34,12 +34,22 @@ using runtime::tr;
 
 using platform::tell;
 
-// Refused before anything is read: a folder or a device where the file should be, or a folder
-// that cannot take a new file. Gives the mode the new file is to have.
-std::optional<mode_t> checkTarget(const std::string& target, std::string& fault) {
+// Refused before anything is read: a folder or a device where the file should be, one of the logs
+// (a slip that would lose it), or a folder that cannot take a new file. Gives the mode the new
+// file is to have.
+std::optional<mode_t> checkTarget(const std::string& target, const std::vector<std::string>& logs,
+                                  std::string& fault) {
   struct stat info {};
   mode_t mode = platform::newFileMode();
   if (::stat(target.c_str(), &info) == 0) {
+    for (const std::string& log : logs) {
+      struct stat logInfo {};
+      if (::stat(log.c_str(), &logInfo) == 0 && logInfo.st_dev == info.st_dev &&
+          logInfo.st_ino == info.st_ino) {
+        fault = fill(tr("%s is one of the logs, so it is not replaced"), {target});
+        return std::nullopt;
+      }
+    }
     if (S_ISDIR(info.st_mode)) {
       fault = fill(tr("%s is a folder"), {target});
       return std::nullopt;
@@ -105,7 +115,7 @@ int runMap(const MapCommand& command, const platform::Settings& settings) {
   std::signal(SIGXFSZ, SIG_IGN);
   const std::string target = platform::resolvedTarget(command.outputPath);
   std::string fault;
-  const std::optional<mode_t> mode = checkTarget(target, fault);
+  const std::optional<mode_t> mode = checkTarget(target, command.logPaths, fault);
   if (!mode) {
     tell(fault);
     return 1;

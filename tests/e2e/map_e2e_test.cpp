@@ -254,6 +254,14 @@ TEST_F(MapE2e, AFailedWriteLeavesNoFileAndTheOldOneAsItWas) {
   fs::remove(folder / "vanha.svg");
   EXPECT_EQ(strayFiles(), std::vector<std::string>{});
 
+  // A log is never drawn over, whatever its name.
+  fs::copy(folder / "lappi.adi", folder / "lappi.svg");
+  run = runKunnat(folder, {"--map", "lappi.svg", "lappi.svg"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "kunnat: lappi.svg is one of the logs, so it is not replaced\n");
+  EXPECT_EQ(contents(folder / "lappi.svg"), fixtureLog());
+  fs::remove(folder / "lappi.svg");
+
   // No folder to write in: told at once, before the log is read.
   run = runKunnat(folder, {"--map", "lappi.adi/kartta.svg", "lappi.adi"});
   EXPECT_EQ(run.status, 1);
