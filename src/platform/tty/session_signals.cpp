@@ -58,6 +58,17 @@ void onFaultSignal(int signal, siginfo_t* info, void*) {
   ::sigaction(signal, &previousActions[signal], nullptr);
 }
 
+bool continuePending() {
+  sigset_t pending;
+  sigemptyset(&pending);
+  ::sigpending(&pending);
+  return sigismember(&pending, SIGCONT) == 1;
+}
+
+// The stop and the continue each hold the other off while they work on the terminal (their
+// sa_mask): else a continue could take the terminal back between a stop's hand-back and the stop
+// itself, or a stop land in the middle of a continue's taking back, and the program would stop
+// with the terminal raw. A held continue still wakes the process; only its handler waits.
 void onStopSignal(int signal) {
   const int savedErrno = errno;
   TtySession::State* state = activeSession.load();
@@ -72,11 +83,14 @@ void onStopSignal(int signal) {
   sigemptyset(&blocked);
   sigaddset(&blocked, signal);
   ::sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
-  // Stops here by the default action; SIGCONT takes the terminal back. A stop the system discards
-  // (an orphaned process group) comes straight back, and the terminal is taken back below.
-  ::raise(signal);
+  // Stops here by the default action. A continue sent meanwhile has already overtaken this stop,
+  // as it would a stop signal not yet delivered. A stop the system discards (an orphaned process
+  // group) comes straight back.
+  if (!continuePending()) ::raise(signal);
+  ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
   ::sigaction(signal, &mine, nullptr);
-  if (state != nullptr && state->leftForStop) takeBack(*state);
+  // The held continue takes the terminal back once this handler returns; without one, this does.
+  if (state != nullptr && state->leftForStop && !continuePending()) takeBack(*state);
   errno = savedErrno;
 }
 
@@ -131,12 +145,14 @@ void takeDownAlternateStack(TtySession::State& state) {
   state.alternateStack.reset();
 }
 
-void install(int signal, struct sigaction action) {
+// held: a signal held off while the handler runs (besides the handler's own).
+void install(int signal, struct sigaction action, int held = 0) {
   struct sigaction previous {};
   ::sigaction(signal, nullptr, &previous);
   // An ignored signal (nohup's SIGHUP) stays ignored: a handler would end the program on it.
   if (previous.sa_handler == SIG_IGN && !(previous.sa_flags & SA_SIGINFO)) return;
   sigemptyset(&action.sa_mask);
+  if (held != 0) sigaddset(&action.sa_mask, held);
   action.sa_flags |= SA_ONSTACK;
   ::sigaction(signal, &action, &previousActions[signal]);
   handlerInstalled[signal] = true;
@@ -154,11 +170,11 @@ void installHandlers() {
   struct sigaction stop {};
   stop.sa_handler = onStopSignal;
   stop.sa_flags = SA_RESTART;
-  for (int signal : stopSignals) install(signal, stop);
+  for (int signal : stopSignals) install(signal, stop, SIGCONT);
   struct sigaction resume {};
   resume.sa_handler = onContinue;
   resume.sa_flags = SA_RESTART;
-  install(SIGCONT, resume);
+  install(SIGCONT, resume, SIGTSTP);
   struct sigaction resize {};
   resize.sa_handler = onResize;
   resize.sa_flags = SA_RESTART;

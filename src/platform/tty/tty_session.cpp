@@ -4,13 +4,13 @@
 // and, on one terminal for both directions that is not the Linux console, CSI > 4 ; 2 m
 // (modifyOtherKeys 2), CSI ? 1036 s and h (save and set metaSendsEscape), then the queries
 // CSI ? 4 m, CSI ? u (the kitty keyboard protocol) and CSI c, whose answers the key decoder
-// swallows. Where the kitty query was answered, CSI > 1 u pushes the protocol; kitty ignores
-// modifyOtherKeys, so that request is sent and taken back as everywhere else. Where the entry has
-// no Ss (and TERM is not GNU screen), the first start asks for the cursor style too, before DA1:
-// DCS $ q SP q ST (DECRQSS); a terminal that answers takes DECSCUSR. At the end, in this order:
-// CSI < u (only while pushed), CSI > 4 m, CSI ? 1036 r, rmkx, the cursor shape reset (Ss 0, the
-// shape the terminal reported, or CSI 0 SP q on a terminal known to take DECSCUSR), cnorm, sgr0,
-// rmcup, and the saved termios with
+// swallows; a continue sends the same but for the queries, whose answers it knows. Where the kitty
+// query was answered, CSI > 1 u pushes the protocol; kitty ignores modifyOtherKeys, so that request
+// is sent and taken back as everywhere else. Where the entry has no Ss (and TERM is not GNU
+// screen), the first start asks for the cursor style too, before DA1: DCS $ q SP q ST (DECRQSS); a
+// terminal that answers takes DECSCUSR. At the end, in this order: CSI < u (only while pushed), CSI
+// > 4 m, CSI ? 1036 r, rmkx, the cursor shape reset (Ss 0, the shape the terminal reported, or CSI
+// 0 SP q on a terminal known to take DECSCUSR), cnorm, sgr0, rmcup, and the saved termios with
 // pending input flushed, so no late answer to a query lands in the shell; last, what standard
 // error held meanwhile. The steps that the signal handlers (session_signals.cpp) take as well are
 // tty_session_state.cpp's.
@@ -50,11 +50,13 @@ TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& ca
     state.startBytes = caps.alternateScreenOn + caps.keypadOn + caps.cursorHide;
     firstStartBytes = state.startBytes;
     if (state.extendedKeys) {
-      constexpr std::string_view queries = "\x1b[>4;2m\x1b[?1036s\x1b[?1036h\x1b[?4m\x1b[?u";
+      constexpr std::string_view keyModes = "\x1b[>4;2m\x1b[?1036s\x1b[?1036h";
+      constexpr std::string_view queries = "\x1b[?4m\x1b[?u";
       constexpr std::string_view deviceAttributes = "\x1b[c";
-      state.startBytes += std::string(queries) + std::string(deviceAttributes);
-      // Asked once: its answer, after a continue, would come after DA1's and read as keys.
-      firstStartBytes += std::string(queries) +
+      state.startBytes += keyModes;
+      // Asked at the first start only: the answers hold over a stop, and one asked at a continue
+      // could still be on its way at a stop that follows, for the shell to read as typed.
+      firstStartBytes += std::string(keyModes) + std::string(queries) +
                          (state.cursorStyleAsked ? std::string(cursorStyleRequest) : "") +
                          std::string(deviceAttributes);
     }

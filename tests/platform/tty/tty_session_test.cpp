@@ -6,11 +6,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -197,6 +200,63 @@ void expectRestoredAfter(const std::function<void(TtySession&)>& how, int expect
   ASSERT_GE(output.size(), restore.size());
   EXPECT_EQ(output.substr(output.size() - restore.size()), restore);
   for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+}
+
+// Stops and continues back to back from a job-control parent, as a shell's fg and a multiplexer
+// send them: every stop finds the terminal given back, however soon after the continue before it.
+// The session runs in a grandchild, in a process group of its own with the terminal's foreground,
+// whose parent (the job-control parent, a session leader) keeps it from being orphaned: only
+// then does a stop really stop. No continue asks the terminal again what it answered at the start.
+TEST(TtySession, EveryStopOfAStormFindsTheTerminalGivenBack) {
+  constexpr int stops = 10000;
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  const pid_t parent = ::fork();
+  if (parent == 0) {
+    ::setsid();
+    if (::ioctl(pty.slave, TIOCSCTTY, 0) != 0) ::_exit(100);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::setpgid(0, 0);
+      TtySession session(pty.slave, pty.slave, xterm());
+      for (;;) ::pause();
+    }
+    ::setpgid(child, child);
+    ::signal(SIGTTOU, SIG_IGN);
+    ::tcsetpgrp(pty.slave, child);
+    // Raw once the session has taken the terminal, so the storm starts from a running program.
+    for (int i = 0; i < 1000 && (pty.modes().c_lflag & ICANON) != 0; ++i) ::usleep(1000);
+    int raw = 0, stopped = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; i < stops && std::chrono::steady_clock::now() < deadline; ++i) {
+      ::kill(child, SIGTSTP);
+      int status = 0;
+      if (::waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status)) ::_exit(101);
+      ++stopped;
+      raw += (pty.modes().c_lflag & ICANON) == 0;
+      ::kill(child, SIGCONT);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::dprintf(STDERR_FILENO, "%d of %d stops found the terminal raw\n", raw, stopped);
+    ::_exit(stopped < stops ? 102 : raw > 0 ? 103 : 0);
+  }
+  // The terminal's side reads all along, so that the session never waits to write.
+  std::string output;
+  int status = 0;
+  while (::waitpid(parent, &status, WNOHANG) == 0) {
+    pollfd ready{pty.master, POLLIN, 0};
+    if (::poll(&ready, 1, 10) > 0) {
+      char buffer[65536];
+      const ssize_t count = ::read(pty.master, buffer, sizeof buffer);
+      if (count > 0) output.append(buffer, static_cast<std::size_t>(count));
+    }
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "101: not stopped, 102: out of time, 103: raw stops";
+  std::size_t asked = 0;
+  for (std::size_t at = 0; (at = output.find("\x1b[c", at)) != std::string::npos; ++at) ++asked;
+  EXPECT_EQ(asked, 1u) << "device attributes asked again at a continue";
 }
 
 TEST(TtySession, GivenBackWhenASignalEndsTheProcess) {
