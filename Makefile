@@ -38,17 +38,30 @@ test: test-deps
 	@cmake --build build -j $(JOBS)
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 
+# First into a stage, to learn which folders the install is about to make: those not there yet are
+# recorded (without DESTDIR, deepest first) in build/install_dirs.txt, for `make uninstall` to
+# remove once empty. A folder that was there before (/usr/local/share/man) stays; a second install
+# keeps the first one's record.
 install: build
+	@rm -rf build/install-stage
+	@DESTDIR="$(CURDIR)/build/install-stage" cmake --install build --prefix "$(PREFIX)" >/dev/null
+	@{ cat build/install_dirs.txt 2>/dev/null; \
+	  (cd build/install-stage && find . -mindepth 1 -type d | sed 's|^\.||' | \
+	   while read -r d; do [ -d "$(DESTDIR)$$d" ] || echo "$$d"; done); } | sort -ru >build/install_dirs.new
+	@rm -rf build/install-stage && mv build/install_dirs.new build/install_dirs.txt
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
 # Removes what the last `make install` wrote: CMake lists it, without DESTDIR, in
-# build/install_manifest.txt. Give the same DESTDIR as to the install.
+# build/install_manifest.txt, and then the folders it made, where they are empty. Give the same
+# DESTDIR as to the install.
 uninstall:
 	@[ -f build/install_manifest.txt ] || { echo "make uninstall: nothing installed from build/" >&2; exit 1; }
 	sed 's|^|$(DESTDIR)|' build/install_manifest.txt | xargs -d '\n' rm -f --
 	@for d in share/kunnat share/doc/kunnat/examples share/doc/kunnat; do \
 	  [ ! -d "$(DESTDIR)$(PREFIX)/$$d" ] || rmdir --ignore-fail-on-non-empty "$(DESTDIR)$(PREFIX)/$$d"; done
-	rm -f build/install_manifest.txt
+	@[ ! -f build/install_dirs.txt ] || while read -r d; do \
+	  [ ! -d "$(DESTDIR)$$d" ] || rmdir --ignore-fail-on-non-empty "$(DESTDIR)$$d"; done <build/install_dirs.txt
+	rm -f build/install_manifest.txt build/install_dirs.txt
 
 # The package is compiled as Debian compiles its own: with dpkg-buildflags' flags and every hardening
 # feature, under the build type None, which adds no flags of its own (NDEBUG as in `make`'s build).
