@@ -63,6 +63,14 @@ void tellAtEnd(const Notices& notices, PrinterFaultLog& printer) {
   for (const std::string& line : printer.lines()) tell(line);
 }
 
+void tellWriteError(int error) {
+  tell(kunnat::runtime::fill(tr("write error: %s"), {std::strerror(error)}));
+}
+
+// A closed standard output would go to the next descriptor opened (a pipe, a log) and the screen
+// with it.
+bool standardOutputClosed() { return ::fcntl(STDOUT_FILENO, F_GETFD) < 0 && errno == EBADF; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,10 +80,8 @@ int main(int argc, char** argv) {
   const kunnat::CommandLine commandLine = kunnat::handleCommandLine(argc, argv);
   if (commandLine.exitStatus) return *commandLine.exitStatus;
 
-  // A closed standard output would go to the next descriptor opened (a pipe, a log) and the
-  // screen with it; the end of the program is told at once instead.
-  if (::fcntl(STDOUT_FILENO, F_GETFD) < 0 && errno == EBADF) {
-    tell(kunnat::runtime::fill(tr("write error: %s"), {std::strerror(EBADF)}));
+  if (standardOutputClosed()) {
+    tellWriteError(EBADF);
     return 1;
   }
   // Before the terminal is taken: a bad value is told on a terminal as the user left it.
@@ -174,10 +180,6 @@ int main(int argc, char** argv) {
     }
     session.reset();
   };
-  const auto tellWriteError = [&] {
-    tell(kunnat::runtime::fill(tr("write error: %s"), {std::strerror(*writeError)}));
-    return 1;
-  };
   int status = 0;
   try {
     kunnat::menu::runProgram(console, printer, settings.adifNumberField, settings.confirmedWays);
@@ -186,9 +188,9 @@ int main(int argc, char** argv) {
   } catch (const ScreenWriteFailed& failed) {
     // Nobody sees the screen: going on would run blind.
     giveBackTerminal();
-    writeError = failed.error;
     tellAtEnd(notices, printerBackend);
-    return tellWriteError();
+    tellWriteError(failed.error);
+    return 1;
   } catch (const Failure& failure) {
     // Input used up in an entry (redirected input at its end, a terminal hung up) ends here: no
     // other failure is left unhandled.
@@ -204,5 +206,7 @@ int main(int argc, char** argv) {
   }
   giveBackTerminal();
   tellAtEnd(notices, printerBackend);
-  return writeError ? tellWriteError() : status;
+  if (!writeError) return status;
+  tellWriteError(*writeError);
+  return 1;
 }

@@ -236,6 +236,15 @@ class FileByteSource : public ByteSource {
   int fd_;
 };
 
+// Why a folder cannot be looked in (not there, not a folder, not ours to search, a name too
+// long) as an errno; 0 when it can.
+int folderError(const std::string& folder) {
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0) return errno;
+  if (!S_ISDIR(status.st_mode)) return ENOTDIR;
+  return ::access(folder.c_str(), X_OK) == 0 ? 0 : errno;
+}
+
 // Each name looked up in the folder the one before it named ("" for the current folder): as it is
 // first, then without regard to letter case. The host path of the last; the failures of
 // resolveHostPath.
@@ -322,16 +331,9 @@ std::unique_ptr<ByteSource> HostFiles::openDataFile(std::string_view name) {
   folderErrors_.assign(dataFolders_.size(), 0);
   for (std::size_t i = 0; i < dataFolders_.size(); ++i) {
     const std::string& folder = dataFolders_[i];
-    // A folder that cannot be looked in (not there, not a folder, not ours to search, a name
-    // too long) sends the search on to the next, as a folder without the file does.
-    struct stat status {};
-    if (::stat(folder.c_str(), &status) != 0) {
-      folderErrors_[i] = errno;
-    } else if (!S_ISDIR(status.st_mode)) {
-      folderErrors_[i] = ENOTDIR;
-    } else if (::access(folder.c_str(), X_OK) != 0) {
-      folderErrors_[i] = errno;
-    }
+    // A folder that cannot be looked in sends the search on to the next, as a folder without the
+    // file does.
+    folderErrors_[i] = folderError(folder);
     if (folderErrors_[i] != 0) continue;
     try {
       return openResolved(resolveNames(folder == "." ? "" : folder, {std::string(name)}));
