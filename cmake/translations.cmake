@@ -5,7 +5,7 @@
 # The man page in each language: po4a puts docs/kunnat.1.in together with po/man/LANG.po, the build
 # fills in the version as for the English page, and it is installed as share/man/LANG/man1/kunnat.1.
 find_program(MSGFMT msgfmt REQUIRED)
-find_program(PO4A_TRANSLATE po4a-translate REQUIRED)
+find_program(PO4A po4a REQUIRED)
 file(STRINGS ${PROJECT_SOURCE_DIR}/po/LINGUAS kunnat_languages REGEX "^[a-z]")
 set(kunnat_translations)
 foreach(language IN LISTS kunnat_languages)
@@ -18,18 +18,21 @@ foreach(language IN LISTS kunnat_languages)
   list(APPEND kunnat_translations ${folder}/kunnat.mo)
   install(FILES ${folder}/kunnat.mo DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/${language}/LC_MESSAGES)
 
-  set(pages ${PROJECT_BINARY_DIR}/man/${language})
-  set(page ${pages}/kunnat.1)
-  # -k 100: a page with a paragraph left in English is not made.
+  set(page ${PROJECT_BINARY_DIR}/man/${language}/kunnat.1)
+  # po4a reads its paths from a file; the catalog stays as it is (--no-update). A paragraph not yet
+  # translated stays English (--keep 0) rather than stopping the build: 0.po.check fails on it.
+  set(config ${PROJECT_BINARY_DIR}/man/po4a-${language}.cfg)
+  file(CONFIGURE OUTPUT ${config} CONTENT "[po4a_langs] ${language}
+[po4a_paths] po/man/kunnat.1.pot $lang:po/man/$lang.po
+[type: man] docs/kunnat.1.in $lang:man/$lang/kunnat.1.in
+")
   add_custom_command(OUTPUT ${page}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${pages}
-    COMMAND ${PO4A_TRANSLATE} --format man --master-charset UTF-8 --localized-charset UTF-8
-      --keep 100 --master ${PROJECT_SOURCE_DIR}/docs/kunnat.1.in
-      --po ${PROJECT_SOURCE_DIR}/po/man/${language}.po --localized ${page}.in
+    COMMAND ${PO4A} --quiet --no-update --keep 0 --master-charset UTF-8 --localized-charset UTF-8
+      --srcdir ${PROJECT_SOURCE_DIR} --destdir ${PROJECT_BINARY_DIR} ${config}
     COMMAND ${CMAKE_COMMAND} -DIN=${page}.in -DOUT=${page} -DPROJECT_VERSION=${PROJECT_VERSION}
       -DKUNNAT_RELEASE_DATE=${KUNNAT_RELEASE_DATE} -P ${CMAKE_CURRENT_LIST_DIR}/configure-page.cmake
     DEPENDS ${PROJECT_SOURCE_DIR}/docs/kunnat.1.in ${PROJECT_SOURCE_DIR}/po/man/${language}.po
-      ${CMAKE_CURRENT_LIST_DIR}/configure-page.cmake
+      ${config} ${CMAKE_CURRENT_LIST_DIR}/configure-page.cmake
     VERBATIM)
   if(KUNNAT_PACKAGE)
     # As the English page: compressed without a name or a time stamp.

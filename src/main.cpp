@@ -74,8 +74,11 @@ bool standardOutputClosed() { return ::fcntl(STDOUT_FILENO, F_GETFD) < 0 && errn
 }  // namespace
 
 int main(int argc, char** argv) {
-  // First of all: the help and every line on standard error are in the user's language.
-  std::setlocale(LC_ALL, "");
+  // First of all: the help and every line on standard error are in the user's language, in its
+  // encoding. Only those two categories: a number written for a program (the SVG map's
+  // coordinates) keeps its decimal point, and a start reads two of a locale's files, not thirteen.
+  std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_MESSAGES, "");
   useMessageCatalogs();
   const kunnat::CommandLine commandLine = kunnat::handleCommandLine(argc, argv);
   if (commandLine.exitStatus) return *commandLine.exitStatus;

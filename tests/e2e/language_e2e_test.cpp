@@ -176,6 +176,24 @@ TEST_F(LanguageE2e, TheTablesHeaderStaysAsItIs) {
   }
 }
 
+// A number written for a program keeps its decimal point in every locale: the SVG map's
+// coordinates, which a Finnish LC_NUMERIC would write with a comma.
+TEST_F(LanguageE2e, TheMapsNumbersKeepTheirDecimalPoint) {
+  const Outcome map = runIn(folder, {"--map", "kartta.svg", "loki.adi"},
+                            environment("fi_FI.UTF-8", "", {{"LC_NUMERIC", "fi_FI.UTF-8"}}));
+  ASSERT_EQ(map.status, 0) << map.err;
+  const std::string svg = fileText(folder / "kartta.svg");
+  EXPECT_NE(svg.find(" cx=\""), std::string::npos);
+  // Attributes of one number each (a point list separates its pairs with commas).
+  for (const std::string attribute : {" cx=\"", " cy=\"", " r=\"", " x=\"", " y=\""}) {
+    for (std::size_t at = 0; (at = svg.find(attribute, at)) != std::string::npos; ++at) {
+      const std::size_t start = at + attribute.size();
+      const std::string value = svg.substr(start, svg.find('"', start) - start);
+      ASSERT_EQ(value.find(','), std::string::npos) << attribute << value;
+    }
+  }
+}
+
 // Piped keys: the menu, district 1 printed to a file (two pages) and listed, then the end. The
 // frames and the printer's bytes are the program's own and never change with the language.
 TEST_F(LanguageE2e, TheScreensAndThePrintersBytesAreTheSameInEveryLocale) {
