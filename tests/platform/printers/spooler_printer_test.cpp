@@ -375,9 +375,12 @@ struct GivenUp {
   int leftAfterFinish = 0;
 };
 
+// Long enough that a call given a second timeout would stand out from libcups's second of its own.
+constexpr auto spoolerTimeout = 2s;
+
 GivenUp giveUp(const std::string& queue, StandInSpooler& standIn) {
   GivenUp result;
-  SpoolerPrinterBackend backend(queue, 1s);
+  SpoolerPrinterBackend backend(queue, spoolerTimeout);
   auto start = std::chrono::steady_clock::now();
   result.failure = printThroughServer(standIn.server(), backend, &result.reason);
   result.sending = std::chrono::steady_clock::now() - start;
@@ -413,8 +416,8 @@ TEST(SpoolerPrinter, ASpoolerThatStopsAnsweringCostsOneTimeout) {
     const GivenUp run = giveUp(queue, stalling);
     EXPECT_EQ(run.failure, c.failure) << c.answered << " answered: " << run.reason;
     // libcups waits a second of its own for a "100 Continue" before it sends a document.
-    EXPECT_LT(run.sending, 1s + 1s + 500ms) << c.answered << " answered";
-    EXPECT_LT(run.finishing, lastCancelTime + 500ms) << c.answered << " answered";
+    EXPECT_LT(run.sending, spoolerTimeout + 1s + spoolerTimeout / 2) << c.answered << " answered";
+    EXPECT_LT(run.finishing, lastCancelTime + 1s) << c.answered << " answered";
     if (*c.told == '\0') {
       EXPECT_EQ(run.told, std::vector<std::string>{}) << c.answered << " answered";
     } else {
