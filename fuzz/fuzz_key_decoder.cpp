@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.utf8 = input.ConsumeBool();
   if (input.ConsumeBool()) options.terminfoKeys.push_back({"\x08", "kbs"});
   if (input.ConsumeBool()) options.terminfoKeys.push_back({"\x1b[11^", "kf25"});
+  options.cursorStyleAsked = input.ConsumeBool();
   KeyDecoder decoder(options);
   KeyDecoder::TimePoint now{};
   while (input.remaining_bytes() > 0) {

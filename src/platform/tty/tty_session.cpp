@@ -41,8 +41,7 @@ TtySession::TtySession(int inputFd, int outputFd, const TerminalCapabilities& ca
   // The Linux console has no modifyOtherKeys and would print the unknown sequences' remains.
   state.extendedKeys = oneTerminal && caps.terminalName.rfind("linux", 0) != 0;
 
-  // GNU screen hands a DCS string through to the terminal outside it, whose answer would speak
-  // for that terminal, not for screen.
+  // GNU screen takes no DECSCUSR: an answer inside it could only be the outer terminal's.
   state.cursorStyleAsked = state.extendedKeys && !caps.cursorShapesFromEntry &&
                            caps.terminalName.rfind("screen", 0) != 0;
   std::string firstStartBytes;

@@ -456,10 +456,11 @@ bool KeyDecoder::answerBegun(std::string_view bytes) const {
 }
 
 KeyDecoder::Step KeyDecoder::decodeDeviceControl(std::string_view bytes) {
-  const std::size_t end = bytes.find("\x1b\\", 2);
+  // Looked for within the longest answer alone, so that where the bytes were split changes nothing.
+  const std::size_t end = bytes.substr(0, longestAnswer).find("\x1b\\", 2);
   if (end == std::string_view::npos) {
-    // Never ended: dropped whole, so that the keys after it are keys again.
-    if (bytes.size() > longestAnswer) return {bytes.size(), {}};
+    // Never ended: the longest answer's worth dropped, so that the keys after it are keys again.
+    if (bytes.size() >= longestAnswer) return {longestAnswer, {}};
     return Step{0, {}, true};
   }
   // DECRPSS: 1 $ r, the setting as it would be sent (Ps SP q), ST; older xterms say 0 $ r for a
