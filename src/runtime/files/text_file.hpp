@@ -65,10 +65,11 @@ class TextFile {
   class Reader;
 
   std::unique_ptr<ByteSource> source_;
-  std::unique_ptr<std::uint8_t[]> block_;  // textFileBlockSize bytes while open
-  std::size_t position_ = 0;               // next byte of block_ to hand out
-  std::size_t filled_ = 0;                 // bytes of block_ that hold file data
-  bool ended_ = false;                     // once set, every read meets the end again
+  std::unique_ptr<std::uint8_t[]>
+      block_;                 // textFileBlockSize bytes and a NUL after them, while open
+  std::size_t position_ = 0;  // next byte of block_ to hand out
+  std::size_t filled_ = 0;    // bytes of block_ that hold file data
+  bool ended_ = false;        // once set, every read meets the end again
 };
 
 // Opens the existing data file that path names, through files. The failures of DataFiles::open.

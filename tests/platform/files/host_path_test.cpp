@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "runtime/failure.hpp"
 #include "support/temp_tree.hpp"
@@ -189,6 +192,46 @@ TEST_F(HostPathTest, HolesOfASparseFileAreNulsThatVanish) {
   EXPECT_EQ(readItem(file), "abcdcd");
   EXPECT_EQ(readItem(file), "ef");
   EXPECT_EQ(readItem(file), std::nullopt);
+}
+
+// Every /proc file says its size is 0, however much it holds: it is read to its real end, and the
+// hole skip there never takes the reading back to its start.
+TEST_F(HostPathTest, AFileLargerThanItsSizeIsReadToItsEndOnce) {
+  for (const char* path : {"/proc/self/cmdline", "/proc/self/environ"}) {
+    const std::unique_ptr<runtime::ByteSource> source = openHostFile(path, none);
+    std::vector<std::uint8_t> block(4096);
+    std::string bytes;
+    for (int reads = 0; reads < 10000; ++reads) {
+      const std::size_t count = source->read(block.data(), block.size());
+      if (count == 0) break;
+      bytes.append(reinterpret_cast<const char*>(block.data()), count);
+      if (block[count - 1] == 0) {
+        EXPECT_EQ(source->skipHole(), 0u) << path;
+      }
+    }
+    EXPECT_FALSE(bytes.empty()) << path;
+    EXPECT_EQ(source->skipHole(), 0u) << path;
+    EXPECT_EQ(source->read(block.data(), block.size()), 0u) << path << " read again from its start";
+  }
+}
+
+// A hole's skip says how far it went, and only ever forward.
+TEST_F(HostPathTest, AHoleSkipGivesHowFarItWent) {
+  const std::string path = tree.write("sparse.adi", "<CALL:5>OH6FI").string();
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, off_t{64} << 20), 0);
+  ::close(fd);
+  const std::unique_ptr<runtime::ByteSource> source = openHostFile(path, none);
+  std::vector<std::uint8_t> block(64 * 1024);
+  ASSERT_EQ(source->read(block.data(), block.size()), block.size());
+  const std::uint64_t skipped = source->skipHole();
+  // A file system that cannot tell where a hole ends skips nothing, and the NULs are read.
+  EXPECT_TRUE(skipped == 0 || skipped == (std::uint64_t{64} << 20) - block.size()) << skipped;
+  if (skipped > 0) {
+    EXPECT_EQ(source->read(block.data(), block.size()), 0u);
+  }
+  EXPECT_EQ(source->skipHole(), 0u);
 }
 
 TEST_F(HostPathTest, SocketIsNoFile) {
