@@ -147,8 +147,8 @@ Load loadDistrict(const fs::path& path, char digit = '6') {
     state.logPath = path.string();
     state.districtDigit = std::string(1, digit);
     state.municipalities = municipalitiesOf(digit);
-    loading::loadLog(console, state);
-    kept = state.logRecords.kept();
+    loading::loadLog(console, state, {});
+    kept = state.logTable.counted();
   }
   return {std::chrono::duration<double>(SteadyClock::now() - started).count(), kept};
 }
@@ -161,7 +161,7 @@ std::pair<double, int> reportSeconds(const fs::path& folder, const fs::path& pat
   const auto started = SteadyClock::now();
   const loading::CountryLoad load = loading::loadCountry(files, {path.string()}, {}, std::nullopt);
   std::size_t bytes = 0;
-  reports::writeCountryReport(load.districts, {}, glyphs,
+  reports::writeCountryReport(load, {}, glyphs,
                               [&](const std::string& line) { bytes += line.size() + 1; });
   int worked = 0;
   for (const loading::District& district : load.districts) {

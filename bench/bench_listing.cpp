@@ -146,10 +146,12 @@ int main() {
   loading::ProgramState loaded;
   for (std::size_t i = 0; i < municipalities.size(); ++i)
     loaded.municipalities[i] = municipalities[i];
-  loaded.logRecords.setNumbers(loaded.municipalities, "6");
+  loaded.logTable.setNumbers(loaded.municipalities, "6");
   for (const std::string& record : records) {
-    if (loading::LogSlot* slot = loaded.logRecords.slotFor(loading::recordNumber(record)))
-      loaded.logRecords.keep(*slot, record, {}, false);
+    if (loading::LogSlot* slot = loaded.logTable.slotFor(loading::recordNumber(record))) {
+      loaded.logTable.count(*slot, {}, -1, false);
+      loading::LogTable::place(*slot, record);
+    }
   }
   report("listing from tables in memory, 120 municipalities x 1000 records",
          measure(runs, capabilities,
@@ -170,8 +172,9 @@ int main() {
   loading::ProgramState state;
   state.logPath = "loki.txt";
   report("listing with the district choice and both loads from files",
-         measure(runs, capabilities,
-                 [&](runtime::Console& console) { reports::runScreenListing(console, state); }));
+         measure(runs, capabilities, [&](runtime::Console& console) {
+           reports::runScreenListing(console, state, {});
+         }));
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(folder);
   return 0;

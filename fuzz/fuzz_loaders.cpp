@@ -67,7 +67,7 @@ Loads load(const Text& digit, const std::string& municipalities, const std::stri
   fake.keys.type(digit);
   Loads loads;
   loads.state.logPath = "loki.txt";
-  loads.logLoaded = kunnat::loading::loadForReport(console, loads.state);
+  loads.logLoaded = kunnat::loading::loadForReport(console, loads.state, {});
   if (files.open_ != 0) std::abort();
   return loads;
 }
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ProgramState& whole = wholeLoads.state;
   const ProgramState& split = splitLoads.state;
   if (wholeLoads.logLoaded != splitLoads.logLoaded ||
-      whole.logRecords.kept() != split.logRecords.kept() ||
+      whole.logTable.counted() != split.logTable.counted() ||
       whole.municipalities != split.municipalities) {
     std::abort();
   }
@@ -97,10 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const Text& entry : whole.municipalities) {
     if (entry == kunnat::loading::terminator) break;
     const kunnat::loading::LogSlot* slot =
-        whole.logRecords.slotFor(kunnat::loading::entryNumber(entry));
+        whole.logTable.slotFor(kunnat::loading::entryNumber(entry));
     if (!slot) continue;
     const Text& record = slot->record;
-    if (record != split.logRecords.slotFor(slot->number)->record) std::abort();
+    if (record != split.logTable.slotFor(slot->number)->record) std::abort();
     if (record.empty()) continue;
     if (record.size() > kunnat::loading::keptRecordLength) std::abort();
     if (kunnat::loading::recordNumber(record) != slot->number || record.substr(35, 1) != digit)

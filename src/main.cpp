@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
   };
   int status = 0;
   try {
-    kunnat::menu::runProgram(console, printer, settings.adifNumberField, settings.confirmedWays);
+    kunnat::menu::runProgram(console, printer, settings.logRules);
   } catch (const ProgramExit& exit) {
     status = exit.status;
   } catch (const ScreenWriteFailed& failed) {

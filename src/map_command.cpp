@@ -128,23 +128,21 @@ int runMap(const MapCommand& command, const platform::Settings& settings) {
     tell(bad.what());
     return 1;
   }
-  const runtime::ConfirmedWays ways = command.confirmed.value_or(settings.confirmedWays);
-  const loading::CountryLoad load = loading::loadCountry(
-      files, command.logPaths, {settings.adifNumberField, ways}, command.district);
+  const runtime::LogRules rules = command.rules.over(settings.logRules);
+  if (periodIsWrong(rules)) return 2;
+  const runtime::ConfirmedWays ways = rules.confirmedWays;
+  const loading::CountryLoad load =
+      loading::loadCountry(files, command.logPaths, rules, command.district);
   for (const std::string& line : load.skipped) tell(line);
   if (load.fault) {
     tell(*load.fault);
     return 1;
   }
   reports::MapRequest request;
-  if (ways.restricts()) {
-    for (std::size_t i = 0; i < load.kinds.size(); ++i) {
-      if (load.kinds[i] != loading::LogKind::oldLog) continue;
-      tell(loading::oldLogNotice(command.confirmed ? "--confirmed" : "KUNNAT_CONFIRMED",
-                                 command.logPaths[i]));
-    }
-    request.filters.push_back(platform::utf8FromLocale(confirmedFilter(ways)));
+  for (const std::string& log : load.oldLogs) {
+    for (const std::string& line : loading::oldLogNotices(rules, log)) tell(line);
   }
+  if (ways.restricts()) request.filters.push_back(platform::utf8FromLocale(confirmedFilter(ways)));
   if (command.format == MapFormat::pdf && settings.printer.paper == platform::Paper::letter) {
     request.width = 612;
     request.height = 792;

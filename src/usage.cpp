@@ -17,7 +17,7 @@ using runtime::tr;
 // The forms of the command, each after "Usage: " or under it.
 constexpr std::initializer_list<const char*> forms = {
     "kunnat",
-    "kunnat --report [OPTION]... LOG",
+    "kunnat --report [OPTION]... LOG...",
     "kunnat --map FILE [OPTION]... LOG...",
     "kunnat --help | --version",
 };
@@ -30,7 +30,7 @@ struct Row {
 constexpr std::initializer_list<Row> programOptions = {
     {"--help", N_("print this help and exit")},
     {"--version", N_("print the version and exit")},
-    {"--report LOG", N_("write a report of the log LOG to standard output")},
+    {"--report LOG...", N_("write a report of the logs to standard output")},
     {"--map FILE", N_("draw the logs on a map into FILE (.svg, .pdf or .png)")},
 };
 
@@ -38,12 +38,21 @@ constexpr std::initializer_list<Row> reportOptions = {
     {"--district D", N_("only district D (0 to 9)")},
     {"--needed", N_("only the municipalities not worked, or not confirmed")},
     {"--confirmed[=WAYS]", N_("only confirmed contacts count (WAYS: as KUNNAT_CONFIRMED)")},
+    {"--band LIST", N_("only these bands (80m,40m)")},
+    {"--mode LIST", N_("only these modes (CW,FT8; cw, phone, digital)")},
+    {"--since DAY", N_("only contacts from this day on (YYYY-MM-DD)")},
+    {"--until DAY", N_("only contacts up to this day (YYYY-MM-DD)")},
+    {"--station LIST", N_("only contacts made by these own calls (ADIF)")},
     {"--tsv", N_("a tab-separated table instead of the report")},
+    {"--csv", N_("a comma-separated table (RFC 4180)")},
+    {"--by-band", N_("a grid of municipalities by band: W worked, C confirmed")},
+    {"--skipped", N_("only what the logs passed over, and why")},
 };
 
 constexpr std::initializer_list<Row> mapOptions = {
     {"--district D", N_("only district D, drawn larger")},
     {"--confirmed[=WAYS]", N_("only confirmed contacts count, as for the report")},
+    {"--band etc.", N_("the report's filters, as for the report")},
     {"--title TEXT", N_("the map's title (default: the logs' names)")},
     {"--width PX", N_("a PNG's width in pixels (default 1200)")},
 };
@@ -54,8 +63,13 @@ constexpr std::initializer_list<Row> settings = {
     {"KUNNAT_PAPER", N_("the paper of a PDF or a queue's job: a4 or letter")},
     {"KUNNAT_PRINTER_TIMEOUT", N_("seconds of no progress before the printer is off line")},
     {"KUNNAT_DRIVE_<letter>", N_("the folder a drive letter in a typed path stands for")},
-    {"KUNNAT_ADIF_FIELD", N_("the ADIF field that holds the municipality number")},
+    {"KUNNAT_ADIF_FIELD", N_("the ADIF field of the number (NAME:all: any record)")},
     {"KUNNAT_CONFIRMED", N_("only confirmed contacts count: qsl, lotw, eqsl or any")},
+    {"KUNNAT_BAND", N_("only these bands count: 80m,40m")},
+    {"KUNNAT_MODE", N_("only these modes count: CW,SSB, cw, phone, digital")},
+    {"KUNNAT_SINCE", N_("only contacts from this day on count: YYYY-MM-DD")},
+    {"KUNNAT_UNTIL", N_("only contacts up to this day count: YYYY-MM-DD")},
+    {"KUNNAT_STATION", N_("only contacts by these own calls count (ADIF)")},
 };
 
 // How many characters the text shows in the locale's encoding (a translated word is not ASCII).

@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A record is looked at in the order of what it costs: the gate and the number (a few fields)
+// decide most records; the filters and the whole contact only come for one that matches.
 #include "loading/adif_log_load.hpp"
 
 #include "loading/adif_reader.hpp"
 #include "loading/adif_record.hpp"
+#include "runtime/contacts/bands.hpp"
 #include "runtime/failure.hpp"
 
 namespace kunnat::loading {
-
-namespace {
-
-// The columns before the number; the number is cut so that the record fits the kept length.
-constexpr auto numberColumn = static_cast<std::size_t>(logRecord::number.start - 1);
-
-}  // namespace
 
 bool isAdifLogFile(runtime::DataFiles& files, std::string_view path) {
   try {
@@ -23,26 +19,59 @@ bool isAdifLogFile(runtime::DataFiles& files, std::string_view path) {
   }
 }
 
-bool readAdifLog(runtime::ByteSource& bytes, const LogRules& rules, const DistrictTables& tables) {
-  const bool numberFieldSet = !rules.adifNumberField.empty();
-  const ConfirmedWays ways = rules.confirmedWays;
-  Text line;
+bool readAdifLog(runtime::ByteSource& bytes, const LogRules& rules, const DistrictTables& tables,
+                 PassedOver& passed) {
+  const bool numberFieldSet = !rules.numberField.empty();
+  const bool gated = !(numberFieldSet && rules.numberFieldOfEveryRecord);
+  const runtime::ConfirmedWays ways = rules.confirmedWays;
+  const bool filtered = rules.filter.narrows();
+  Contact contact;
   AdifReader reader(
       [&](const AdifRecord& record) {
-        // The number alone tells whether the record can match: only then is it built.
+        if (gated && !isFinnishContact(record)) {
+          ++passed.notFinnish;
+          return;
+        }
         const Text number = numberFieldValue(record, numberFieldSet, logRecord::number.length);
         LogTable* table = tableOf(tables, number);
         LogSlot* slot = table ? table->slotFor(number) : nullptr;
-        if (!slot) return;
+        if (!slot) {
+          passOver(passed, tables, number);
+          return;
+        }
+        const std::optional<std::size_t> band =
+            runtime::bandOf(record.value(AdifField::freq), record.value(AdifField::band));
+        if (filtered &&
+            !rules.filter.passes(
+                {band, record.value(AdifField::mode), record.value(AdifField::submode),
+                 runtime::trimBlanks(record.value(AdifField::qsoDate)), stationOf(record)})) {
+          ++passed.outsideFilters;
+          return;
+        }
+        contactFrom(contact, record, band);
         // With the rule set, the ways told are the ways that count.
-        const bool confirmed = confirmedIn(record, ways.shown());
-        if (ways.restricts() && !confirmed) return;
-        writeLogRecord(line, record,
-                       numberFieldValue(record, numberFieldSet, keptRecordLength - numberColumn));
-        table->keep(*slot, line, centuryOf(record), confirmed);
+        const bool confirmed = (contact.confirmedBy & ways.shown()) != 0;
+        const int bandIndex = band ? static_cast<int>(*band) : -1;
+        if (ways.restricts() && !confirmed) {
+          LogTable::chase(*slot, contact, bandIndex);
+        } else {
+          // The contact's storage goes to the slot; the next record's values are put over it.
+          table->count(*slot, std::move(contact), bandIndex, confirmed);
+        }
       },
-      rules.adifNumberField);
-  return readAdifLog(bytes, reader);
+      rules.numberField);
+  const bool lastRecordUnended = readAdifLog(bytes, reader);
+  // Only the last record of each number is shown, so only that one is put in the old layout.
+  Text line;
+  for (LogTable* table : tables) {
+    for (int index = 0; table && index < table->size(); ++index) {
+      LogSlot& slot = (*table)[index];
+      if (slot.contacts == 0) continue;
+      writeLogRecord(line, slot.lastRead, slot.number);
+      LogTable::place(slot, line);
+    }
+  }
+  return lastRecordUnended;
 }
 
 }  // namespace kunnat::loading

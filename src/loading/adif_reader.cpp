@@ -49,6 +49,8 @@ constexpr FieldName fieldNames[] = {
     {"QSL_RCVD", AdifField::qslRcvd},
     {"LOTW_QSL_RCVD", AdifField::lotwQslRcvd},
     {"EQSL_QSL_RCVD", AdifField::eqslQslRcvd},
+    {"STATION_CALLSIGN", AdifField::stationCallsign},
+    {"OPERATOR", AdifField::operatorCall},
 };
 constexpr std::size_t namedFields = std::size(fieldNames);
 

@@ -40,7 +40,9 @@ enum class AdifField : std::uint8_t {
   qslRcvd,      // QSL_RCVD: a card received
   lotwQslRcvd,  // LOTW_QSL_RCVD
   eqslQslRcvd,  // EQSL_QSL_RCVD
-  number,       // the field that KUNNAT_ADIF_FIELD names, when it is set
+  stationCallsign,
+  operatorCall,  // OPERATOR
+  number,        // the field that KUNNAT_ADIF_FIELD names, when it is set
 };
 constexpr std::size_t adifFieldCount = static_cast<std::size_t>(AdifField::number) + 1;
 

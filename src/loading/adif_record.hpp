@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "loading/adif_reader.hpp"
+#include "loading/log_table.hpp"
 #include "runtime/text/text.hpp"
 
 namespace kunnat::loading {
@@ -24,24 +26,33 @@ Text cp437FromAdif(std::string_view data);
 // neither says.
 Text bandText(std::string_view freq, std::string_view band);
 
-// The value of the field that holds the municipality number, by the first rule that applies: the
-// named field when numberFieldSet; STATE when it is three digits and the record a contact with
-// Finland or Åland (DXCC 224 or 5, or with no DXCC a call that begins OF, OG, OH or OI); else
-// NOTES, or COMMENT where NOTES is missing or blank. Leading blanks dropped; its first limit
-// characters only.
+// Whether the record is a contact with Finland or Åland, whose municipality numbers the log
+// holds: DXCC 224 or 5, or with no DXCC a call whose own part (before a "/") begins OF, OG, OH or
+// OI (OJ0 is Market Reef, an entity of its own).
+bool isFinnishContact(const AdifRecord& record);
+
+// The municipality number field, by the first rule that applies: the named field when
+// numberFieldSet; STATE when it is three digits; else NOTES, or COMMENT where NOTES is missing or
+// blank. Leading blanks dropped; its first limit characters only. Whether the record is a contact
+// with Finland or Åland is the caller's to ask first.
 Text numberFieldValue(const AdifRecord& record, bool numberFieldSet,
                       std::size_t limit = Text::npos);
 
-// The whole record in the old layout, number (from numberFieldValue) in its number field and past
-// it, written over out.
-void writeLogRecord(Text& out, const AdifRecord& record, std::string_view number);
-Text logRecordFrom(const AdifRecord& record, std::string_view number);
+// The whole contact, each field cut to a few dozen characters, on the band (its index in
+// runtime::bands(), as runtime::bandOf gives it); written over contact.
+void contactFrom(Contact& contact, const AdifRecord& record, std::optional<std::size_t> band);
 
-// The first two digits of the year of QSO_DATE ("19", "20"); empty when the date is not one.
-std::string_view centuryOf(const AdifRecord& record);
+// The own station: STATION_CALLSIGN, else OPERATOR; empty where neither is given.
+std::string_view stationOf(const AdifRecord& record);
+
+// The contact in the old layout, number in its number field and past it, written over out.
+void writeLogRecord(Text& out, const Contact& contact, std::string_view number);
+Text logRecordFrom(const AdifRecord& record, std::string_view number);
 
 // True when the record is confirmed in one of the ways (ConfirmedWays bits): its QSL_RCVD,
 // LOTW_QSL_RCVD or EQSL_QSL_RCVD is Y (yes) or V (verified), in either letter case.
 bool confirmedIn(const AdifRecord& record, std::uint8_t ways);
+// The ways (ConfirmedWays bits) the record is confirmed in.
+std::uint8_t confirmedWaysOf(const AdifRecord& record);
 
 }  // namespace kunnat::loading

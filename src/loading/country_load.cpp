@@ -53,13 +53,14 @@ CountryLoad loadCountry(runtime::DataFiles& files, const std::vector<std::string
   }
   for (const std::string& logPath : logPaths) {
     try {
-      const LogRead read = readLog(files, logPath, rules, tables);
-      load.kinds.push_back(read.kind);
-      for (std::string& line : logReadNotices(read, logPath))
+      const LogRead read = readLog(files, logPath, rules, tables, load.passed);
+      if (read.kind == LogKind::oldLog) load.oldLogs.push_back(logPath);
+      for (std::string& line : logReadNotices(read, logPath)) {
         load.logNotices.push_back(std::move(line));
+      }
     } catch (const runtime::Failure& failure) {
       load.fault = cannotBeRead(logPath, failure);
-      break;
+      return load;
     }
   }
   return load;

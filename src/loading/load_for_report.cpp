@@ -8,10 +8,10 @@
 
 namespace kunnat::loading {
 
-bool loadForReport(runtime::Console& console, ProgramState& state) {
+bool loadForReport(runtime::Console& console, ProgramState& state, const runtime::LogRules& rules) {
   chooseDistrict(console, state);
   if (!loadMunicipalities(console, state)) return false;
-  loadLog(console, state);
+  loadLog(console, state, rules);
   return true;
 }
 

@@ -5,11 +5,12 @@
 
 #include "loading/program_state.hpp"
 #include "runtime/console.hpp"
+#include "runtime/contacts/log_rules.hpp"
 
 namespace kunnat::loading {
 
-// The district choice, the municipality load and the log load in order; false when the report
-// must not go on.
-bool loadForReport(runtime::Console& console, ProgramState& state);
+// The district choice, the municipality load and the log load (by the rules) in order; false when
+// the report must not go on.
+bool loadForReport(runtime::Console& console, ProgramState& state, const runtime::LogRules& rules);
 
 }  // namespace kunnat::loading

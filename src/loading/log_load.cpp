@@ -10,25 +10,25 @@
 
 namespace kunnat::loading {
 
-void loadLog(runtime::Console& console, ProgramState& state) {
+void loadLog(runtime::Console& console, ProgramState& state, const LogRules& rules) {
   console.screen.clearScreen();
-  state.logRecords.setNumbers(state.municipalities, state.districtDigit);
+  state.logTable.setNumbers(state.municipalities, state.districtDigit);
   DistrictTables tables{};
   if (const std::optional<std::size_t> district = districtIndex(state.districtDigit)) {
-    tables[*district] = &state.logRecords;
+    tables[*district] = &state.logTable;
   }
   LogRead read;
+  PassedOver passed;
   try {
-    read =
-        readLog(console.files, state.logPath, {state.adifNumberField, state.confirmedWays}, tables);
+    read = readLog(console.files, state.logPath, rules, tables, passed);
   } catch (const runtime::Failure&) {
     showMissingFile(console, state.logPath);
     restartProgram();
   }
   // The path was typed in code page 437; standard error reads UTF-8.
   const std::string path = runtime::utf8FromCp437(state.logPath);
-  if (read.kind == LogKind::oldLog && state.confirmedWays.restricts()) {
-    console.notices.add(oldLogNotice("KUNNAT_CONFIRMED", path));
+  if (read.kind == LogKind::oldLog) {
+    for (std::string& line : oldLogNotices(rules, path)) console.notices.add(std::move(line));
   }
   for (std::string& line : logReadNotices(read, path)) console.notices.add(std::move(line));
 }

@@ -4,14 +4,15 @@
 
 #include "loading/program_state.hpp"
 #include "runtime/console.hpp"
+#include "runtime/contacts/log_rules.hpp"
 
 namespace kunnat::loading {
 
 // Keys the log table by the district's municipality numbers and fills it from the log file (the
 // first oldLogItems of an old log, an ADIF log whole: log_reading.hpp), with the contacts that
-// count. A log that cannot be opened shows the missing-log message, waits for a key and restarts
-// the program (RestartRequested); it does not return then. An old log read when only confirmed
-// contacts count leaves a notice saying why none did.
-void loadLog(runtime::Console& console, ProgramState& state);
+// count by the rules. A log that cannot be opened shows the missing-log message, waits for a key
+// and restarts the program (RestartRequested); it does not return then. An old log read when the
+// rules ask for what only ADIF records leaves a notice saying why none counted.
+void loadLog(runtime::Console& console, ProgramState& state, const runtime::LogRules& rules);
 
 }  // namespace kunnat::loading

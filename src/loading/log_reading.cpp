@@ -4,16 +4,51 @@
 // (adif_log_load).
 #include "loading/log_reading.hpp"
 
+#include <algorithm>
 #include <memory>
 
 #include "loading/adif_log_load.hpp"
 #include "loading/data_file_items.hpp"
+#include "runtime/contacts/bands.hpp"
 #include "runtime/failure.hpp"
 #include "runtime/text/messages.hpp"
 
 namespace kunnat::loading {
 
 namespace {
+
+// An old record's date DDMMYY as YYYYMMDD: from 50 on the 1900s, before it the 2000s. Any other
+// date as it is stored, blanks dropped.
+Text isoDateOf(const Text& record) {
+  const Text date = fieldOf(record, logRecord::date);
+  if (date.size() != 6 || !runtime::allDigits(date)) return Text(runtime::trimBlanks(date));
+  const Text year = date.substr(4, 2);
+  return (year >= "50" ? "19" : "20") + year + date.substr(2, 2) + date.substr(0, 2);
+}
+
+// An old record's contact from its columns; its band's index, or -1.
+int contactOfOldRecord(Contact& contact, const Text& record) {
+  const auto field = [&](RecordField column) {
+    return Text(runtime::trimBlanks(fieldOf(record, column)));
+  };
+  contact.date = isoDateOf(record);
+  contact.time = field(logRecord::time);
+  contact.call = field(logRecord::call);
+  const Text label = field(logRecord::band);
+  const std::optional<std::size_t> band = runtime::bandLabelled(label);
+  contact.band = band ? Text(runtime::bands()[*band].name) : label;
+  contact.mode = field(logRecord::mode);
+  contact.submode.clear();
+  contact.freq.clear();
+  contact.rstSent = field(logRecord::sent);
+  contact.rstRcvd = field(logRecord::received);
+  contact.confirmedBy = 0;
+  return band ? static_cast<int>(*band) : -1;
+}
+
+std::string oldLogNotice(const char* pattern, std::string_view from, std::string_view path) {
+  return runtime::fill(runtime::tr(pattern), {from, path});
+}
 
 // The first read and three more, while the log keeps changing.
 constexpr int readsOfAChangingLog = 4;
@@ -28,53 +63,60 @@ std::optional<runtime::FileVersion> versionOf(runtime::DataFiles& files, std::st
 }
 
 LogRead readOnce(runtime::DataFiles& files, std::string_view path, const LogRules& rules,
-                 const DistrictTables& tables) {
-  if (isAdifLogFile(files, path)) {
-    const std::unique_ptr<runtime::ByteSource> bytes = files.open(path);
-    return {LogKind::adif, readAdifLog(*bytes, rules, tables), false};
-  }
-  // An old log records no confirmations: with the rule set none of its contacts counts.
-  const bool counts = !rules.confirmedWays.restricts();
-  int itemsRead = 0;
-  readItems(files, path, FilePlace::typedPath, [&](Text&& item) {
-    const std::string_view number = recordNumber(item);
-    LogTable* table = counts ? tableOf(tables, number) : nullptr;
-    if (LogSlot* slot = table ? table->slotFor(number) : nullptr) {
-      table->keep(*slot, item, {}, false);
-    }
-    return ++itemsRead < oldLogItems;
-  });
-  return {LogKind::oldLog, false, false};
-}
+                 const DistrictTables& tables, PassedOver& passed);
 
 }  // namespace
+
+bool PassedOver::any() const {
+  return notFinnish || noNumber || outsideFilters ||
+         std::any_of(unlisted.begin(), unlisted.end(), [](long n) { return n != 0; });
+}
 
 LogTable* tableOf(const DistrictTables& tables, std::string_view number) {
   const std::optional<std::size_t> district = districtIndex(number);
   return district ? tables[*district] : nullptr;
 }
 
-std::string oldLogNotice(std::string_view setting, std::string_view path) {
-  // TRANSLATORS: the setting or the option that asks for confirmed contacts, and the log's path.
-  return runtime::fill(runtime::tr("%1$s: %2$s is not an ADIF log and records no confirmations"),
-                       {setting, path});
+void passOver(PassedOver& passed, const DistrictTables& tables, std::string_view number) {
+  if (number.size() != 3 || !runtime::allDigits(number)) {
+    ++passed.noNumber;
+  } else if (tableOf(tables, number)) {
+    ++passed.unlisted[static_cast<std::size_t>(std::stoi(std::string(number)))];
+  }
+}
+
+std::vector<std::string> oldLogNotices(const LogRules& rules, std::string_view path) {
+  std::vector<std::string> lines;
+  if (rules.confirmedWays.restricts()) {
+    lines.push_back(
+        oldLogNotice(runtime::N_("%1$s: %2$s is not an ADIF log and records no confirmations"),
+                     rules.confirmedFrom, path));
+  }
+  if (rules.filter.needsStation()) {
+    lines.push_back(
+        oldLogNotice(runtime::N_("%1$s: %2$s is not an ADIF log and records no own station"),
+                     rules.stationFrom, path));
+  }
+  return lines;
 }
 
 LogRead readLog(runtime::DataFiles& files, std::string_view path, const LogRules& rules,
-                const DistrictTables& tables) {
-  // The tables as they were before the first read, for a read that starts again.
+                const DistrictTables& tables, PassedOver& passed) {
+  // The tables and the count as they were before the first read, for a read that starts again.
   std::array<std::optional<LogTable>, districtCount> unread;
   for (std::size_t district = 0; district < tables.size(); ++district) {
     if (tables[district]) unread[district] = *tables[district];
   }
+  const PassedOver passedBefore = passed;
   for (int reads = 1;; ++reads) {
     const std::optional<runtime::FileVersion> before = versionOf(files, path);
-    LogRead read = readOnce(files, path, rules, tables);
+    LogRead read = readOnce(files, path, rules, tables, passed);
     read.changing = versionOf(files, path) != before;
     if (!read.changing || reads == readsOfAChangingLog) return read;
     for (std::size_t district = 0; district < tables.size(); ++district) {
       if (tables[district]) *tables[district] = *unread[district];
     }
+    passed = passedBefore;
   }
 }
 
@@ -93,5 +135,42 @@ std::vector<std::string> logReadNotices(const LogRead& read, std::string_view pa
   }
   return lines;
 }
+
+namespace {
+
+LogRead readOnce(runtime::DataFiles& files, std::string_view path, const LogRules& rules,
+                 const DistrictTables& tables, PassedOver& passed) {
+  if (isAdifLogFile(files, path)) {
+    const std::unique_ptr<runtime::ByteSource> bytes = files.open(path);
+    return {LogKind::adif, readAdifLog(*bytes, rules, tables, passed), false};
+  }
+  // An old log records no confirmations and no station: with either asked for, none counts.
+  const bool counts = !rules.confirmedWays.restricts() && !rules.filter.needsStation();
+  int itemsRead = 0;
+  Contact contact;
+  readItems(files, path, FilePlace::typedPath, [&](Text&& item) {
+    const std::string_view number = recordNumber(item);
+    LogTable* table = counts ? tableOf(tables, number) : nullptr;
+    if (LogSlot* slot = table ? table->slotFor(number) : nullptr) {
+      const int band = contactOfOldRecord(contact, item);
+      if (rules.filter.passes({band < 0 ? std::nullopt : std::optional<std::size_t>(band),
+                               contact.mode,
+                               contact.submode,
+                               contact.date,
+                               {}})) {
+        table->count(*slot, contact, band, false);
+        LogTable::place(*slot, item);
+      } else {
+        ++passed.outsideFilters;
+      }
+    } else if (counts && number.size() == 3 && runtime::allDigits(number)) {
+      passOver(passed, tables, number);
+    }
+    return ++itemsRead < oldLogItems;
+  });
+  return {LogKind::oldLog, false, false};
+}
+
+}  // namespace
 
 }  // namespace kunnat::loading

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A number is at most three bytes, so it packs with its length into one 32-bit key; the index is
-// a small open-addressed table over those keys.
 #include "loading/log_table.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace kunnat::loading {
 
@@ -13,11 +12,41 @@ constexpr auto numberLength = static_cast<std::size_t>(logRecord::number.length)
 static_assert(municipalityEntry::number.start == 1 &&
               municipalityEntry::number.length == logRecord::number.length);
 
-std::size_t bucketOf(std::uint32_t key, std::size_t size) {
-  return static_cast<std::size_t>((key * 2654435761u) >> 24) % size;
+// The index of a number of three digits.
+std::optional<std::size_t> threeDigits(std::string_view number) {
+  if (number.size() != numberLength || !runtime::allDigits(number)) return std::nullopt;
+  return static_cast<std::size_t>((number[0] - '0') * 100 + (number[1] - '0') * 10 +
+                                  (number[2] - '0'));
+}
+
+// The loads keep a date only as the log gives it; what is not eight characters is no date.
+bool isDated(const Contact& contact) { return contact.date.size() == 8; }
+
+// A time of HHMM compares with one of HHMMSS as HHMM00.
+int compareTimes(std::string_view a, std::string_view b) {
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    const char x = i < a.size() ? a[i] : '0';
+    const char y = i < b.size() ? b[i] : '0';
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
 }
 
 }  // namespace
+
+bool earlier(const Contact& a, const Contact& b) {
+  if (isDated(a) != isDated(b)) return !isDated(a);
+  if (const int date = a.date.compare(b.date); date != 0) return date < 0;
+  return compareTimes(a.time, b.time) < 0;
+}
+
+std::vector<const Contact*> chaseOrder(const LogSlot& slot) {
+  std::vector<const Contact*> order;
+  for (const Contact& contact : slot.toChase) order.push_back(&contact);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Contact* a, const Contact* b) { return earlier(*a, *b); });
+  return order;
+}
 
 std::string_view recordNumber(std::string_view record) {
   const auto start = static_cast<std::size_t>(logRecord::number.start - 1);
@@ -27,58 +56,80 @@ std::string_view recordNumber(std::string_view record) {
 
 std::string_view entryNumber(std::string_view entry) { return entry.substr(0, numberLength); }
 
-LogTable::LogTable() { index_.fill(-1); }
-
-std::uint32_t LogTable::key(std::string_view number) {
-  std::uint32_t packed = static_cast<std::uint32_t>(number.size()) << 24;
-  for (std::size_t i = 0; i < number.size(); ++i) {
-    packed |= static_cast<std::uint32_t>(static_cast<unsigned char>(number[i])) << (8 * i);
-  }
-  return packed;
-}
+LogTable::LogTable() { byNumber_.fill(-1); }
 
 void LogTable::setNumbers(const MunicipalityTable& municipalities, std::string_view districtDigit) {
-  index_.fill(-1);
+  byNumber_.fill(-1);
   size_ = 0;
-  kept_ = 0;
+  counted_ = 0;
   for (const Text& entry : municipalities) {
     if (entry == terminator) break;
     const std::string_view number = entryNumber(entry);
     if (number.empty() || number.substr(0, 1) != districtDigit || slotFor(number)) continue;
-    std::size_t bucket = bucketOf(key(number), indexSize);
-    while (index_[bucket] >= 0) bucket = (bucket + 1) % indexSize;
-    LogSlot& slot = slots_[static_cast<std::size_t>(size_)];
+    if (const std::optional<std::size_t> index = threeDigits(number)) {
+      byNumber_[*index] = static_cast<std::int16_t>(size_);
+    }
+    LogSlot& slot = slots_[static_cast<std::size_t>(size_++)];
+    slot = LogSlot{};
     slot.number.assign(number);
-    slot.record.clear();
-    slot.century.clear();
-    slot.confirmed = false;
-    index_[bucket] = static_cast<std::int16_t>(size_++);
   }
 }
 
 const LogSlot* LogTable::slotFor(std::string_view number) const {
-  if (number.size() > numberLength) return nullptr;
-  const std::uint32_t wanted = key(number);
-  for (std::size_t bucket = bucketOf(wanted, indexSize); index_[bucket] >= 0;
-       bucket = (bucket + 1) % indexSize) {
-    const LogSlot& slot = slots_[static_cast<std::size_t>(index_[bucket])];
-    if (slot.number == number) return &slot;
+  if (const std::optional<std::size_t> index = threeDigits(number)) {
+    const std::int16_t slot = byNumber_[*index];
+    return slot < 0 ? nullptr : &slots_[static_cast<std::size_t>(slot)];
   }
-  return nullptr;
+  if (number.size() > numberLength) return nullptr;
+  const auto end = slots_.begin() + size_;
+  const auto found =
+      std::find_if(slots_.begin(), end, [&](const LogSlot& slot) { return slot.number == number; });
+  return found == end ? nullptr : &*found;
 }
 
 LogSlot* LogTable::slotFor(std::string_view number) {
   return const_cast<LogSlot*>(static_cast<const LogTable&>(*this).slotFor(number));
 }
 
-void LogTable::keep(LogSlot& slot, bool confirmed) {
-  slot.confirmed = slot.confirmed || confirmed;
-  ++kept_;
+void LogTable::count(LogSlot& slot, Contact contact, int band, bool confirmed) {
+  ++counted_;
+  const bool firstOne = slot.contacts++ == 0;
+  const std::uint64_t bandBit = band < 0 ? 0 : std::uint64_t{1} << band;
+  slot.bandsWorked |= bandBit;
+  if (firstOne || earlier(contact, slot.first)) slot.first = contact;
+  const bool latest = firstOne || !earlier(contact, slot.last());
+  if (!latest && slot.lastIsLastRead) slot.lastApart = std::move(slot.lastRead);
+  slot.lastIsLastRead = latest;
+  if (confirmed) {
+    slot.bandsConfirmed |= bandBit;
+    if (!slot.confirmed || earlier(contact, slot.confirming)) slot.confirming = contact;
+    slot.confirmed = true;
+    slot.toChase.clear();
+    slot.toChase.shrink_to_fit();
+    slot.unconfirmed = 0;
+  }
+  slot.lastRead = std::move(contact);
 }
 
-void LogTable::place(LogSlot& slot, std::string_view record, std::string_view century) {
+void LogTable::chase(LogSlot& slot, const Contact& contact, int band) {
+  slot.bandsWorked |= band < 0 ? 0 : std::uint64_t{1} << band;
+  if (slot.confirmed) return;
+  ++slot.unconfirmed;
+  if (slot.toChase.size() < chasedContacts) {
+    slot.toChase.push_back(contact);
+  } else if (earlier(slot.toChase[slot.chaseOldest], contact)) {
+    slot.toChase[slot.chaseOldest] = contact;  // the earliest of them gives way
+  } else {
+    return;
+  }
+  const auto oldest =
+      std::min_element(slot.toChase.begin(), slot.toChase.end(),
+                       [](const Contact& a, const Contact& b) { return earlier(a, b); });
+  slot.chaseOldest = static_cast<std::size_t>(oldest - slot.toChase.begin());
+}
+
+void LogTable::place(LogSlot& slot, std::string_view record) {
   slot.record.assign(record.substr(0, keptRecordLength));
-  slot.century.assign(century);
 }
 
 }  // namespace kunnat::loading

@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The log table: for each municipality number of a district, the last record of the log that
-// matches it and counts, cut to what the reports read. Its slots are set from the municipality
-// table before the log is read and never grow, so a log of any size costs the same few kilobytes;
-// a record whose number has no slot could never match and is dropped as it is read.
+// The log table: for each municipality number of a district, what the contacts of the log that
+// match it and count add up to: how many, the first, the last and the confirming one, the bands,
+// the latest to chase a card for; and the last matching record as the screens show it. Its slots
+// are set from the municipality table before the log is read and never grow, so a log of any size
+// costs the same few hundred kilobytes; a record whose number has no slot could never match and is
+// dropped as it is read.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "loading/municipality_table.hpp"
 
 namespace kunnat::loading {
 
-// The reports read a record only up to its number field; a kept record is cut to a screen line.
+// The screens read a record only up to its number field; a kept record is cut to a screen line.
 constexpr int keptRecordLength = 80;
 static_assert(keptRecordLength >= logRecord::number.start + logRecord::number.length - 1);
 
@@ -23,15 +26,49 @@ static_assert(keptRecordLength >= logRecord::number.start + logRecord::number.le
 std::string_view recordNumber(std::string_view record);
 std::string_view entryNumber(std::string_view entry);
 
+// One contact as the reports show it, whole, in code page 437.
+struct Contact {
+  Text date;  // YYYYMMDD; what the log gave where it is no date
+  Text time;  // HHMM or HHMMSS
+  Text call, band, mode, submode, freq, rstSent, rstRcvd;  // band: its ADIF name, or empty
+  std::uint8_t confirmedBy = 0;                            // runtime::ConfirmedWays bits
+
+  bool operator==(const Contact&) const = default;
+};
+
+// Whether a comes before b by date and time; a contact without a date before every dated one.
+bool earlier(const Contact& a, const Contact& b);
+
+// The unconfirmed contacts a slot keeps for asking a card, the latest ones.
+constexpr std::size_t chasedContacts = 8;
+
 struct LogSlot {
   Text number;  // the entries' first three characters
-  // The last matching record that counts, at most keptRecordLength characters; empty: none.
+  // The last matching record that counts as the screens show it, at most keptRecordLength
+  // characters; empty: none.
   Text record;
-  // The century of the record's date ("20"), where the log gives it (ADIF); else empty.
-  Text century;
   // Some matching record that counts is confirmed (QSL, LoTW or eQSL, or those the setting names).
   bool confirmed = false;
+  int contacts = 0;           // the matching contacts that count
+  Contact first, confirming;  // by date and time; confirming: the first confirmed
+  Contact lastRead;           // the last in reading order, of which record is made
+  // The last by date and time: lastRead itself as long as no contact read came before an earlier
+  // one (a log in date order), so that such a log copies no contact twice; else lastApart.
+  const Contact& last() const { return lastIsLastRead ? lastRead : lastApart; }
+  Contact lastApart;
+  bool lastIsLastRead = true;
+  std::uint64_t bandsWorked = 0;  // bit i: band i of runtime::bands()
+  std::uint64_t bandsConfirmed = 0;
+  // Where only confirmed contacts count and the slot is not confirmed, its latest unconfirmed
+  // contacts (at most chasedContacts, in no order: chaseOrder orders them) and how many there
+  // were: what to ask a card for.
+  std::vector<Contact> toChase;
+  std::size_t chaseOldest = 0;  // the earliest of toChase
+  int unconfirmed = 0;
 };
+
+// The latest contacts to chase, oldest first.
+std::vector<const Contact*> chaseOrder(const LogSlot& slot);
 
 class LogTable {
  public:
@@ -45,35 +82,28 @@ class LogTable {
   LogSlot* slotFor(std::string_view number);
   const LogSlot* slotFor(std::string_view number) const;
 
-  // Counts a matching record that counts for the slot; its text comes with place().
-  void keep(LogSlot& slot, bool confirmed);
-  // The slot's last matching record (cut to keptRecordLength) and its century, over the one
-  // before.
-  static void place(LogSlot& slot, std::string_view record, std::string_view century);
-  // Both at once.
-  void keep(LogSlot& slot, std::string_view record, std::string_view century, bool confirmed) {
-    keep(slot, confirmed);
-    place(slot, record, century);
-  }
+  // Adds a matching contact that counts to the slot; band is its index in runtime::bands(), or
+  // -1 for none. The screens' record comes apart, with place() (an ADIF log's at its end).
+  void count(LogSlot& slot, Contact contact, int band, bool confirmed);
+  // Notes a matching contact that is not confirmed where only confirmed contacts count: it is not
+  // counted, but its band is worked and it is one to chase.
+  static void chase(LogSlot& slot, const Contact& contact, int band);
+  static void place(LogSlot& slot, std::string_view record);
 
-  // The records kept since setNumbers, over-written ones included.
-  int kept() const { return kept_; }
+  // The contacts counted since setNumbers.
+  int counted() const { return counted_; }
   int size() const { return size_; }
   // Slots 0 to size() - 1, in the order of their numbers' first entries.
   LogSlot& operator[](int index) { return slots_[static_cast<std::size_t>(index)]; }
   const LogSlot& operator[](int index) const { return slots_[static_cast<std::size_t>(index)]; }
-  int indexOf(const LogSlot& slot) const { return static_cast<int>(&slot - slots_.data()); }
 
  private:
-  // A number of up to three bytes with its length, as one key.
-  static std::uint32_t key(std::string_view number);
-  // Twice the slots, so that the probes stay short.
-  static constexpr std::size_t indexSize = 256;
-
   std::array<LogSlot, municipalitySlots> slots_{};
-  std::array<std::int16_t, indexSize> index_{};  // slot number, or -1 for none
+  // The slot of each three-digit number, -1 for none; a number of another shape ("6", "6A0") is
+  // looked for among the slots.
+  std::array<std::int16_t, 1000> byNumber_{};
   int size_ = 0;
-  int kept_ = 0;
+  int counted_ = 0;
 };
 
 }  // namespace kunnat::loading

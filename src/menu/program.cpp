@@ -12,7 +12,8 @@ namespace kunnat::menu {
 namespace {
 
 // The start sequence and the menu loop; returns at command 5.
-void runMenu(runtime::Console& console, runtime::Printer& printer, loading::ProgramState& state) {
+void runMenu(runtime::Console& console, runtime::Printer& printer, loading::ProgramState& state,
+             const runtime::LogRules& rules) {
   console.screen.setColour(textForeground, textBackground);
   for (;;) {
     drawMainMenu(console.screen, state);
@@ -22,9 +23,9 @@ void runMenu(runtime::Console& console, runtime::Printer& printer, loading::Prog
       if (key == "1") {
         runPathEntry(console, state);
       } else if (key == "2") {
-        reports::runScreenListing(console, state);
+        reports::runScreenListing(console, state, rules);
       } else if (key == "3") {
-        reports::runPrintedSheet(console, printer, state);
+        reports::runPrintedSheet(console, printer, state, rules);
       } else if (key == "4") {
         runHelpScreen(console);
       } else if (key == "5") {
@@ -40,13 +41,11 @@ void runMenu(runtime::Console& console, runtime::Printer& printer, loading::Prog
 }  // namespace
 
 void runProgram(runtime::Console& console, runtime::Printer& printer,
-                std::string_view adifNumberField, runtime::ConfirmedWays confirmedWays) {
+                const runtime::LogRules& rules) {
   for (;;) {
     loading::ProgramState state;
-    state.adifNumberField = adifNumberField;
-    state.confirmedWays = confirmedWays;
     try {
-      runMenu(console, printer, state);
+      runMenu(console, printer, state, rules);
       return;
     } catch (const loading::RestartRequested&) {
       // Files and the sheet's channel close as their owners unwind.

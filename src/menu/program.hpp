@@ -2,19 +2,15 @@
 // The program's entry and its one loop: the start sequence, the main menu and its commands.
 #pragma once
 
-#include <string_view>
-
-#include "runtime/confirmed_ways.hpp"
 #include "runtime/console.hpp"
+#include "runtime/contacts/log_rules.hpp"
 #include "runtime/output/printer.hpp"
 
 namespace kunnat::menu {
 
-// Runs the start sequence and the menu loop until command 5, restarting after a missing log.
-// adifNumberField is the ADIF field of the municipality number (empty: STATE of a Finnish contact,
-// else NOTES or COMMENT);
-// confirmedWays says which contacts count (none set: all).
+// Runs the start sequence and the menu loop until command 5, restarting after a missing log; the
+// rules say how every log load reads the log.
 void runProgram(runtime::Console& console, runtime::Printer& printer,
-                std::string_view adifNumberField = {}, runtime::ConfirmedWays confirmedWays = {});
+                const runtime::LogRules& rules = {});
 
 }  // namespace kunnat::menu

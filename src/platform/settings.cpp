@@ -67,7 +67,13 @@ int wholeNumber(std::string_view value, int lowest, int highest, const char* lin
 
 // What ADIF allows a field name: printable ASCII but for the characters that delimit a tag or an
 // enumeration, and no blank at either end; EOH and EOR are the tags that end a header and a record.
-std::string adifFieldName(std::string_view value) {
+// NAME:all makes the field count for every record, not only for a contact with Finland or Åland.
+void takeAdifField(std::string_view value, runtime::LogRules& rules) {
+  constexpr std::string_view everyRecord = ":all";
+  rules.numberFieldOfEveryRecord =
+      value.size() > everyRecord.size() &&
+      runtime::equalsIgnoringCase(value.substr(value.size() - everyRecord.size()), everyRecord);
+  if (rules.numberFieldOfEveryRecord) value.remove_suffix(everyRecord.size());
   const bool printable = std::all_of(value.begin(), value.end(), [](char c) {
     return runtime::controlByte::isPrintableAscii(static_cast<std::uint8_t>(c)) &&
            std::string_view(",:<>{}").find(c) == std::string_view::npos;
@@ -79,7 +85,16 @@ std::string adifFieldName(std::string_view value) {
         N_("%1$s: '%2$s' is not an ADIF field name (printable ASCII without , : < > { }, no "
            "blank at either end, not EOH or EOR)")};
   }
-  return std::string(value);
+  rules.numberField = value;
+}
+
+// A value of a contact filter, read by from; what it takes is allowed.
+template <typename T>
+T filterValue(std::string_view value, std::optional<T> (*from)(std::string_view),
+              const char* allowed) {
+  std::optional<T> taken = from(value);
+  if (!taken) throw Refused{N_("%1$s: '%2$s' is not %3$s"), tr(allowed)};
+  return std::move(*taken);
 }
 
 std::string existingFolder(std::string_view value) {
@@ -118,15 +133,43 @@ std::vector<SettingRow> settingRows() {
                          N_("%1$s: '%2$s' is not a whole number of seconds from %3$s to %4$s")));
        }},
       {"KUNNAT_ADIF_FIELD",
-       [](std::string_view value, Settings& settings) {
-         settings.adifNumberField = adifFieldName(value);
-       }},
+       [](std::string_view value, Settings& settings) { takeAdifField(value, settings.logRules); }},
       {"KUNNAT_CONFIRMED",
        [](std::string_view value, Settings& settings) {
          const std::optional<runtime::ConfirmedWays> ways = runtime::confirmedWaysFrom(value);
          if (!ways)
            throw Refused{N_("%1$s: '%2$s' is not %3$s"), tr(runtime::confirmedWaysAllowed)};
-         settings.confirmedWays = *ways;
+         settings.logRules.confirmedWays = *ways;
+         settings.logRules.confirmedFrom = "KUNNAT_CONFIRMED";
+       }},
+      {"KUNNAT_BAND",
+       [](std::string_view value, Settings& settings) {
+         settings.logRules.filter.bands =
+             filterValue(value, runtime::bandsFrom, runtime::bandsAllowed);
+       }},
+      {"KUNNAT_MODE",
+       [](std::string_view value, Settings& settings) {
+         settings.logRules.filter.modes =
+             filterValue(value, runtime::modesFrom, runtime::modesAllowed);
+       }},
+      {"KUNNAT_SINCE",
+       [](std::string_view value, Settings& settings) {
+         settings.logRules.filter.since = filterValue(value, runtime::dayFrom, runtime::dayAllowed);
+       }},
+      {"KUNNAT_UNTIL",
+       [](std::string_view value, Settings& settings) {
+         const runtime::ContactFilter& filter = settings.logRules.filter;
+         std::string until = filterValue(value, runtime::dayFrom, runtime::dayAllowed);
+         if (!filter.since.empty() && until < filter.since) {
+           throw Refused{N_("%1$s: '%2$s' is before KUNNAT_SINCE")};
+         }
+         settings.logRules.filter.until = std::move(until);
+       }},
+      {"KUNNAT_STATION",
+       [](std::string_view value, Settings& settings) {
+         settings.logRules.filter.stations =
+             filterValue(value, runtime::stationsFrom, runtime::stationsAllowed);
+         settings.logRules.stationFrom = "KUNNAT_STATION";
        }},
   };
   for (char letter = 'A'; letter <= 'Z'; ++letter) {

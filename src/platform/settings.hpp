@@ -13,7 +13,7 @@
 #include "platform/files/data_folders.hpp"
 #include "platform/files/host_path.hpp"
 #include "platform/printers/printer_backends.hpp"
-#include "runtime/confirmed_ways.hpp"
+#include "runtime/contacts/log_rules.hpp"
 
 namespace kunnat::platform {
 
@@ -22,11 +22,9 @@ struct Settings {
   DriveFolders drives;
   // Where the program's data files are looked for (XDG_DATA_HOME, XDG_DATA_DIRS, HOME).
   std::vector<std::string> dataFolders = platform::dataFolders({});
-  // The ADIF field that holds the municipality number; empty for the default fields (STATE of a
-  // Finnish contact, else NOTES or COMMENT).
-  std::string adifNumberField;
-  // Which contacts count; none set: all.
-  runtime::ConfirmedWays confirmedWays;
+  // How a log is read and which of its contacts count (KUNNAT_ADIF_FIELD, KUNNAT_CONFIRMED, the
+  // filters).
+  runtime::LogRules logRules;
 
   bool operator==(const Settings&) const = default;
 };

@@ -147,9 +147,10 @@ void showPrinterFault(runtime::Console& console, const runtime::Failure& failure
 
 }  // namespace
 
-void runPrintedSheet(runtime::Console& console, Printer& printer, loading::ProgramState& state) {
+void runPrintedSheet(runtime::Console& console, Printer& printer, loading::ProgramState& state,
+                     const runtime::LogRules& rules) {
   console.screen.clearScreen();
-  if (!loading::loadForReport(console, state)) return;
+  if (!loading::loadForReport(console, state, rules)) return;
   console.screen.moveCursor(promptRow, promptColumn);
   const Text title = runtime::promptLine(console, titlePrompt);
   printSheet(console, printer, state, title);

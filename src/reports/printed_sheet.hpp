@@ -4,6 +4,7 @@
 
 #include "loading/program_state.hpp"
 #include "runtime/console.hpp"
+#include "runtime/contacts/log_rules.hpp"
 #include "runtime/output/printer.hpp"
 
 namespace kunnat::reports {
@@ -22,7 +23,7 @@ constexpr int longestSheetPage = 1 + 3 + 1 + 2 + 2 + sheetLinesPerPage;
 // Loads the district's tables, asks for the title and the ready key, prints the sheet. A printer
 // fault is shown on the screen; the printer is closed and the menu comes back in every case.
 void runPrintedSheet(runtime::Console& console, runtime::Printer& printer,
-                     loading::ProgramState& state);
+                     loading::ProgramState& state, const runtime::LogRules& rules);
 
 // The sheet from tables already loaded and a title already typed: the ready prompt ("0" prints
 // nothing), the pages with their new-paper pauses, and a printer fault's message. The printer

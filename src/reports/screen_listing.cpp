@@ -74,8 +74,9 @@ void summary(runtime::Console& console, int worked) {
 
 }  // namespace
 
-void runScreenListing(runtime::Console& console, loading::ProgramState& state) {
-  if (!loading::loadForReport(console, state)) return;
+void runScreenListing(runtime::Console& console, loading::ProgramState& state,
+                      const runtime::LogRules& rules) {
+  if (!loading::loadForReport(console, state, rules)) return;
   showListing(console, state);
 }
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -149,9 +150,11 @@ TEST_F(LanguageE2e, HelpReportAndStandardErrorSpeakTheLocalesLanguageInItsEncodi
     EXPECT_TRUE(hasLine(report.out, c.totals)) << report.out;
     const std::vector<std::string> lines = linesOf(report.out);
     ASSERT_GE(lines.size(), 3u);
-    const std::string& last = lines[lines.size() - 2];  // Äänekoski, confirmed
-    EXPECT_TRUE(last.starts_with(c.name)) << last;
-    EXPECT_TRUE(last.ends_with(c.confirmed)) << last;
+    const auto row = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.starts_with(c.name);
+    });
+    ASSERT_NE(row, lines.end()) << report.out;  // Äänekoski, confirmed
+    EXPECT_NE(row->find(c.confirmed), std::string::npos) << *row;
 
     const Outcome refused =
         runIn(folder, {}, environment(c.locale, c.language, {{"KUNNAT_PAPER", "a5"}}));

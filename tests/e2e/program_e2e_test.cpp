@@ -995,8 +995,11 @@ TEST(ProgramArguments, AWrongArgumentIsNamedBeforeTheUsage) {
       // An operand is wrong wherever it stands, also after an option that answers at once.
       {{"--version", "extra"}, "kunnat: extra operand 'extra'"},
       {{"--help", "--", "x"}, "kunnat: extra operand 'x'"},
-      {{"--report", "a.adi", "--district", "6", "b.adi"}, "kunnat: extra operand 'b.adi'"},
-      {{"--report=a.adi", "b.adi"}, "kunnat: extra operand 'b.adi'"},
+      // Several logs are one report; a value an option does not take is told by the option.
+      {{"--report", "a.adi", "--district", "6", "b.adi", "--tsv=1"},
+       "kunnat: option '--tsv' doesn't allow an argument"},
+      {{"--report=a.adi", "--band", "3.5", "b.adi"},
+       "kunnat: --band: '3.5' is not a comma-separated list of ADIF band names (80m, 2m)"},
   };
   for (const auto& c : cases) {
     const ArgumentRun run = runWithArguments(c.arguments);

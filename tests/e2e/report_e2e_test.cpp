@@ -79,8 +79,20 @@ std::vector<std::vector<std::string>> tsvRows(const std::string& text) {
   return rows;
 }
 
-const std::vector<std::string> header = {"district", "code", "name", "worked", "confirmed",
-                                         "date",     "time", "call", "band",   "mode"};
+const std::vector<std::string> header = {
+    "district",       "code",           "name",           "worked",         "confirmed",
+    "date",           "time",           "call",           "band",           "mode",
+    "submode",        "freq",           "contacts",       "first_date",     "first_time",
+    "first_call",     "confirmed_date", "confirmed_time", "confirmed_call", "confirmed_band",
+    "confirmed_mode", "confirmed_by",   "to_chase"};
+
+// The listing's three characters for the ADIF bands of the example log.
+std::string bandLabel(const std::string& band) {
+  const std::map<std::string, std::string> labels = {{"80m", "3.5"}, {"40m", "7"},  {"30m", "10"},
+                                                     {"20m", "14"},  {"17m", "18"}, {"15m", "21"},
+                                                     {"10m", "28"},  {"6m", "50"},  {"2m", "144"}};
+  return labels.count(band) ? labels.at(band) : band;
+}
 
 class ReportE2e : public ::testing::Test {
  protected:
@@ -163,11 +175,13 @@ TEST_F(ReportE2e, TheReportShowsWhatTheListingShowsInEveryDistrict) {
         const auto& r = rows[i];
         if (r[0][0] != district) continue;
         ASSERT_TRUE(listing.contacts.count(r[1])) << log << " " << r[1];
-        // The listing's date is DDMMYY as stored; the report's YYYY-MM-DD.
-        const std::string shown = r[3] == "1"
-                                      ? r[7] + "|" + r[5].substr(8, 2) + r[5].substr(5, 2) +
-                                            r[5].substr(2, 2) + "|" + r[8] + "|" + r[9].substr(0, 3)
-                                      : "";
+        // The listing's date is DDMMYY as stored, the report's YYYY-MM-DD; the listing cuts the
+        // call to 10 characters, the mode or submode to 3 and shows the band's old label.
+        const std::string mode = r[10].empty() ? r[9] : r[10];
+        const std::string shown = r[3] == "1" ? r[7].substr(0, 10) + "|" + r[5].substr(8, 2) +
+                                                    r[5].substr(5, 2) + r[5].substr(2, 2) + "|" +
+                                                    bandLabel(r[8]) + "|" + mode.substr(0, 3)
+                                              : "";
         std::string listed = listing.contacts.at(r[1]);
         // The listing's band keeps its leading blanks.
         if (!listed.empty()) {
@@ -189,8 +203,10 @@ TEST_F(ReportE2e, TheTextReportHasEachDistrictsTotalsAndTheCountrys) {
   EXPECT_EQ(report.out.rfind("District 0\n", 0), 0u) << report.out;
   EXPECT_NE(report.out.find("\nDistrict 6: worked "), std::string::npos);
   EXPECT_NE(report.out.find(" of 87, confirmed "), std::string::npos);
-  const std::size_t last = report.out.rfind("\n", report.out.size() - 2);
-  EXPECT_EQ(report.out.substr(last + 1, 22), "Whole country: worked ") << report.out;
+  // The whole country's totals, then what was passed over.
+  const std::size_t totals = report.out.find("\nWhole country: worked ");
+  ASSERT_NE(totals, std::string::npos) << report.out;
+  EXPECT_EQ(report.out.substr(report.out.find('\n', totals + 1), 15), "\n\nPassed over:\n");
   EXPECT_NE(report.out.find(" of 446, confirmed "), std::string::npos);
   EXPECT_NE(report.out.find("Sein\xc3\xa4joki"), std::string::npos);  // in the locale's UTF-8
 
@@ -265,7 +281,7 @@ TEST_F(ReportE2e, EveryFaultIsToldWithItsExitStatus) {
     std::string fault;
   } wrong[] = {
       {{"--report"}, "kunnat: --report needs the log to report on"},
-      {{"--report", "a", "b"}, "kunnat: extra operand 'b'"},
+      {{"a", "b"}, "kunnat: extra operand 'a'"},
       {{"--tsv", "loki.adi"}, "kunnat: unrecognized option '--tsv'"},
       {{"--report", "--district", "x", "loki.adi"},
        "kunnat: --district: 'x' is not a district, 0 to 9"},

@@ -198,48 +198,6 @@ TEST(AdifReader, TheNumberFromANamedField) {
   EXPECT_EQ(recordsOf(input, "notes")[1], layout(Text(10, ' '), "", "      ", "       ", "602"));
 }
 
-// The number of a record by the first rule that applies: the field KUNNAT_ADIF_FIELD names; STATE
-// of a contact with Finland or Åland when it is three digits; NOTES, else COMMENT.
-TEST(AdifReader, TheNumberByTheFirstRuleThatApplies) {
-  const struct {
-    Text fields, numberField, number;
-  } cases[] = {
-      {"<DXCC:3>224<STATE:3>670<NOTES:3>614", "", "670"},
-      {"<dxcc:1>5<state:3>015<comment:3>601", "", "015"},
-      {"<DXCC:4>0224<STATE:5> 670 ", "", "670"},
-      // Another entity's STATE is no municipality: Denmark, Market Reef, Estonia.
-      {"<DXCC:3>221<STATE:3>015", "", ""},
-      {"<DXCC:3>221<STATE:3>015<NOTES:8>601 Sund", "", "601 Sund"},
-      {"<CALL:4>OJ0B<DXCC:3>167<STATE:3>015", "", ""},
-      {"<DXCC:2>52<STATE:3>012<COMMENT:3>602", "", "602"},
-      // The entity says it, whatever the call.
-      {"<CALL:5>OH6FI<DXCC:3>221<STATE:3>670", "", ""},
-      {"<CALL:6>OZ1ABC<DXCC:3>224<STATE:3>670", "", "670"},
-      // No DXCC: a call of Finland or Åland, in any letter case.
-      {"<CALL:5>OH6FI<STATE:3>670", "", "670"},
-      {"<CALL:6>OG0ABC<STATE:3>001", "", "001"},
-      {"<CALL:5>of8xy<DXCC:0><STATE:3>805", "", "805"},
-      {"<CALL:7> OI1ABC<STATE:3>100", "", "100"},
-      {"<CALL:4>OJ0B<STATE:3>015", "", ""},
-      {"<CALL:6>OZ2ABC<STATE:3>015<NOTES:3>701", "", "701"},
-      {"<STATE:3>670<NOTES:3>614", "", "614"},
-      // A STATE that is not three digits gives way to NOTES.
-      {"<DXCC:3>224<STATE:2>67<NOTES:3>614", "", "614"},
-      {"<DXCC:3>224<STATE:4>6701<NOTES:3>614", "", "614"},
-      {"<DXCC:3>224<STATE:3>67a<NOTES:3>614", "", "614"},
-      {"<DXCC:3>224<STATE:0><NOTES:3>614", "", "614"},
-      // A field named by the setting is the only one read.
-      {"<DXCC:3>224<STATE:3>670<APP_K:3>614", "APP_K", "614"},
-      {"<DXCC:3>224<STATE:3>670<NOTES:3>614", "APP_K", ""},
-      {"<DXCC:3>221<STATE:3>015", "STATE", "015"},
-  };
-  for (const auto& c : cases) {
-    const std::vector<Text> records = recordsOf(c.fields + "<EOR>", c.numberField);
-    ASSERT_EQ(records.size(), 1u) << c.fields;
-    EXPECT_EQ(records[0].substr(35), c.number) << c.fields << " / " << c.numberField;
-  }
-}
-
 TEST(AdifReader, AValueIsKeptUpToItsLimit) {
   const Text notes(adifValueLimit + 10, '6');
   const Text input = "<NOTES:" + std::to_string(notes.size()) + ">" + notes + "<CALL:5>OH6FI<EOR>";

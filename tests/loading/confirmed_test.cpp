@@ -50,18 +50,20 @@ TEST(ConfirmedOnly, EachSettingCountsTheRecordsConfirmedInItsWays) {
       ProgramState state;
       state.municipalities = {"601Kaskinen", terminator};
       state.districtDigit = "6";
-      state.confirmedWays = *runtime::confirmedWaysFrom(setting.setting);
+      runtime::LogRules rules;
+      rules.confirmedWays = *runtime::confirmedWaysFrom(setting.setting);
+      rules.confirmedFrom = "KUNNAT_CONFIRMED";
       // An earlier contact that counts under every setting shows which one is kept last.
       state.logPath = fake.files.write(
           "loki.adi", "<EOH>" +
                           contact("OH6FIRST", "<QSL_RCVD:1>Y<LOTW_QSL_RCVD:1>Y<EQSL_QSL_RCVD:1>Y") +
                           contact("OH6LAST", r.fields));
-      loadLog(fake.console, state);
+      loadLog(fake.console, state, rules);
       const bool counts = setting.counts(r.confirmed, r.qsl, r.lotw, r.eqsl);
-      const LogSlot& slot = *state.logRecords.slotFor("601");
+      const LogSlot& slot = *state.logTable.slotFor("601");
       const std::string name =
           "setting '" + std::string(setting.setting) + "', " + std::string(r.fields);
-      EXPECT_EQ(state.logRecords.kept(), counts ? 2 : 1) << name;
+      EXPECT_EQ(state.logTable.counted(), counts ? 2 : 1) << name;
       EXPECT_EQ(runtime::mid(slot.record, 11, 10), counts ? "OH6LAST   " : "OH6FIRST  ") << name;
       EXPECT_TRUE(slot.confirmed) << name;
       EXPECT_TRUE(fake.notices.lines().empty()) << name;
@@ -72,20 +74,24 @@ TEST(ConfirmedOnly, EachSettingCountsTheRecordsConfirmedInItsWays) {
 TEST(ConfirmedOnly, AnUnconfirmedLastContactStillShowsAndTheEarlierConfirmationCounts) {
   support::FakeConsole fake;
   ProgramState state;
+  runtime::LogRules rules;
+  rules.confirmedFrom = "KUNNAT_CONFIRMED";
   state.municipalities = {"601Kaskinen", "602Kauhava", terminator};
   state.districtDigit = "6";
   state.logPath =
       fake.files.write("loki.adi", "<EOH>" + contact("OH6A", "<QSL_RCVD:1>Y") +
                                        contact("OH6B", "") + "<CALL:4>OH6C<NOTES:3>602<EOR>");
-  loadLog(fake.console, state);
-  EXPECT_EQ(runtime::mid(state.logRecords.slotFor("601")->record, 11, 4), "OH6B");
-  EXPECT_TRUE(state.logRecords.slotFor("601")->confirmed);
-  EXPECT_FALSE(state.logRecords.slotFor("602")->confirmed);
+  loadLog(fake.console, state, rules);
+  EXPECT_EQ(runtime::mid(state.logTable.slotFor("601")->record, 11, 4), "OH6B");
+  EXPECT_TRUE(state.logTable.slotFor("601")->confirmed);
+  EXPECT_FALSE(state.logTable.slotFor("602")->confirmed);
 }
 
 TEST(ConfirmedOnly, AnOldLogCountsNothingAndSaysWhyOnce) {
   support::FakeConsole fake;
   ProgramState state;
+  runtime::LogRules rules;
+  rules.confirmedFrom = "KUNNAT_CONFIRMED";
   state.municipalities = {"601Kaskinen", terminator};
   state.districtDigit = "6";
   const Text line =
@@ -94,15 +100,15 @@ TEST(ConfirmedOnly, AnOldLogCountsNothingAndSaysWhyOnce) {
       "OH6AAA    "
       " 59 59  14SSB  601";
   state.logPath = fake.files.write("loki.txt", line + "\r\n");
-  loadLog(fake.console, state);
-  EXPECT_EQ(state.logRecords.kept(), 1);
+  loadLog(fake.console, state, rules);
+  EXPECT_EQ(state.logTable.counted(), 1);
   EXPECT_TRUE(fake.notices.lines().empty());
 
-  state.confirmedWays = *runtime::confirmedWaysFrom("lotw");
-  loadLog(fake.console, state);
-  loadLog(fake.console, state);
-  EXPECT_EQ(state.logRecords.kept(), 0);
-  EXPECT_EQ(state.logRecords.slotFor("601")->record, "");
+  rules.confirmedWays = *runtime::confirmedWaysFrom("lotw");
+  loadLog(fake.console, state, rules);
+  loadLog(fake.console, state, rules);
+  EXPECT_EQ(state.logTable.counted(), 0);
+  EXPECT_EQ(state.logTable.slotFor("601")->record, "");
   EXPECT_EQ(fake.notices.lines(),
             std::vector<std::string>{
                 "KUNNAT_CONFIRMED: loki.txt is not an ADIF log and records no confirmations"});
@@ -111,11 +117,13 @@ TEST(ConfirmedOnly, AnOldLogCountsNothingAndSaysWhyOnce) {
 TEST(ConfirmedOnly, TheOldLogsTypedPathIsToldInUtf8) {
   support::FakeConsole fake;
   ProgramState state;
+  runtime::LogRules rules;
+  rules.confirmedFrom = "KUNNAT_CONFIRMED";
   state.municipalities = {"601Kaskinen", terminator};
   state.districtDigit = "6";
-  state.confirmedWays = *runtime::confirmedWaysFrom("qsl");
+  rules.confirmedWays = *runtime::confirmedWaysFrom("qsl");
   state.logPath = fake.files.write("l\x94ki.txt", "\r\n");
-  loadLog(fake.console, state);
+  loadLog(fake.console, state, rules);
   EXPECT_EQ(
       fake.notices.lines(),
       std::vector<std::string>{

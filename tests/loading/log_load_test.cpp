@@ -30,16 +30,17 @@ class LogLoadTest : public ::testing::Test {
   void load(std::string_view bytes, const char* digit = "6") {
     state.logPath = fake.files.write("loki.txt", bytes);
     state.districtDigit = digit;
-    loadLog(fake.console, state);
+    loadLog(fake.console, state, rules);
   }
   // The record kept for a municipality number; empty when none matched.
   Text kept(std::string_view number) const {
-    const LogSlot* slot = state.logRecords.slotFor(number);
+    const LogSlot* slot = state.logTable.slotFor(number);
     return slot ? slot->record : "(no slot)";
   }
 
   support::FakeConsole fake;
   ProgramState state;
+  runtime::LogRules rules;
 };
 
 TEST_F(LogLoadTest, KeepsTheLastRecordOfEachNumberOfTheDistrict) {
@@ -59,24 +60,24 @@ TEST_F(LogLoadTest, KeepsTheLastRecordOfEachNumberOfTheDistrict) {
   fake.screen.moveCursor(5, 5);
   printText(fake.screen, "old", false);
   load(file);
-  EXPECT_EQ(state.logRecords.kept(), 4);
-  EXPECT_EQ(state.logRecords.size(), 3);  // 601, 602 and 6: one slot a number of the district
+  EXPECT_EQ(state.logTable.counted(), 4);
+  EXPECT_EQ(state.logTable.size(), 3);  // 601, 602 and 6: one slot a number of the district
   EXPECT_EQ(kept("601"), record(8, "601 again"));
   EXPECT_EQ(kept("602"), record(7, "602"));
   EXPECT_EQ(kept("6"), record(5, "6"));
   EXPECT_EQ(kept("501"), "(no slot)");
   EXPECT_EQ(kept(""), "(no slot)");
-  EXPECT_FALSE(state.logRecords.slotFor("601")->confirmed);
+  EXPECT_FALSE(state.logTable.slotFor("601")->confirmed);
   EXPECT_EQ(rowOf(fake.screen, 5), "");  // the screen is cleared
   EXPECT_TRUE(fake.display.frames.empty());
 
   // The next load starts from empty slots, whatever the last one kept.
   load(record(9, "602") + "\r\n");
-  EXPECT_EQ(state.logRecords.kept(), 1);
+  EXPECT_EQ(state.logTable.counted(), 1);
   EXPECT_EQ(kept("601"), "");
   EXPECT_EQ(kept("602"), record(9, "602"));
   load(file, "5");
-  EXPECT_EQ(state.logRecords.kept(), 1);
+  EXPECT_EQ(state.logTable.counted(), 1);
   EXPECT_EQ(kept("501"), record(4, "501"));
   EXPECT_EQ(kept("601"), "(no slot)");
 }
@@ -86,15 +87,15 @@ TEST_F(LogLoadTest, OnlyTheFirst1000ItemsAreExaminedAndTheFileIsClosed) {
   for (int i = 1; i <= 1000; ++i) thousand += record(i, i % 2 ? "601" : "501") + "\r\n";
   const int before = fake.files.openCount();
   load(thousand);
-  EXPECT_EQ(state.logRecords.kept(), 500);
+  EXPECT_EQ(state.logTable.counted(), 500);
   EXPECT_EQ(fake.files.openCount(), before);
   load(thousand + record(1001, "601") + "\r\n" + record(1002, "601"));
-  EXPECT_EQ(state.logRecords.kept(), 500);
+  EXPECT_EQ(state.logTable.counted(), 500);
   EXPECT_EQ(kept("601"), record(999, "601"));
   EXPECT_EQ(fake.files.openCount(), before);
   // Items, not lines, are counted: a comma makes two of one line.
   load(record(1, "601,") + "\r\n" + thousand);
-  EXPECT_EQ(state.logRecords.kept(), 500);
+  EXPECT_EQ(state.logTable.counted(), 500);
   EXPECT_EQ(kept("601"), record(997, "601"));
 }
 
@@ -110,51 +111,44 @@ TEST_F(LogLoadTest, AnAdifLogIsReadWholeAndTheLastRecordOfEachNumberKept) {
   Text log = "<ADIF_VER:5>3.1.4<EOH>\r\n";
   for (int i = 1; i <= 3000; ++i) log += adifRecord(i, i % 3 ? "601 Kaskinen" : "501");
   load(log);
-  ASSERT_EQ(state.logRecords.kept(), 2000);
-  EXPECT_EQ(kept("601"), "120392" + Text("0000") + "OH6A2999   " + "       14SSB  601 Kaskinen");
-  EXPECT_EQ(state.logRecords.slotFor("601")->century, "19");
+  ASSERT_EQ(state.logTable.counted(), 2000);
+  EXPECT_EQ(kept("601"), "120392" + Text("0000") + "OH6A2999   " + "       14SSB  601");
+  EXPECT_EQ(state.logTable.slotFor("601")->last().date, "19920312");
 
   // The number from another field; the old log's limits stay as they were.
   Text other;
   for (int i = 1; i <= 1200; ++i) other += adifRecord(i, i % 2 ? "601" : "701", "app_x_kunta");
-  state.adifNumberField = "APP_X_KUNTA";
+  rules.numberField = "APP_X_KUNTA";
   load(other);
-  EXPECT_EQ(state.logRecords.kept(), 600);
-  state.adifNumberField = "";
+  EXPECT_EQ(state.logTable.counted(), 600);
+  rules.numberField = "";
   load(other);  // by default NOTES or COMMENT, which these records lack
-  EXPECT_EQ(state.logRecords.kept(), 0);
+  EXPECT_EQ(state.logTable.counted(), 0);
   Text old;
   for (int i = 1; i <= 1500; ++i) old += record(i, "601") + "\r\n";
   load(old);
-  EXPECT_EQ(state.logRecords.kept(), 1000);
+  EXPECT_EQ(state.logTable.counted(), 1000);
   EXPECT_EQ(kept("601"), record(1000, "601"));
 }
 
-// Only characters 1 to 38 are ever read; a kept record is cut to 80, of either kind of log.
+// Only characters 1 to 38 are ever read; an old log's kept record is cut to 80.
 TEST_F(LogLoadTest, AKeptRecordIsCutToAScreenLine) {
   const Text huge = record(1, "601 " + Text(70000, 'x'));
   load(huge + "\r\n" + record(2, "602") + "\r\n");
-  ASSERT_EQ(state.logRecords.kept(), 2);
+  ASSERT_EQ(state.logTable.counted(), 2);
   EXPECT_EQ(kept("601"), huge.substr(0, 80));
   EXPECT_EQ(kept("602"), record(2, "602"));
-  load("<EOH>" + adifRecord(1, "601 " + Text(70000, 'x')));
-  EXPECT_EQ(kept("601").size(), 80u);
-  EXPECT_EQ(kept("601").substr(35), "601 " + Text(41, 'x'));
-  // Small records and large ones take different ways to their slot; the last one wins either way.
-  const Text large = "601 " + Text(1000, 'x');
-  load("<EOH>" + adifRecord(1, "601") + adifRecord(2, large) + adifRecord(3, "602") +
-       adifRecord(4, large) + adifRecord(5, "602 Kauhava"));
-  EXPECT_EQ(state.logRecords.kept(), 5);
-  EXPECT_EQ(kept("601").substr(10, 10), "OH6A4     ");
-  EXPECT_EQ(kept("602").substr(10, 10), "OH6A5     ");
-  EXPECT_EQ(kept("602").substr(35), "602 Kauhava");
+  // An ADIF record is put in the old layout with its number alone: nothing reads past it.
+  load("<EOH>" + adifRecord(1, "601 " + Text(70000, 'x')) + adifRecord(2, "602 Kauhava"));
+  EXPECT_EQ(kept("601"), "120392" + Text("0000") + "OH6A1      " + "       14SSB  601");
+  EXPECT_EQ(kept("602").substr(10, 10), "OH6A2     ");
 }
 
 TEST_F(LogLoadTest, EmptyLogKeepsNothing) {
   load(record(1, "601") + "\r\n" + record(2, "602") + "\r\n");
-  ASSERT_EQ(state.logRecords.kept(), 2);
+  ASSERT_EQ(state.logTable.counted(), 2);
   load("");
-  EXPECT_EQ(state.logRecords.kept(), 0);
+  EXPECT_EQ(state.logTable.counted(), 0);
 }
 
 TEST_F(LogLoadTest, LogThatCannotBeOpenedIsNamedFittedAndRestartsAfterAKey) {
@@ -179,7 +173,7 @@ TEST_F(LogLoadTest, LogThatCannotBeOpenedIsNamedFittedAndRestartsAfterAKey) {
     ProgramState freshState;
     freshState.logPath = c.path;
     freshState.districtDigit = "6";
-    EXPECT_THROW(loadLog(fresh.console, freshState), RestartRequested);
+    EXPECT_THROW(loadLog(fresh.console, freshState, {}), RestartRequested);
     EXPECT_EQ(rowOf(fresh.screen, 10), c.row10) << c.path;
     EXPECT_EQ(rowOf(fresh.screen, 11), c.row11) << c.path;
     EXPECT_EQ(rowOf(fresh.screen, 20), Text(34, ' ') + "<< Enter >>");
@@ -195,18 +189,18 @@ TEST(LoadForReport, RunsTheThreeStepsAndStopsAtAMissingMunicipalityFile) {
   state.logPath = fake.files.write("LOKI.TXT", record(1, "601") + "\r\n");
 
   fake.keys.type("6");
-  EXPECT_TRUE(loadForReport(fake.console, state));
+  EXPECT_TRUE(loadForReport(fake.console, state, {}));
   EXPECT_EQ(state.municipalities[0], "601Kaskinen");
-  EXPECT_EQ(state.logRecords.kept(), 1);
+  EXPECT_EQ(state.logTable.counted(), 1);
 
   fake.keys.type("3<Enter>");
-  EXPECT_FALSE(loadForReport(fake.console, state));
-  EXPECT_EQ(state.logRecords.kept(), 1);  // the log was not loaded (for district 3 it keeps none)
+  EXPECT_FALSE(loadForReport(fake.console, state, {}));
+  EXPECT_EQ(state.logTable.counted(), 1);  // the log was not loaded (for district 3 it keeps none)
   EXPECT_EQ(fake.keys.waiting(), 0u);
 
   fake.files.remove(state.logPath);
   fake.keys.type("6<Enter>");
-  EXPECT_THROW(loadForReport(fake.console, state), RestartRequested);
+  EXPECT_THROW(loadForReport(fake.console, state, {}), RestartRequested);
 }
 
 }  // namespace

@@ -95,9 +95,22 @@ TEST(Settings, EachValueSetsWhatItConfiguresOrIsRefusedInOneLine) {
        "KUNNAT_PRINTER_TIMEOUT: '99999999999' is not a whole number of seconds from 1 to 3600"},
       // An ADIF field name; a control byte is shown escaped, so the line stays one line.
       {{{"KUNNAT_ADIF_FIELD", "app_oma_kunta"}},
-       [](Settings& s) { s.adifNumberField = "app_oma_kunta"; },
+       [](Settings& s) { s.logRules.numberField = "app_oma_kunta"; },
        ""},
-      {{{"KUNNAT_ADIF_FIELD", "MY NOTE"}}, [](Settings& s) { s.adifNumberField = "MY NOTE"; }, ""},
+      {{{"KUNNAT_ADIF_FIELD", "MY NOTE"}},
+       [](Settings& s) { s.logRules.numberField = "MY NOTE"; },
+       ""},
+      // With :all the field counts for every record, not only for a Finnish contact.
+      {{{"KUNNAT_ADIF_FIELD", "APP_KUNTA:ALL"}},
+       [](Settings& s) {
+         s.logRules.numberField = "APP_KUNTA";
+         s.logRules.numberFieldOfEveryRecord = true;
+       },
+       ""},
+      {{{"KUNNAT_ADIF_FIELD", ":all"}},
+       none,
+       "KUNNAT_ADIF_FIELD: ':all' is not an ADIF field name (printable ASCII without , : < > "
+       "{ }, no blank at either end, not EOH or EOR)"},
       {{{"KUNNAT_ADIF_FIELD", "NOTES:5"}},
        none,
        "KUNNAT_ADIF_FIELD: 'NOTES:5' is not an ADIF field name (printable ASCII without , : < > "
@@ -125,9 +138,45 @@ TEST(Settings, EachValueSetsWhatItConfiguresOrIsRefusedInOneLine) {
       // Which contacts count: a list of the ways, in any letter case.
       {{{"KUNNAT_CONFIRMED", "LoTW,qsl"}},
        [](Settings& s) {
-         s.confirmedWays.ways = runtime::ConfirmedWays::lotw | runtime::ConfirmedWays::qsl;
+         s.logRules.confirmedWays.ways = runtime::ConfirmedWays::lotw | runtime::ConfirmedWays::qsl;
+         s.logRules.confirmedFrom = "KUNNAT_CONFIRMED";
        },
        ""},
+      // The filters: bands and modes by their ADIF names, a mode's group, days, calls.
+      {{{"KUNNAT_BAND", "80M, 2m"}, {"KUNNAT_MODE", "cw,FT4"}},
+       [](Settings& s) {
+         s.logRules.filter.bands = *runtime::bandsFrom("80m,2m");
+         s.logRules.filter.modes = *runtime::modesFrom("CW,ft4");
+       },
+       ""},
+      {{{"KUNNAT_BAND", "80m,3.5"}},
+       none,
+       "KUNNAT_BAND: '80m,3.5' is not a comma-separated list of ADIF band names (80m, 2m)"},
+      {{{"KUNNAT_MODE", "SSB,FT9"}},
+       none,
+       "KUNNAT_MODE: 'SSB,FT9' is not a comma-separated list of ADIF modes or submodes (CW, SSB, "
+       "FT8), or cw, phone, digital"},
+      {{{"KUNNAT_SINCE", "1947-06-10"}, {"KUNNAT_UNTIL", "19991231"}},
+       [](Settings& s) {
+         s.logRules.filter.since = "19470610";
+         s.logRules.filter.until = "19991231";
+       },
+       ""},
+      {{{"KUNNAT_SINCE", "2023-02-29"}},
+       none,
+       "KUNNAT_SINCE: '2023-02-29' is not a day as YYYY-MM-DD"},
+      {{{"KUNNAT_SINCE", "2024-01-02"}, {"KUNNAT_UNTIL", "2024-01-01"}},
+       none,
+       "KUNNAT_UNTIL: '2024-01-01' is before KUNNAT_SINCE"},
+      {{{"KUNNAT_STATION", "oh2xx, OH2XX/P"}},
+       [](Settings& s) {
+         s.logRules.filter.stations = {"OH2XX", "OH2XX/P"};
+         s.logRules.stationFrom = "KUNNAT_STATION";
+       },
+       ""},
+      {{{"KUNNAT_STATION", "OH2XX,"}},
+       none,
+       "KUNNAT_STATION: 'OH2XX,' is not a comma-separated list of call signs"},
       {{{"KUNNAT_CONFIRMED", "card"}},
        none,
        "KUNNAT_CONFIRMED: 'card' is not a comma-separated list of qsl, lotw, eqsl or any"},
@@ -187,7 +236,7 @@ TEST(Settings, DefaultsAreTheFirstParallelPortAndHalfAMinute) {
   EXPECT_EQ(settings.printer.format, QueueFormat::byQueue);
   EXPECT_EQ(settings.printer.paper, std::nullopt);
   EXPECT_TRUE(settings.drives.empty());
-  EXPECT_EQ(settings.adifNumberField, "");
+  EXPECT_EQ(settings.logRules, runtime::LogRules{});
   EXPECT_EQ(settings.dataFolders,
             (std::vector<std::string>{".", "/usr/local/share/kunnat", "/usr/share/kunnat"}));
 }

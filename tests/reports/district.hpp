@@ -35,10 +35,11 @@ inline loading::ProgramState district(const std::vector<Text>& entries,
   std::size_t slot = 0;
   for (const Text& entry : entries) state.municipalities.at(slot++) = entry;
   if (terminated) state.municipalities.at(slot) = loading::terminator;
-  state.logRecords.setNumbers(state.municipalities, "6");
+  state.logTable.setNumbers(state.municipalities, "6");
   for (const Text& record : records) {
-    if (loading::LogSlot* kept = state.logRecords.slotFor(loading::recordNumber(record))) {
-      state.logRecords.keep(*kept, record, {}, false);
+    if (loading::LogSlot* kept = state.logTable.slotFor(loading::recordNumber(record))) {
+      state.logTable.count(*kept, {}, -1, false);
+      loading::LogTable::place(*kept, record);
     }
   }
   return state;

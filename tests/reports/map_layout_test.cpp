@@ -29,7 +29,10 @@ loading::District districtOf(char digit, const std::vector<Text>& entries,
   district.log.setNumbers(district.municipalities, Text(1, digit));
   for (const auto& [record, confirmed] : records) {
     loading::LogSlot* s = district.log.slotFor(loading::recordNumber(record));
-    if (s) district.log.keep(*s, record, "", confirmed);
+    if (s) {
+      district.log.count(*s, {}, -1, confirmed);
+      loading::LogTable::place(*s, record);
+    }
   }
   return district;
 }

@@ -23,11 +23,12 @@ class ReportCommands : public ::testing::Test {
     state.logPath = "loki.txt";
     // Left by a report on another log: it must never show.
     state.municipalities = {"601Alaj\x84rvi", "602Alavus", loading::terminator};
-    state.logRecords.setNumbers(state.municipalities, "6");
+    state.logTable.setNumbers(state.municipalities, "6");
     for (int i = 0; i < 5; ++i) {
-      state.logRecords.keep(*state.logRecords.slotFor("602"),
-                            logLine("111111", "1111", "OH6OLD", "599", "599", "144", "CW", "602"),
-                            {}, true);
+      loading::LogSlot& slot = *state.logTable.slotFor("602");
+      state.logTable.count(slot, {}, -1, true);
+      loading::LogTable::place(
+          slot, logLine("111111", "1111", "OH6OLD", "599", "599", "144", "CW", "602"));
     }
   }
 
@@ -37,9 +38,9 @@ class ReportCommands : public ::testing::Test {
 
 TEST_F(ReportCommands, ListingLoadsTheChosenDistrictAndItsRecordsOnly) {
   fake.keys.type("6x");
-  reports::runScreenListing(fake.console, state);
+  reports::runScreenListing(fake.console, state, {});
   EXPECT_EQ(fake.keys.waiting(), 0u);
-  EXPECT_EQ(state.logRecords.kept(), 1);
+  EXPECT_EQ(state.logTable.counted(), 1);
   const auto& screen = fake.screen;
   EXPECT_EQ(rowOf(screen, 1), "601  Alaj\x84rvi                OH6AAA         010190    144  FM");
   EXPECT_EQ(rowOf(screen, 2), "602  Alavus");
@@ -50,7 +51,7 @@ TEST_F(ReportCommands, SheetAsksForTheTitleAtRowTenThenPrints) {
   MemoryPrinterBackend backend;
   runtime::Printer printer{backend};
   fake.keys.type("6Kes\x84 90<Enter>K");
-  reports::runPrintedSheet(fake.console, printer, state);
+  reports::runPrintedSheet(fake.console, printer, state, {});
   EXPECT_EQ(fake.keys.waiting(), 0u);
 
   bool promptSeen = false;
@@ -72,7 +73,8 @@ TEST_F(ReportCommands, AMissingLogAbandonsTheSheetBeforeThePrinterIsOpened) {
   runtime::Printer printer{backend};
   state.logPath = "poissa.txt";
   fake.keys.type("6<Enter>");
-  EXPECT_THROW(reports::runPrintedSheet(fake.console, printer, state), loading::RestartRequested);
+  EXPECT_THROW(reports::runPrintedSheet(fake.console, printer, state, {}),
+               loading::RestartRequested);
   EXPECT_EQ(backend.opens, 0);
   EXPECT_EQ(backend.bytes, "");
 }

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "runtime/contacts/bands.hpp"
+
+#include "runtime/text/text.hpp"
+
+namespace kunnat::runtime {
+
+namespace {
+
+constexpr std::uint64_t kHz = 1000;
+constexpr std::uint64_t MHz = 1000 * kHz;
+
+// The bands from 100 GHz up have no label that fits three characters; they show blanks.
+constexpr Band table[] = {
+    {"2190m", 135700, 137800, ".13"},
+    {"630m", 472 * kHz, 479 * kHz, ".47"},
+    {"560m", 501 * kHz, 504 * kHz, ".50"},
+    {"160m", 1800 * kHz, 2000 * kHz, "1.8"},
+    {"80m", 3500 * kHz, 4000 * kHz, "3.5"},
+    {"60m", 5060 * kHz, 5450 * kHz, "  5"},
+    {"40m", 7000 * kHz, 7300 * kHz, "  7"},
+    {"30m", 10100 * kHz, 10150 * kHz, " 10"},
+    {"20m", 14000 * kHz, 14350 * kHz, " 14"},
+    {"17m", 18068 * kHz, 18168 * kHz, " 18"},
+    {"15m", 21000 * kHz, 21450 * kHz, " 21"},
+    {"12m", 24890 * kHz, 24990 * kHz, " 24"},
+    {"10m", 28000 * kHz, 29700 * kHz, " 28"},
+    {"8m", 40 * MHz, 45 * MHz, " 40"},
+    {"6m", 50 * MHz, 54 * MHz, " 50"},
+    {"5m", 54 * MHz + 1, 69900 * kHz, " 54"},
+    {"4m", 70 * MHz, 71 * MHz, " 70"},
+    {"2m", 144 * MHz, 148 * MHz, "144"},
+    {"1.25m", 222 * MHz, 225 * MHz, "222"},
+    {"70cm", 420 * MHz, 450 * MHz, "432"},
+    {"33cm", 902 * MHz, 928 * MHz, "902"},
+    {"23cm", 1240 * MHz, 1300 * MHz, "1G2"},
+    {"13cm", 2300 * MHz, 2450 * MHz, "2G3"},
+    {"9cm", 3300 * MHz, 3500 * MHz, "3G4"},
+    {"6cm", 5650 * MHz, 5925 * MHz, "5G7"},
+    {"3cm", 10000 * MHz, 10500 * MHz, "10G"},
+    {"1.25cm", 24000 * MHz, 24250 * MHz, "24G"},
+    {"6mm", 47000 * MHz, 47200 * MHz, "47G"},
+    {"4mm", 75500 * MHz, 81000 * MHz, "76G"},
+    {"2.5mm", 119980 * MHz, 123000 * MHz, "   "},
+    {"2mm", 134000 * MHz, 149000 * MHz, "   "},
+    {"1mm", 241000 * MHz, 250000 * MHz, "   "},
+    {"submm", 300000 * MHz, 7500000 * MHz, "   "},
+};
+
+}  // namespace
+
+std::span<const Band> bands() { return table; }
+
+std::optional<std::uint64_t> frequencyHz(std::string_view text) {
+  text = trimBlanks(text);
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+  if ((whole.empty() && fraction.empty()) || whole.size() > 7) return std::nullopt;
+  std::uint64_t hz = 0;
+  for (const char c : whole) {
+    if (c < '0' || c > '9') return std::nullopt;
+    hz = hz * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  hz *= MHz;
+  std::uint64_t scale = MHz;
+  for (const char c : fraction) {
+    if (c < '0' || c > '9') return std::nullopt;
+    scale /= 10;  // digits below 1 Hz count for nothing
+    hz += scale * static_cast<std::uint64_t>(c - '0');
+  }
+  return hz;
+}
+
+std::optional<std::size_t> bandOfFrequency(std::uint64_t hz) {
+  for (std::size_t i = 0; i < std::size(table); ++i) {
+    if (hz >= table[i].lowHz && hz <= table[i].highHz) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> bandNamed(std::string_view name) {
+  name = trimBlanks(name);
+  for (std::size_t i = 0; i < std::size(table); ++i) {
+    if (equalsIgnoringCase(name, table[i].name)) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> bandLabelled(std::string_view label) {
+  label = trimBlanks(label);
+  if (label.empty()) return std::nullopt;
+  for (std::size_t i = 0; i < std::size(table); ++i) {
+    if (equalsIgnoringCase(label, trimBlanks(table[i].label))) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> bandOf(std::string_view freq, std::string_view band) {
+  if (const std::optional<std::uint64_t> hz = frequencyHz(freq)) {
+    if (const std::optional<std::size_t> index = bandOfFrequency(*hz)) return index;
+  }
+  return bandNamed(band);
+}
+
+}  // namespace kunnat::runtime
