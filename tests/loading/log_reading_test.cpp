@@ -78,13 +78,14 @@ class LogReadingTest : public ::testing::Test {
 
   LogTable table;
   DistrictTables tables{};
+  PassedOver passed;
 };
 
 TEST_F(LogReadingTest, OnlyARecordEndedByEorCountsAndTheTailIsTold) {
   // A logging program half way through a record: its STATE is cut short, so the NOTES would have
   // given the wrong municipality.
   ChangingLog log({contact("602") + "<CALL:5>OH6RF <NOTES:3>601 <STATE:3>65"});
-  const LogRead read = readLog(log, "loki.adi", {}, tables);
+  const LogRead read = readLog(log, "loki.adi", {}, tables, passed);
   EXPECT_EQ(read.kind, LogKind::adif);
   EXPECT_TRUE(read.lastRecordUnended);
   EXPECT_FALSE(read.changing);
@@ -99,14 +100,15 @@ TEST_F(LogReadingTest, OnlyARecordEndedByEorCountsAndTheTailIsTold) {
 TEST_F(LogReadingTest, ALogThatChangedWhileReadIsReadAgainFromCleanTables) {
   // The first state has a record the later ones do not (the log was rewritten): it must not stay.
   ChangingLog log({contact("601"), contact("602"), contact("602") + contact("657")});
-  const LogRead read = readLog(log, "loki.adi", {}, tables);
+  const LogRead read = readLog(log, "loki.adi", {}, tables, passed);
   EXPECT_EQ(log.readsToTheEnd(), 3);
   EXPECT_FALSE(read.changing);
   EXPECT_FALSE(read.lastRecordUnended);
   EXPECT_FALSE(worked("601"));
   EXPECT_TRUE(worked("602"));
   EXPECT_TRUE(worked("657"));
-  EXPECT_EQ(table.kept(), 2);
+  EXPECT_EQ(table.counted(), 2);
+  EXPECT_FALSE(passed.any());  // what the earlier reads passed over is not counted twice
   EXPECT_TRUE(logReadNotices(read, "loki.adi").empty());
 }
 
@@ -114,7 +116,7 @@ TEST_F(LogReadingTest, ALogThatKeepsChangingIsReadFourTimesAndSaidToBeChanging) 
   std::vector<std::string> states;
   for (int i = 0; i < 10; ++i) states.push_back(contact(i < 3 ? "601" : "602"));
   ChangingLog log(states);
-  const LogRead read = readLog(log, "loki.adi", {}, tables);
+  const LogRead read = readLog(log, "loki.adi", {}, tables, passed);
   EXPECT_EQ(log.readsToTheEnd(), 4);
   EXPECT_TRUE(read.changing);
   EXPECT_FALSE(worked("601"));  // what the fourth read found
@@ -127,7 +129,7 @@ TEST_F(LogReadingTest, ALogThatKeepsChangingIsReadFourTimesAndSaidToBeChanging) 
 TEST_F(LogReadingTest, AnOldLogBeingWrittenIsReadAgainToo) {
   const std::string line = "0203910840OH6FI      59 57   7SSB  602\r\n";
   ChangingLog log({line.substr(0, 20), line});
-  const LogRead read = readLog(log, "loki.adi", {}, tables);
+  const LogRead read = readLog(log, "loki.adi", {}, tables, passed);
   EXPECT_EQ(read.kind, LogKind::oldLog);
   EXPECT_FALSE(read.changing);
   EXPECT_TRUE(worked("602"));
