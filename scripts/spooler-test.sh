@@ -45,6 +45,7 @@ ipp_port=8631
 not_settings=()
 for name in $(compgen -e | grep '^KUNNAT_SPOOLER_'); do not_settings+=(-u "$name"); done
 ipp_pid=""
+ipp_ready=""
 started_dbus=""
 started_avahi=""
 
@@ -90,7 +91,7 @@ dns_sd_up() {
   pidof avahi-daemon >/dev/null && return 0
   if ! pidof dbus-daemon >/dev/null; then
     mkdir -p /run/dbus
-    rm -f /run/dbus/pid
+    rm -f /run/dbus/pid /run/dbus/system_bus_socket
     started_dbus=$(dbus-daemon --system --fork --print-pid)
   fi
   avahi-daemon -D --no-rlimits 2>/dev/null && started_avahi=yes || true
@@ -172,11 +173,18 @@ PPD
   ippeveprinter -p "$ipp_port" -n localhost -f application/pdf,image/pwg-raster -d "$work" \
     kunnattest-ipp >"$work/ippeveprinter.log" 2>&1 &
   ipp_pid=$!
+  ipp_ready=""
   for _ in $(seq 50); do
-    ipptool -q "ipp://localhost:$ipp_port/ipp/print" get-printer-attributes.test 2>/dev/null && break
+    ipptool -q "ipp://localhost:$ipp_port/ipp/print" get-printer-attributes.test 2>/dev/null &&
+      ipp_ready=yes && break
     sleep 0.1
   done
-  lpadmin -p "$KUNNAT_SPOOLER_IPP_QUEUE" -E -v "ipp://localhost:$ipp_port/ipp/print" -m everywhere
+  if [ -n "$ipp_ready" ]; then
+    lpadmin -p "$KUNNAT_SPOOLER_IPP_QUEUE" -E -v "ipp://localhost:$ipp_port/ipp/print" -m everywhere
+  else
+    echo "spooler-test: ippeveprinter did not start, so the IPP Everywhere cases are left out:" >&2
+    cat "$work/ippeveprinter.log" >&2
+  fi
 }
 
 spooler_down() {
@@ -236,7 +244,7 @@ lp_latency() {  # queue, file
 latency_table() {
   local runs=5 kind queue document program lp ratio failed=0
   printf '%-22s %10s %8s %7s\n' "printer" "K to menu" "lp" "ratio"
-  for kind in raw driver cups-pdf ipp-everywhere pdf-file plain-file; do
+  for kind in raw driver cups-pdf ${ipp_ready:+ipp-everywhere} pdf-file plain-file; do
     case $kind in
       raw) queue=$KUNNAT_SPOOLER_QUEUE document=$work/sheet.prn ;;
       driver) queue=$KUNNAT_SPOOLER_PS_QUEUE document=$work/sheet.pdf ;;
@@ -503,15 +511,17 @@ latency_table || {
 # The IPP Everywhere queue deleted at K+1 s, while the printer has the job: the spooler cancels
 # it, and the user is not told that it did not print.
 ipp=$KUNNAT_SPOOLER_IPP_QUEUE
-start_program "$ipp"
-sheet_to_menu
-sleep 1
-lpadmin -x "$ipp"
-sleep 2
-end_program '5'
-grep -Eqx "kunnat: printer queue:$ipp: job [0-9]* (was stopped while printing and may have printed, in part or whole|completed)" \
-  "$work/stderr" || fail "a job whose queue was deleted while it printed was not told truly"
-echo "spooler-test: the IPP Everywhere queue deleted at K+1 s: $(cat "$work/stderr")"
+if [ -n "$ipp_ready" ]; then
+  start_program "$ipp"
+  sheet_to_menu
+  sleep 1
+  lpadmin -x "$ipp"
+  sleep 2
+  end_program '5'
+  grep -Eqx "kunnat: printer queue:$ipp: job [0-9]* (was stopped while printing and may have printed, in part or whole|completed)" \
+    "$work/stderr" || fail "a job whose queue was deleted while it printed was not told truly"
+  echo "spooler-test: the IPP Everywhere queue deleted at K+1 s: $(cat "$work/stderr")"
+fi
 
 # pdf: with no file name: refused at the start, as a setting, before anything is written.
 files_before=$(ls -A examples)
