@@ -108,6 +108,11 @@ TEST(TtySession, CursorShapeResetOnlyWhereTheTerminalTakesIt) {
       TtySession session(pty.slave, pty.slave, vt100);
       EXPECT_TRUE(session.cursorStyleAsked());
       EXPECT_NE(pty.output().find("\x1b[?u\x1bP$q q\x1b\\\x1b[c"), std::string::npos);
+      // Not again at a continue: the answer, after DA1's, would read as keys.
+      ::raise(SIGCONT);
+      const std::string takenBack = pty.output();
+      EXPECT_NE(takenBack.find("\x1b[?1036h"), std::string::npos);
+      EXPECT_EQ(takenBack.find("\x1bP"), std::string::npos);
       if (c.reported) session.useStandardCursorShapes(c.reported);
       if (c.takesShapes) session.useStandardCursorShapes();
     }
