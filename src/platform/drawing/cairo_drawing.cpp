@@ -8,6 +8,7 @@
 #include "platform/drawing/png_image.hpp"
 #include "platform/printers/cairo_library.hpp"
 #include "runtime/output/printer.hpp"
+#include "runtime/text/messages.hpp"
 
 namespace kunnat::platform {
 
@@ -33,12 +34,13 @@ cairo_font_face_t* fontFace(const CairoLibrary& l, const char* pattern) {
                        [&](char32_t c) { return l.FcCharSetHasChar(characters, c) != 0; });
   });
   if (face == nullptr) {
-    throw PaintFailure("no font with the Finnish and Swedish letters (fonts-dejavu-core has one)");
+    throw PaintFailure(
+        runtime::tr("no font with the Finnish and Swedish letters (fonts-dejavu-core has one)"));
   }
   if (l.cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
     const std::string reason = l.cairo_status_to_string(l.cairo_font_face_status(face));
     l.cairo_font_face_destroy(face);
-    throw PaintFailure("the font: " + reason);
+    throw PaintFailure(runtime::fill(runtime::tr("the font: %s"), {reason}));
   }
   return face;
 }
