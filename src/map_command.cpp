@@ -20,6 +20,7 @@
 #include "platform/standard_error.hpp"
 #include "reports/map_layout.hpp"
 #include "reports/map_words.hpp"
+#include "reports/rules_in_words.hpp"
 #include "runtime/drawing/svg_drawing.hpp"
 #include "runtime/program_name.hpp"
 #include "runtime/text/messages.hpp"
@@ -79,16 +80,6 @@ std::string today() {
   return text;
 }
 
-std::string confirmedFilter(const runtime::ConfirmedWays& ways) {
-  std::string list;
-  for (const auto& [way, name] : {std::pair{runtime::ConfirmedWays::qsl, "QSL"},
-                                  std::pair{runtime::ConfirmedWays::lotw, "LoTW"},
-                                  std::pair{runtime::ConfirmedWays::eqsl, "eQSL"}}) {
-    if ((ways.ways & way) != 0) list += (list.empty() ? "" : ", ") + std::string(name);
-  }
-  return fill(tr("Only confirmed contacts count: %s"), {list});
-}
-
 // The logs by their file names, as the title when none is asked for.
 std::string logNames(const std::vector<std::string>& paths) {
   std::string names;
@@ -130,7 +121,6 @@ int runMap(const MapCommand& command, const platform::Settings& settings) {
   }
   const runtime::LogRules rules = command.rules.over(settings.logRules);
   if (periodIsWrong(rules)) return 2;
-  const runtime::ConfirmedWays ways = rules.confirmedWays;
   const loading::CountryLoad load =
       loading::loadCountry(files, command.logPaths, rules, command.district);
   for (const std::string& line : load.skipped) tell(line);
@@ -142,7 +132,9 @@ int runMap(const MapCommand& command, const platform::Settings& settings) {
   for (const std::string& log : load.oldLogs) {
     for (const std::string& line : loading::oldLogNotices(rules, log)) tell(line);
   }
-  if (ways.restricts()) request.filters.push_back(platform::utf8FromLocale(confirmedFilter(ways)));
+  for (const std::string& line : reports::rulesInWords(rules)) {
+    request.filters.push_back(platform::utf8FromLocale(line));
+  }
   if (command.format == MapFormat::pdf && settings.printer.paper == platform::Paper::letter) {
     request.width = 612;
     request.height = 792;
