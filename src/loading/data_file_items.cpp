@@ -44,7 +44,12 @@ ItemsEnd readItems(runtime::DataFiles& files, std::string_view path, FilePlace p
   runtime::TextFile file = place == FilePlace::dataFolders
                                ? runtime::TextFile(files.openDataFile(path))
                                : runtime::openTextFile(files, path);
-  ItemsEnd end = ItemsEnd::fileEnded;
+  const ItemsEnd end = readItems(file, take);
+  runtime::closeTextFile(file);
+  return end;
+}
+
+ItemsEnd readItems(runtime::TextFile& file, const std::function<bool(runtime::Text&&)>& take) {
   // One item's storage for all: an item that take leaves where it is is read over by the next.
   runtime::Text item;
   for (;;) {
@@ -53,14 +58,9 @@ ItemsEnd readItems(runtime::DataFiles& files, std::string_view path, FilePlace p
       read = runtime::readItem(file, item);
     } catch (const runtime::Failure&) {
     }
-    if (!read) break;
-    if (!take(std::move(item))) {
-      end = ItemsEnd::takenEnough;
-      break;
-    }
+    if (!read) return ItemsEnd::fileEnded;
+    if (!take(std::move(item))) return ItemsEnd::takenEnough;
   }
-  runtime::closeTextFile(file);
-  return end;
 }
 
 }  // namespace kunnat::loading

@@ -31,6 +31,9 @@ enum class FilePlace {
 ItemsEnd readItems(runtime::DataFiles& files, std::string_view path, FilePlace place,
                    const std::function<bool(runtime::Text&&)>& take);
 
+// The same over a file already open, which stays open.
+ItemsEnd readItems(runtime::TextFile& file, const std::function<bool(runtime::Text&&)>& take);
+
 // The same on the console, where a file that cannot be opened shows the missing-file message and
 // gives notOpened. A data file that no data folder has is also told at the end, with the folders
 // looked in.

@@ -62,8 +62,53 @@ std::optional<runtime::FileVersion> versionOf(runtime::DataFiles& files, std::st
   }
 }
 
-LogRead readOnce(runtime::DataFiles& files, std::string_view path, const LogRules& rules,
+// A source whose bytes are counted as they are read, holes included.
+class CountedBytes : public runtime::ByteSource {
+ public:
+  explicit CountedBytes(std::unique_ptr<runtime::ByteSource> source) : source_(std::move(source)) {}
+
+  std::size_t read(std::uint8_t* buffer, std::size_t size) override {
+    const std::size_t count = source_->read(buffer, size);
+    ended_ = ended_ || (count == 0 && size > 0);
+    counted_ += count;
+    return count;
+  }
+  std::uint64_t skipHole() override {
+    const std::uint64_t skipped = source_->skipHole();
+    counted_ += skipped;
+    return skipped;
+  }
+  std::optional<runtime::FileVersion> version() const override { return source_->version(); }
+
+  // The file's length as read, once the reading has met its end.
+  std::optional<std::uint64_t> endedAt() const {
+    return ended_ ? std::optional(counted_) : std::nullopt;
+  }
+
+ private:
+  std::unique_ptr<runtime::ByteSource> source_;
+  std::uint64_t counted_ = 0;
+  bool ended_ = false;
+};
+
+struct OneRead {
+  LogRead read;
+  std::optional<std::uint64_t> endedAt;
+};
+
+OneRead readOnce(runtime::DataFiles& files, std::string_view path, const LogRules& rules,
                  const DistrictTables& tables, PassedOver& passed);
+
+// Whether the file changed from before to after a read that met its end at endedAt: another
+// version, or a length read other than the size it had. A logging program that rewrites its log
+// in place can bring it back to the same size within the same tick of the change time; what was
+// read then tells. A file that says its size is 0 (every /proc file) is taken at its word.
+bool changed(const std::optional<runtime::FileVersion>& before,
+             const std::optional<runtime::FileVersion>& after,
+             std::optional<std::uint64_t> endedAt) {
+  if (before != after) return true;
+  return before && before->size > 0 && endedAt && *endedAt != before->size;
+}
 
 }  // namespace
 
@@ -108,10 +153,17 @@ LogRead readLog(runtime::DataFiles& files, std::string_view path, const LogRules
     if (tables[district]) unread[district] = *tables[district];
   }
   const PassedOver passedBefore = passed;
+  // The most the log held in a read before: a log found smaller than that is being rewritten.
+  std::uint64_t largest = 0;
   for (int reads = 1;; ++reads) {
     const std::optional<runtime::FileVersion> before = versionOf(files, path);
-    LogRead read = readOnce(files, path, rules, tables, passed);
-    read.changing = versionOf(files, path) != before;
+    OneRead once = readOnce(files, path, rules, tables, passed);
+    LogRead& read = once.read;
+    const std::optional<runtime::FileVersion> after = versionOf(files, path);
+    read.changing = changed(before, after, once.endedAt) || (before && before->size < largest);
+    for (const auto& version : {before, after}) {
+      if (version) largest = std::max(largest, version->size);
+    }
     if (!read.changing || reads == readsOfAChangingLog) return read;
     for (std::size_t district = 0; district < tables.size(); ++district) {
       if (tables[district]) *tables[district] = *unread[district];
@@ -138,17 +190,21 @@ std::vector<std::string> logReadNotices(const LogRead& read, std::string_view pa
 
 namespace {
 
-LogRead readOnce(runtime::DataFiles& files, std::string_view path, const LogRules& rules,
+OneRead readOnce(runtime::DataFiles& files, std::string_view path, const LogRules& rules,
                  const DistrictTables& tables, PassedOver& passed) {
   if (isAdifLogFile(files, path)) {
-    const std::unique_ptr<runtime::ByteSource> bytes = files.open(path);
-    return {LogKind::adif, readAdifLog(*bytes, rules, tables, passed), false};
+    CountedBytes bytes(files.open(path));
+    const bool unended = readAdifLog(bytes, rules, tables, passed);
+    return {{LogKind::adif, unended, false}, bytes.endedAt()};
   }
+  auto counted = std::make_unique<CountedBytes>(files.open(path));
+  const CountedBytes& bytes = *counted;
+  runtime::TextFile file(std::move(counted));
   // An old log records no confirmations and no station: with either asked for, none counts.
   const bool counts = !rules.confirmedWays.restricts() && !rules.filter.needsStation();
   int itemsRead = 0;
   Contact contact;
-  readItems(files, path, FilePlace::typedPath, [&](Text&& item) {
+  readItems(file, [&](Text&& item) {
     const std::string_view number = recordNumber(item);
     LogTable* table = counts ? tableOf(tables, number) : nullptr;
     if (LogSlot* slot = table ? table->slotFor(number) : nullptr) {
@@ -168,7 +224,9 @@ LogRead readOnce(runtime::DataFiles& files, std::string_view path, const LogRule
     }
     return ++itemsRead < oldLogItems;
   });
-  return {LogKind::oldLog, false, false};
+  const std::optional<std::uint64_t> endedAt = bytes.endedAt();
+  runtime::closeTextFile(file);
+  return {{LogKind::oldLog, false, false}, endedAt};
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ class ChangingLog : public runtime::DataFiles {
       return count;
     }
     std::optional<runtime::FileVersion> version() const override {
-      return runtime::FileVersion{1, 1, 0, static_cast<std::int64_t>(log_.state_), 0};
+      return runtime::FileVersion{1, 1, log_.states_[log_.state_].size(),
+                                  static_cast<std::int64_t>(log_.state_), 0};
     }
 
    private:
@@ -124,6 +125,15 @@ TEST_F(LogReadingTest, ALogThatKeepsChangingIsReadFourTimesAndSaidToBeChanging) 
   EXPECT_EQ(logReadNotices(read, "loki.adi"),
             std::vector<std::string>{"loki.adi: the log kept changing while it was read; what the "
                                      "last reading found is shown"});
+}
+
+// A log rewritten in place is empty for a moment: found so after it held more, it is being
+// rewritten, not a log without contacts.
+TEST_F(LogReadingTest, ALogFoundSmallerThanBeforeIsStillChanging) {
+  ChangingLog log({contact("657"), "", ""});
+  const LogRead read = readLog(log, "loki.adi", {}, tables, passed);
+  EXPECT_TRUE(read.changing);
+  EXPECT_FALSE(worked("657"));
 }
 
 TEST_F(LogReadingTest, AnOldLogBeingWrittenIsReadAgainToo) {
