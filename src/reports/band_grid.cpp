@@ -103,6 +103,7 @@ class BandGrid {
 
   void writeTotals(const Text& digit, const std::string& label, const std::vector<int>& counts) {
     std::vector<std::string> fields;
+    fields.reserve(counts.size() + 3);
     for (const int count : counts) fields.push_back(std::to_string(count));
     if (form_.table == TableForm::none) {
       line_(textRow(label, fields));

@@ -23,15 +23,14 @@ bool eachItem(std::string_view text, Take take) {
   }
 }
 
-bool modeMatches(const ModeChoice& choice, const ContactFacts& contact) {
+// mode is the contact's mode of the table (its MODE's, else its SUBMODE's), looked up once.
+bool modeMatches(const ModeChoice& choice, const ContactFacts& contact,
+                 std::optional<std::string_view> mode) {
   switch (choice.kind) {
     case ModeChoice::Kind::group:
-      return modeGroupOf(contact.mode, contact.submode) == choice.group;
-    case ModeChoice::Kind::mode: {
-      std::optional<std::string_view> mode = adifModeOf(contact.mode);
-      if (!mode) mode = adifModeOf(contact.submode);
+      return mode && modeGroupOfMode(*mode) == choice.group;
+    case ModeChoice::Kind::mode:
       return mode == choice.name;
-    }
     case ModeChoice::Kind::submode:
       break;
   }
@@ -49,10 +48,14 @@ int daysIn(int year, int month) {
 
 bool ContactFilter::passes(const ContactFacts& contact) const {
   if (bands != 0 && !(contact.band && (bands >> *contact.band & 1u))) return false;
-  if (!modes.empty() && std::none_of(modes.begin(), modes.end(), [&](const ModeChoice& choice) {
-        return modeMatches(choice, contact);
-      })) {
-    return false;
+  if (!modes.empty()) {
+    std::optional<std::string_view> mode = adifModeOf(contact.mode);
+    if (!mode) mode = adifModeOf(contact.submode);
+    if (std::none_of(modes.begin(), modes.end(), [&](const ModeChoice& choice) {
+          return modeMatches(choice, contact, mode);
+        })) {
+      return false;
+    }
   }
   const bool dated = contact.date.size() == 8 && allDigits(contact.date);
   if ((!since.empty() || !until.empty()) && !dated) return false;

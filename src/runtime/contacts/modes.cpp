@@ -109,8 +109,9 @@ std::string_view modeGroupName(ModeGroup group) {
 std::optional<std::string_view> adifModeOf(std::string_view name) {
   name = trimBlanks(name);
   if (name.empty()) return std::nullopt;
+  const char first = asciiUpper(name[0]);
   for (const Mode& mode : table) {
-    if (equalsIgnoringCase(name, mode.name)) return mode.name;
+    if (mode.name[0] == first && equalsIgnoringCase(name, mode.name)) return mode.name;
   }
   for (const Mode& mode : table) {
     if (listed(mode.submodes, name)) return mode.name;
@@ -118,15 +119,19 @@ std::optional<std::string_view> adifModeOf(std::string_view name) {
   return std::nullopt;
 }
 
+ModeGroup modeGroupOfMode(std::string_view mode) {
+  if (mode == "CW") return ModeGroup::cw;
+  if (mode == "AM" || mode == "FM" || mode == "SSB" || mode == "DIGITALVOICE") {
+    return ModeGroup::phone;
+  }
+  return ModeGroup::digital;
+}
+
 std::optional<ModeGroup> modeGroupOf(std::string_view mode, std::string_view submode) {
   std::optional<std::string_view> known = adifModeOf(mode);
   if (!known) known = adifModeOf(submode);
   if (!known) return std::nullopt;
-  if (*known == "CW") return ModeGroup::cw;
-  if (*known == "AM" || *known == "FM" || *known == "SSB" || *known == "DIGITALVOICE") {
-    return ModeGroup::phone;
-  }
-  return ModeGroup::digital;
+  return modeGroupOfMode(*known);
 }
 
 }  // namespace kunnat::runtime

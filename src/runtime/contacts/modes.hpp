@@ -18,6 +18,9 @@ std::string_view modeGroupName(ModeGroup group);
 // name the table does not have.
 std::optional<std::string_view> adifModeOf(std::string_view name);
 
+// The group of a mode of the table, as adifModeOf gives it.
+ModeGroup modeGroupOfMode(std::string_view mode);
+
 // The group of a contact's MODE and SUBMODE (the mode decides; where it is not in the table, the
 // submode's mode); std::nullopt where neither is in the table.
 std::optional<ModeGroup> modeGroupOf(std::string_view mode, std::string_view submode);
