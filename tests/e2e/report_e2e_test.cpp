@@ -273,6 +273,82 @@ TEST_F(ReportE2e, ConfirmedOnlyAndNeededAsTheSettingOrTheOptionSays) {
             "kunnat: --confirmed: loki.txt is not an ADIF log and records no confirmations\n");
 }
 
+// The rows of a CSV table as RFC 4180 has them: a quoted field may hold commas, quotes (doubled)
+// and line ends.
+std::vector<std::vector<std::string>> csvRows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted && c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+      rows.back().back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && c == ',') {
+      rows.back().emplace_back();
+    } else if (!quoted && c == '\n') {
+      rows.emplace_back(1);
+    } else {
+      rows.back().back() += c;
+    }
+  }
+  if (rows.back() == std::vector<std::string>(1)) rows.pop_back();
+  return rows;
+}
+
+TEST_F(ReportE2e, OnlyFinnishContactsCountAndTheFiltersNarrowSeveralLogsAsOne) {
+  // A contest log abroad: serial numbers in COMMENT are no municipalities.
+  std::ofstream(folder / "contest.adi", std::ios::binary)
+      << "<EOH><CALL:6>SN5O/P<COMMENT:7>771 001<EOR>\n<CALL:4>9A6C<COMMENT:3>001<EOR>\n"
+         "<CALL:7>OH6AA/P<COMMENT:3>670<QSO_DATE:8>20240101<BAND:3>20m<MODE:2>CW<EOR>\n"
+         "<CALL:4>OH6B<COMMENT:3>699<EOR>\n<CALL:4>OH6C<COMMENT:2>xx<EOR>\n";
+  const Outcome contest = runKunnat(folder, {"--report", "--district", "6", "contest.adi"});
+  ASSERT_EQ(contest.status, 0) << contest.err;
+  EXPECT_NE(contest.out.find("District 6: worked 1 of 87"), std::string::npos) << contest.out;
+  const Outcome skipped =
+      runKunnat(folder, {"--report", "--skipped", "--csv", "--district", "6", "contest.adi"});
+  EXPECT_EQ(skipped.out, "reason,number,count\nnot_finnish,,2\nno_number,,1\nnot_listed,699,1\n");
+
+  // Two logs as one, by band, mode, period and own station, as options or as settings.
+  std::ofstream(folder / "portable.adi", std::ios::binary)
+      << "<EOH><CALL:5>OH6\"Q<STATE:3>614<QSO_DATE:8>20230505<TIME_ON:4>1200<FREQ:5>3.512"
+         "<MODE:4>MFSK<SUBMODE:3>FT4<STATION_CALLSIGN:7>OH2XX/P<LOTW_QSL_RCVD:1>Y<EOR>\n"
+         "<CALL:4>OH6R<STATE:3>601<QSO_DATE:8>19470101<BAND:3>80m<MODE:3>SSB<OPERATOR:5>OH2XX"
+         "<EOR>\n";
+  const auto rows = [&](std::vector<std::string> arguments,
+                        const std::vector<std::pair<std::string, std::string>>& settings = {}) {
+    arguments.insert(arguments.begin(), {"--report", "--csv", "--district", "6"});
+    arguments.insert(arguments.end(), {"contest.adi", "portable.adi"});
+    const Outcome report = runKunnat(folder, arguments, "", settings);
+    EXPECT_EQ(report.status, 0) << report.err;
+    std::map<std::string, std::vector<std::string>> worked;
+    for (const auto& row : csvRows(report.out)) {
+      if (row.size() > 3 && row[3] == "1") worked[row[1]] = row;
+    }
+    return worked;
+  };
+  const auto all = rows({});
+  ASSERT_EQ(all.size(), 3u);
+  // The whole contact: the call with its quote, the ADIF band, the mode and submode, the way.
+  EXPECT_EQ(std::vector<std::string>(all.at("614").begin() + 5, all.at("614").begin() + 13),
+            (std::vector<std::string>{"2023-05-05", "1200", "OH6\"Q", "80m", "MFSK", "FT4", "3.512",
+                                      "1"}));
+  EXPECT_EQ(all.at("614")[21], "lotw");
+  EXPECT_EQ(rows({"--band", "80m"}).size(), 2u);
+  EXPECT_EQ(rows({"--mode", "digital"}).size(), 1u);
+  EXPECT_EQ(rows({"--mode", "cw,SSB"}).size(), 2u);
+  EXPECT_EQ(rows({"--since", "1947-06-10", "--until", "2023-12-31"}).size(), 1u);
+  EXPECT_EQ(rows({"--station", "oh2xx"}).size(), 1u);
+  EXPECT_EQ(rows({}, {{"KUNNAT_STATION", "OH2XX/P,OH2XX"}}).size(), 2u);
+  EXPECT_EQ(rows({"--band", "2m"}, {{"KUNNAT_BAND", "80m"}}).size(), 0u);  // the option wins
+  const Outcome wrongPeriod =
+      runKunnat(folder, {"--report", "--until", "2000-01-01", "portable.adi"}, "",
+                {{"KUNNAT_SINCE", "2001-01-01"}});
+  EXPECT_EQ(wrongPeriod.status, 2);
+  EXPECT_EQ(wrongPeriod.err, "kunnat: the period ends before it begins (--until before --since)\n");
+}
+
 TEST_F(ReportE2e, EveryFaultIsToldWithItsExitStatus) {
   const auto firstLine = [](const std::string& text) { return text.substr(0, text.find('\n')); };
   // Arguments and settings the report does not take: status 2, the usage after the fault.

@@ -144,6 +144,30 @@ TEST_F(LogLoadTest, AKeptRecordIsCutToAScreenLine) {
   EXPECT_EQ(kept("602").substr(10, 10), "OH6A2     ");
 }
 
+// The filters of the settings narrow the program's load as the report's: an old log by its
+// columns, where the station filter, which it cannot meet, leaves nothing and says so.
+TEST_F(LogLoadTest, TheFiltersNarrowAnOldLogByItsColumns) {
+  const Text log = record(1, "601") + "\r\n" + "1203920000OH6B       59 59 3.5CW   602\r\n";
+  rules.filter.bands = *runtime::bandsFrom("80m");
+  load(log);
+  EXPECT_EQ(state.logTable.counted(), 1);
+  EXPECT_EQ(kept("602").substr(10, 4), "OH6B");
+  rules.filter = {};
+  rules.filter.modes = *runtime::modesFrom("phone");
+  rules.filter.since = "19920312";
+  load(log);
+  EXPECT_EQ(kept("601").substr(10, 4), "OH6A");
+  EXPECT_EQ(kept("602"), "");
+  rules.filter = {};
+  rules.filter.stations = {"OH6XX"};
+  rules.stationFrom = "KUNNAT_STATION";
+  load(log);
+  EXPECT_EQ(state.logTable.counted(), 0);
+  EXPECT_EQ(fake.notices.lines(),
+            std::vector<std::string>{
+                "KUNNAT_STATION: loki.txt is not an ADIF log and records no own station"});
+}
+
 TEST_F(LogLoadTest, EmptyLogKeepsNothing) {
   load(record(1, "601") + "\r\n" + record(2, "602") + "\r\n");
   ASSERT_EQ(state.logTable.counted(), 2);
