@@ -86,7 +86,8 @@ test-sanitize: test-deps
 bench: test-deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKUNNAT_TESTS=OFF -DKUNNAT_BENCH=ON -DKUNNAT_WERROR=$(WERROR) >/dev/null
 	@cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@# Every bench runs, so that one missed aim hides no other figure; any miss fails the run.
+	@status=0; for b in build-bench/bench/bench_*; do echo "== $$b"; $$b || status=1; done; exit $$status
 
 # From the build's compile_commands.json; configuring is enough, nothing is compiled.
 tidy: deps

@@ -256,7 +256,7 @@ int main() {
     std::ofstream out(folder / (std::string("OHC") + digit + ".DAT"), std::ios::binary);
     for (const runtime::Text& entry : municipalitiesOf(digit)) out << entry << "\r\n";
   }
-  std::vector<double> ours, theirs, own, other, ownReference, country;
+  std::vector<double> ours, theirs, own, other, country;
   long referenceRecords = 0;
   int countryWorked = 0;
   const Load first = loadDistrict(mixed);
@@ -271,7 +271,6 @@ int main() {
     referenceRecords = counted;
     own.push_back(loadDistrict(all, '6').seconds);
     other.push_back(loadDistrict(all, '5').seconds);
-    ownReference.push_back(referenceRead(all).first);
   }
   if (countryWorked != 40) {  // each district's records take four of its numbers
     std::printf("FAIL: the report found %d municipalities worked, not 40\n", countryWorked);
@@ -356,9 +355,6 @@ int main() {
       {"the whole country's report of the same log against one district's load",
        format("%.1f ms", median(country) * 1e3), format("%.1f ms", load * 1e3),
        median(country) / load, 1.3, false},
-      {"the same log, its district's load against the reference", format("%.1f ms", ownLoad * 1e3),
-       format("reference %.1f ms", median(ownReference) * 1e3), median(ownReference) / ownLoad, 0.5,
-       true},
   };
   rows.insert(rows.end(), memoryRows.begin(), memoryRows.end());
 

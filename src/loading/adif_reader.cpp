@@ -251,15 +251,12 @@ void AdifReader::endTag(std::string_view name) {
 }
 
 AdifReader::Targets AdifReader::targetsOf(std::string_view name) const {
-  Targets targets{-1, -1};
-  std::size_t n = 0;
+  const std::optional<AdifField> field = fieldNamed(name);
+  const std::int8_t named = field ? static_cast<std::int8_t>(*field) : std::int8_t{-1};
   if (!numberField_.empty() && equalsIgnoringCase(name, numberField_)) {
-    targets[n++] = static_cast<std::int8_t>(AdifField::number);
+    return {static_cast<std::int8_t>(AdifField::number), named};
   }
-  if (const std::optional<AdifField> field = fieldNamed(name)) {
-    targets[n] = static_cast<std::int8_t>(*field);
-  }
-  return targets;
+  return {named, -1};
 }
 
 void AdifReader::beginData(Targets targets, std::uint64_t length) {
