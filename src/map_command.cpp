@@ -141,6 +141,7 @@ int runMap(const MapCommand& command, const platform::Settings& settings) {
   }
   request.district = command.district;
   request.countryTotals = !command.district;
+  request.confirmedOnly = rules.confirmedWays.restricts();
   request.title = platform::utf8FromLocale(command.title.value_or(logNames(command.logPaths)));
   request.date = today();
   const reports::MapWords words =

@@ -314,7 +314,7 @@ class MapPage {
     const double x = request_.width - margin - sideWidth, right = request_.width - margin;
     double y = frame_.frame().y + textSize;
     legendRow(x, y, MapState::confirmed, words_.confirmed);
-    legendRow(x, y, MapState::worked, words_.worked);
+    if (!request_.confirmedOnly) legendRow(x, y, MapState::worked, words_.worked);
     legendRow(x, y, MapState::needed, words_.needed);
 
     y += 10;

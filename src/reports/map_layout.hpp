@@ -44,6 +44,9 @@ struct MapRequest {
   std::string date;                        // UTF-8, as it is to be shown
   std::vector<std::string> filters;        // UTF-8: a line for each rule in force
   bool countryTotals = true;
+  // Only confirmed contacts count, so no municipality can be worked and not confirmed: the
+  // legend leaves that state out.
+  bool confirmedOnly = false;
 };
 
 // Where the map's ground lies on the page: a point's place, from its degrees.

@@ -101,6 +101,13 @@ TEST(MapLayout, EachMunicipalityHasItsStateAndTheTotalsCountThem) {
   EXPECT_TRUE(hasLabel(page, "District 9"));
   EXPECT_TRUE(hasLabel(page, "2 / 1 / 4"));
   EXPECT_TRUE(hasLabel(page, "Whole country"));
+  EXPECT_TRUE(hasLabel(page, words().worked));
+
+  // Where only confirmed contacts count, nothing can be worked and not confirmed.
+  reports::MapRequest confirmedOnly;
+  confirmedOnly.confirmedOnly = true;
+  EXPECT_FALSE(hasLabel(reports::drawMap(municipalities, laplandData(), confirmedOnly, words()),
+                        words().worked));
 }
 
 TEST(MapLayout, EveryMarkIsAtItsPointAndACodeWithoutOneIsListedBeside) {
