@@ -66,35 +66,45 @@ constexpr bool eachFieldNamedOnce() {
 }
 static_assert(eachFieldNamedOnce(), "each AdifField but number has one name in fieldNames");
 
-// The names' index: a name's slot comes from its length and three of its letters in either case,
-// so that a name is compared with one known name, seldom two, or with none. Every tag's name is
-// looked up: walking the names of its length instead took bench_adif_log's load of a 27 MB log
-// from 31 to 38 ms.
+// The names' index: a name's slot comes from its key, its length and three of its letters in either
+// case, and a name is compared only with the known name whose key it shares, mostly one, or with
+// none. Every tag's name is looked up: walking the names of its length instead made the parse of
+// bench_adif_log's 27 MB log take 38 ms where it takes 28 (the reference reader 18).
 constexpr std::size_t nameSlots = 64;
 static_assert(namedFields * 2 <= nameSlots, "the index stays at most half full");
 
-constexpr std::size_t slotOf(std::string_view name) {
+// A name's length and three of its letters in either case: equal for names that are equal in
+// either case, and seldom for others.
+constexpr std::uint32_t keyOf(std::string_view name) {
   const auto folded = [](char c) { return static_cast<std::uint32_t>(c) & 0xDFu; };
-  const std::uint32_t key = static_cast<std::uint32_t>(name.size()) ^ folded(name[0]) << 8 ^
-                            folded(name[name.size() / 2]) << 16 ^ folded(name.back()) << 24;
-  return (key * 2654435761u) >> 26;
+  return static_cast<std::uint32_t>(name.size()) ^ folded(name[0]) << 8 ^
+         folded(name[name.size() / 2]) << 16 ^ folded(name.back()) << 24;
 }
 
-constexpr std::array<std::int8_t, nameSlots> nameIndex = [] {
-  std::array<std::int8_t, nameSlots> index{};
-  index.fill(-1);
+constexpr std::size_t slotOf(std::uint32_t key) { return (key * 2654435761u) >> 26; }
+
+struct NameSlot {
+  std::uint32_t key = 0;
+  std::int8_t entry = -1;  // in fieldNames; -1: an empty slot
+};
+
+constexpr std::array<NameSlot, nameSlots> nameIndex = [] {
+  std::array<NameSlot, nameSlots> index{};
   for (std::size_t i = 0; i < namedFields; ++i) {
-    std::size_t slot = slotOf(fieldNames[i].name);
-    while (index[slot] >= 0) slot = (slot + 1) % nameSlots;
-    index[slot] = static_cast<std::int8_t>(i);
+    const std::uint32_t key = keyOf(fieldNames[i].name);
+    std::size_t slot = slotOf(key);
+    while (index[slot].entry >= 0) slot = (slot + 1) % nameSlots;
+    index[slot] = {key, static_cast<std::int8_t>(i)};
   }
   return index;
 }();
 
 std::optional<AdifField> fieldNamed(std::string_view name) {
   if (name.empty()) return std::nullopt;
-  for (std::size_t slot = slotOf(name); nameIndex[slot] >= 0; slot = (slot + 1) % nameSlots) {
-    const FieldName& known = fieldNames[static_cast<std::size_t>(nameIndex[slot])];
+  const std::uint32_t key = keyOf(name);
+  for (std::size_t slot = slotOf(key); nameIndex[slot].entry >= 0; slot = (slot + 1) % nameSlots) {
+    if (nameIndex[slot].key != key) continue;
+    const FieldName& known = fieldNames[static_cast<std::size_t>(nameIndex[slot].entry)];
     if (name == known.name || equalsIgnoringCase(name, known.name)) return known.field;
   }
   return std::nullopt;
