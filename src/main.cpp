@@ -71,6 +71,47 @@ void tellWriteError(int error) {
 // with it.
 bool standardOutputClosed() { return ::fcntl(STDOUT_FILENO, F_GETFD) < 0 && errno == EBADF; }
 
+// The terminal given back: the display's last frame, then the session's modes. Gives the error of
+// a last frame that could not be written.
+std::optional<int> giveBackTerminal(std::optional<TtyDisplay>& display,
+                                    std::optional<TtySession>& session, Screen& screen) {
+  std::optional<int> writeError;
+  try {
+    if (display) display->finish(screen);
+  } catch (const ScreenWriteFailed& failed) {
+    writeError = failed.error;
+  }
+  session.reset();
+  return writeError;
+}
+
+// Keys from the terminal of the session, decoded in the locale's encoding with the terminfo
+// entry's key strings; the display, when it is on that terminal, learns the cursor shapes with
+// the session.
+std::unique_ptr<KeySource> terminalKeys(TtySession& session,
+                                        std::optional<TtyDisplay>& terminalDisplay,
+                                        const TerminalCapabilities& capabilities,
+                                        SystemClock& clock) {
+  KeyDecoderOptions options;
+  useLocaleEncoding(options);
+  options.terminfoKeys = capabilities.keyStrings;
+  // A terminal that offers the kitty keyboard protocol takes DECSCUSR as well.
+  const auto useKeyboardProtocol = [&session, &terminalDisplay](bool on) {
+    if (on) session.useStandardCursorShapes();
+    if (on && terminalDisplay) terminalDisplay->useStandardCursorShapes();
+    session.useKeyboardProtocol(on);
+  };
+  // So does one that answers the cursor-style request; its shape is put back at the end.
+  options.cursorStyleAsked = session.cursorStyleAsked();
+  const auto cursorStyleReported = [&session, &terminalDisplay](int shape) {
+    session.useStandardCursorShapes(shape);
+    if (terminalDisplay) terminalDisplay->useStandardCursorShapes();
+  };
+  KeyGate* gate = terminalDisplay ? &*terminalDisplay : nullptr;
+  return std::make_unique<TtyKeySource>(STDIN_FILENO, session.resizeFd(), clock, std::move(options),
+                                        useKeyboardProtocol, gate, cursorStyleReported);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,30 +178,9 @@ int main(int argc, char** argv) {
                   : frameDisplay.emplace(sink);
 
   SystemClock clock;
-  std::unique_ptr<KeySource> keys;
-  if (keyboardIn) {
-    KeyDecoderOptions options;
-    useLocaleEncoding(options);
-    options.terminfoKeys = capabilities.keyStrings;
-    // A terminal that offers the kitty keyboard protocol takes DECSCUSR as well.
-    const auto useKeyboardProtocol = [&](bool on) {
-      if (on) session->useStandardCursorShapes();
-      if (on && terminalDisplay) terminalDisplay->useStandardCursorShapes();
-      session->useKeyboardProtocol(on);
-    };
-    // So does one that answers the cursor-style request; its shape is put back at the end.
-    options.cursorStyleAsked = session->cursorStyleAsked();
-    const auto cursorStyleReported = [&](int shape) {
-      session->useStandardCursorShapes(shape);
-      if (terminalDisplay) terminalDisplay->useStandardCursorShapes();
-    };
-    KeyGate* gate = terminalDisplay ? &*terminalDisplay : nullptr;
-    keys =
-        std::make_unique<TtyKeySource>(STDIN_FILENO, session->resizeFd(), clock, std::move(options),
-                                       useKeyboardProtocol, gate, cursorStyleReported);
-  } else {
-    keys = std::make_unique<PipeKeySource>(STDIN_FILENO);
-  }
+  std::unique_ptr<KeySource> keys =
+      keyboardIn ? terminalKeys(*session, terminalDisplay, capabilities, clock)
+                 : std::make_unique<PipeKeySource>(STDIN_FILENO);
 
   PrinterFaultLog printerBackend(
       printerBackendFor(settings.printer, std::string(programName) + " " + KUNNAT_VERSION,
@@ -174,15 +194,7 @@ int main(int argc, char** argv) {
   Console console{screen, display, *keys, clock, files, notices};
 
   // The terminal goes back before anything is told on standard error.
-  std::optional<int> writeError;
-  const auto giveBackTerminal = [&] {
-    try {
-      if (terminalDisplay) terminalDisplay->finish(screen);
-    } catch (const ScreenWriteFailed& failed) {
-      writeError = failed.error;
-    }
-    session.reset();
-  };
+  const auto giveBack = [&] { return giveBackTerminal(terminalDisplay, session, screen); };
   int status = 0;
   try {
     kunnat::menu::runProgram(console, printer, settings.logRules);
@@ -190,14 +202,14 @@ int main(int argc, char** argv) {
     status = exit.status;
   } catch (const ScreenWriteFailed& failed) {
     // Nobody sees the screen: going on would run blind.
-    giveBackTerminal();
+    giveBack();
     tellAtEnd(notices, printerBackend);
     tellWriteError(failed.error);
     return 1;
   } catch (const Failure& failure) {
     // Input used up in an entry (redirected input at its end, a terminal hung up) ends here: no
     // other failure is left unhandled.
-    giveBackTerminal();
+    giveBack();
     tellAtEnd(notices, printerBackend);
     tell(kunnat::runtime::translatedErrorMessage(failure.number()));
     return 1;
@@ -207,7 +219,7 @@ int main(int argc, char** argv) {
     tell(tr("out of memory"));
     return 1;
   }
-  giveBackTerminal();
+  const std::optional<int> writeError = giveBack();
   tellAtEnd(notices, printerBackend);
   if (!writeError) return status;
   tellWriteError(*writeError);
