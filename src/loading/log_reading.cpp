@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "loading/adif_log_load.hpp"
 #include "loading/data_file_items.hpp"
@@ -147,10 +149,11 @@ std::vector<std::string> oldLogNotices(const LogRules& rules, std::string_view p
 
 LogRead readLog(runtime::DataFiles& files, std::string_view path, const LogRules& rules,
                 const DistrictTables& tables, PassedOver& passed) {
-  // The tables and the count as they were before the first read, for a read that starts again.
-  std::array<std::optional<LogTable>, districtCount> unread;
-  for (std::size_t district = 0; district < tables.size(); ++district) {
-    if (tables[district]) unread[district] = *tables[district];
+  // The tables and the count as they were before the first read, for a read that starts again;
+  // on the heap, since a table is some 150 KiB.
+  std::vector<std::pair<LogTable*, LogTable>> unread;
+  for (LogTable* table : tables) {
+    if (table) unread.emplace_back(table, *table);
   }
   const PassedOver passedBefore = passed;
   // The most the log held in a read before: a log found smaller than that is being rewritten.
@@ -165,9 +168,7 @@ LogRead readLog(runtime::DataFiles& files, std::string_view path, const LogRules
       if (version) largest = std::max(largest, version->size);
     }
     if (!read.changing || reads == readsOfAChangingLog) return read;
-    for (std::size_t district = 0; district < tables.size(); ++district) {
-      if (tables[district]) *tables[district] = *unread[district];
-    }
+    for (const auto& [table, asItWas] : unread) *table = asItWas;
     passed = passedBefore;
   }
 }
