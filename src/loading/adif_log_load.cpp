@@ -26,13 +26,15 @@ bool readAdifLog(runtime::ByteSource& bytes, const LogRules& rules, const Distri
   const runtime::ConfirmedWays ways = rules.confirmedWays;
   const bool filtered = rules.filter.narrows();
   Contact contact;
+  Text numberStorage;
   AdifReader reader(
       [&](const AdifRecord& record) {
         if (gated && !isFinnishContact(record)) {
           ++passed.notFinnish;
           return;
         }
-        const Text number = numberFieldValue(record, numberFieldSet, logRecord::number.length);
+        const std::string_view number =
+            numberFieldView(record, numberFieldSet, numberStorage, logRecord::number.length);
         LogTable* table = tableOf(tables, number);
         LogSlot* slot = table ? table->slotFor(number) : nullptr;
         if (!slot) {

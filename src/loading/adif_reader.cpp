@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -99,13 +100,40 @@ constexpr std::array<NameSlot, nameSlots> nameIndex = [] {
   return index;
 }();
 
+template <std::size_t size>
+bool sameBytes(const char* a, const char* b) {
+  return std::memcmp(a, b, size) == 0;
+}
+
+// Equal as bytes. Where the length is one of the known names' the compiler knows the memcmp's
+// size and makes it a load or two: a call to memcmp for each tag cost a tenth of the load.
+bool sameBytes(std::string_view name, std::string_view known) {
+  if (name.size() != known.size()) return false;
+  switch (name.size()) {
+    case 4:
+      return sameBytes<4>(name.data(), known.data());
+    case 5:
+      return sameBytes<5>(name.data(), known.data());
+    case 7:
+      return sameBytes<7>(name.data(), known.data());
+    case 8:
+      return sameBytes<8>(name.data(), known.data());
+    case 13:
+      return sameBytes<13>(name.data(), known.data());
+    case 16:
+      return sameBytes<16>(name.data(), known.data());
+    default:
+      return name == known;
+  }
+}
+
 std::optional<AdifField> fieldNamed(std::string_view name) {
   if (name.empty()) return std::nullopt;
   const std::uint32_t key = keyOf(name);
   for (std::size_t slot = slotOf(key); nameIndex[slot].entry >= 0; slot = (slot + 1) % nameSlots) {
     if (nameIndex[slot].key != key) continue;
     const FieldName& known = fieldNames[static_cast<std::size_t>(nameIndex[slot].entry)];
-    if (name == known.name || equalsIgnoringCase(name, known.name)) return known.field;
+    if (sameBytes(name, known.name) || equalsIgnoringCase(name, known.name)) return known.field;
   }
   return std::nullopt;
 }

@@ -27,6 +27,12 @@ constexpr std::size_t contactFieldLength = 24;
 constexpr std::string_view finlandDxcc = "224";
 constexpr std::string_view alandDxcc = "5";
 
+bool allPrintableAscii(std::string_view data) {
+  return std::all_of(data.begin(), data.end(), [](char c) {
+    return runtime::controlByte::isPrintableAscii(static_cast<std::uint8_t>(c));
+  });
+}
+
 // QSO_DATE is YYYYMMDD; the old logs wrote the day first, DDMMYY.
 bool isDate(std::string_view date) { return date.size() == 8 && runtime::allDigits(date); }
 
@@ -63,6 +69,12 @@ bool isFinnishCall(std::string_view call) {
 }
 
 void assignCp437(Text& out, std::string_view data) {
+  // Mostly printable ASCII, which stays as it is: one assign.
+  const std::string_view most = data.substr(0, contactFieldLength);
+  if (allPrintableAscii(most)) {
+    out.assign(most);
+    return;
+  }
   out.clear();
   appendCp437FromAdif(out, data, contactFieldLength);
 }
@@ -131,10 +143,11 @@ bool isFinnishContact(const AdifRecord& record) {
   return isFinnishCall(record.value(AdifField::call));
 }
 
-Text numberFieldValue(const AdifRecord& record, bool numberFieldSet, std::size_t limit) {
+std::string_view numberFieldView(const AdifRecord& record, bool numberFieldSet, Text& storage,
+                                 std::size_t limit) {
   if (!numberFieldSet) {
     if (const std::optional<std::string_view> state = stateNumber(record)) {
-      return Text(state->substr(0, limit));
+      return state->substr(0, limit);
     }
   }
   AdifField field = AdifField::number;
@@ -152,9 +165,17 @@ Text numberFieldValue(const AdifRecord& record, bool numberFieldSet, std::size_t
     ++blanks;
   }
   data.remove_prefix(blanks);
-  Text text;
-  appendCp437FromAdif(text, data, limit);
-  return text;
+  // Printable ASCII stays as it is: mostly the number is a view of the record.
+  const std::string_view most = data.substr(0, limit);
+  if (allPrintableAscii(most)) return most;
+  storage.clear();
+  appendCp437FromAdif(storage, data, limit);
+  return storage;
+}
+
+Text numberFieldValue(const AdifRecord& record, bool numberFieldSet, std::size_t limit) {
+  Text storage;
+  return Text(numberFieldView(record, numberFieldSet, storage, limit));
 }
 
 void contactFrom(Contact& contact, const AdifRecord& record, std::optional<std::size_t> band) {

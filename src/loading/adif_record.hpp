@@ -37,6 +37,10 @@ bool isFinnishContact(const AdifRecord& record);
 // with Finland or Åland is the caller's to ask first.
 Text numberFieldValue(const AdifRecord& record, bool numberFieldSet,
                       std::size_t limit = Text::npos);
+// The same as a view: of the record where its data is printable ASCII, else of storage. Good as
+// long as both are.
+std::string_view numberFieldView(const AdifRecord& record, bool numberFieldSet, Text& storage,
+                                 std::size_t limit = Text::npos);
 
 // The whole contact, each field cut to a few dozen characters, on the band (its index in
 // runtime::bands(), as runtime::bandOf gives it); written over contact.

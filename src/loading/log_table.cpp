@@ -91,7 +91,7 @@ LogSlot* LogTable::slotFor(std::string_view number) {
   return const_cast<LogSlot*>(static_cast<const LogTable&>(*this).slotFor(number));
 }
 
-void LogTable::count(LogSlot& slot, Contact contact, int band, bool confirmed) {
+void LogTable::count(LogSlot& slot, Contact&& contact, int band, bool confirmed) {
   ++counted_;
   const bool firstOne = slot.contacts++ == 0;
   const std::uint64_t bandBit = band < 0 ? 0 : std::uint64_t{1} << band;

@@ -84,7 +84,10 @@ class LogTable {
 
   // Adds a matching contact that counts to the slot; band is its index in runtime::bands(), or
   // -1 for none. The screens' record comes apart, with place() (an ADIF log's at its end).
-  void count(LogSlot& slot, Contact contact, int band, bool confirmed);
+  void count(LogSlot& slot, Contact&& contact, int band, bool confirmed);
+  void count(LogSlot& slot, const Contact& contact, int band, bool confirmed) {
+    count(slot, Contact(contact), band, confirmed);
+  }
   // Notes a matching contact that is not confirmed where only confirmed contacts count: it is not
   // counted, but its band is worked and it is one to chase.
   static void chase(LogSlot& slot, const Contact& contact, int band);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/contacts/bands.hpp"
 
+#include <algorithm>
+
 #include "runtime/text/text.hpp"
 
 namespace kunnat::runtime {
@@ -47,6 +49,14 @@ constexpr Band table[] = {
     {"submm", 300000 * MHz, 7500000 * MHz, "   "},
 };
 
+constexpr bool inFrequencyOrder() {
+  for (std::size_t i = 0; i + 1 < std::size(table); ++i) {
+    if (table[i].lowHz > table[i].highHz || table[i].highHz >= table[i + 1].lowHz) return false;
+  }
+  return true;
+}
+static_assert(inFrequencyOrder(), "bandOfFrequency halves the table: its bands are in order");
+
 }  // namespace
 
 std::span<const Band> bands() { return table; }
@@ -74,10 +84,10 @@ std::optional<std::uint64_t> frequencyHz(std::string_view text) {
 }
 
 std::optional<std::size_t> bandOfFrequency(std::uint64_t hz) {
-  for (std::size_t i = 0; i < std::size(table); ++i) {
-    if (hz >= table[i].lowHz && hz <= table[i].highHz) return i;
-  }
-  return std::nullopt;
+  const Band* const band = std::partition_point(std::begin(table), std::end(table),
+                                                [&](const Band& b) { return b.highHz < hz; });
+  if (band == std::end(table) || hz < band->lowHz) return std::nullopt;
+  return static_cast<std::size_t>(band - std::begin(table));
 }
 
 std::optional<std::size_t> bandNamed(std::string_view name) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/text/text.hpp"
 
+#include <algorithm>
+
 #include "runtime/failure.hpp"
 
 namespace kunnat::runtime {
@@ -33,7 +35,9 @@ std::string asciiUpper(std::string_view text) {
 }
 
 bool allDigits(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  // Not find_first_not_of: that looks each byte up in the list of ten, and every record asks.
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string_view trimBlanks(std::string_view text) {
