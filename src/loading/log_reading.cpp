@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -149,11 +150,13 @@ std::vector<std::string> oldLogNotices(const LogRules& rules, std::string_view p
 
 LogRead readLog(runtime::DataFiles& files, std::string_view path, const LogRules& rules,
                 const DistrictTables& tables, PassedOver& passed) {
-  // The tables and the count as they were before the first read, for a read that starts again;
-  // on the heap, since a table is some 150 KiB.
-  std::vector<std::pair<LogTable*, LogTable>> unread;
+  // The tables as they were before the first read, for a read that starts again; a table that
+  // holds nothing yet, as for every first log, is only cleared again rather than copied.
+  std::vector<std::pair<LogTable*, std::optional<LogTable>>> unread;
   for (LogTable* table : tables) {
-    if (table) unread.emplace_back(table, *table);
+    if (!table) continue;
+    unread.emplace_back(table, std::nullopt);
+    if (!table->holdsNothing()) unread.back().second = *table;
   }
   const PassedOver passedBefore = passed;
   // The most the log held in a read before: a log found smaller than that is being rewritten.
@@ -168,7 +171,13 @@ LogRead readLog(runtime::DataFiles& files, std::string_view path, const LogRules
       if (version) largest = std::max(largest, version->size);
     }
     if (!read.changing || reads == readsOfAChangingLog) return read;
-    for (const auto& [table, asItWas] : unread) *table = asItWas;
+    for (const auto& [table, asItWas] : unread) {
+      if (asItWas) {
+        *table = *asItWas;
+      } else {
+        table->clearSlots();
+      }
+    }
     passed = passedBefore;
   }
 }

@@ -59,20 +59,39 @@ std::string_view entryNumber(std::string_view entry) { return entry.substr(0, nu
 LogTable::LogTable() { byNumber_.fill(-1); }
 
 void LogTable::setNumbers(const MunicipalityTable& municipalities, std::string_view districtDigit) {
-  byNumber_.fill(-1);
-  size_ = 0;
-  counted_ = 0;
-  for (const Text& entry : municipalities) {
-    if (entry == terminator) break;
+  const auto end = std::find(municipalities.begin(), municipalities.end(), terminator);
+  const auto ofDistrict = [&](const Text& entry) {
     const std::string_view number = entryNumber(entry);
-    if (number.empty() || number.substr(0, 1) != districtDigit || slotFor(number)) continue;
+    return !number.empty() && number.substr(0, 1) == districtDigit;
+  };
+  byNumber_.fill(-1);
+  slots_.clear();
+  slots_.reserve(static_cast<std::size_t>(std::count_if(municipalities.begin(), end, ofDistrict)));
+  counted_ = 0;
+  for (auto entry = municipalities.begin(); entry != end; ++entry) {
+    const std::string_view number = entryNumber(*entry);
+    if (!ofDistrict(*entry) || slotFor(number)) continue;
     if (const std::optional<std::size_t> index = threeDigits(number)) {
-      byNumber_[*index] = static_cast<std::int16_t>(size_);
+      byNumber_[*index] = static_cast<std::int16_t>(slots_.size());
     }
-    LogSlot& slot = slots_[static_cast<std::size_t>(size_++)];
-    slot = LogSlot{};
-    slot.number.assign(number);
+    slots_.emplace_back().number.assign(number);
   }
+}
+
+bool LogTable::holdsNothing() const {
+  return std::all_of(slots_.begin(), slots_.end(), [](const LogSlot& slot) {
+    return slot.contacts == 0 && slot.unconfirmed == 0 && slot.bandsWorked == 0 &&
+           slot.record.empty();
+  });
+}
+
+void LogTable::clearSlots() {
+  for (LogSlot& slot : slots_) {
+    Text number = std::move(slot.number);
+    slot = LogSlot{};
+    slot.number = std::move(number);
+  }
+  counted_ = 0;
 }
 
 const LogSlot* LogTable::slotFor(std::string_view number) const {
@@ -81,10 +100,9 @@ const LogSlot* LogTable::slotFor(std::string_view number) const {
     return slot < 0 ? nullptr : &slots_[static_cast<std::size_t>(slot)];
   }
   if (number.size() > numberLength) return nullptr;
-  const auto end = slots_.begin() + size_;
-  const auto found =
-      std::find_if(slots_.begin(), end, [&](const LogSlot& slot) { return slot.number == number; });
-  return found == end ? nullptr : &*found;
+  const auto found = std::find_if(slots_.begin(), slots_.end(),
+                                  [&](const LogSlot& slot) { return slot.number == number; });
+  return found == slots_.end() ? nullptr : &*found;
 }
 
 LogSlot* LogTable::slotFor(std::string_view number) {

@@ -2,9 +2,9 @@
 // The log table: for each municipality number of a district, what the contacts of the log that
 // match it and count add up to: how many, the first, the last and the confirming one, the bands,
 // the latest to chase a card for; and the last matching record as the screens show it. Its slots
-// are set from the municipality table before the log is read and never grow, so a log of any size
-// costs the same few hundred kilobytes; a record whose number has no slot could never match and is
-// dropped as it is read.
+// are set from the municipality table before the log is read, one for each number of the district,
+// and never grow, so a log of any size costs the same kilobyte or so a municipality; a record whose
+// number has no slot could never match and is dropped as it is read.
 #pragma once
 
 #include <array>
@@ -93,19 +93,25 @@ class LogTable {
   static void chase(LogSlot& slot, const Contact& contact, int band);
   static void place(LogSlot& slot, std::string_view record);
 
+  // Whether no slot has had anything counted, chased or placed since setNumbers.
+  bool holdsNothing() const;
+  // Every slot back to what setNumbers made of it.
+  void clearSlots();
+
   // The contacts counted since setNumbers.
   int counted() const { return counted_; }
-  int size() const { return size_; }
+  int size() const { return static_cast<int>(slots_.size()); }
   // Slots 0 to size() - 1, in the order of their numbers' first entries.
   LogSlot& operator[](int index) { return slots_[static_cast<std::size_t>(index)]; }
   const LogSlot& operator[](int index) const { return slots_[static_cast<std::size_t>(index)]; }
 
  private:
-  std::array<LogSlot, municipalitySlots> slots_{};
+  // Exactly as many as setNumbers found: a slot is over a kilobyte, and a district has far fewer
+  // numbers than the municipality table has room for.
+  std::vector<LogSlot> slots_;
   // The slot of each three-digit number, -1 for none; a number of another shape ("6", "6A0") is
   // looked for among the slots.
   std::array<std::int16_t, 1000> byNumber_{};
-  int size_ = 0;
   int counted_ = 0;
 };
 

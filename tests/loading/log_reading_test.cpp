@@ -127,6 +127,21 @@ TEST_F(LogReadingTest, ALogThatKeepsChangingIsReadFourTimesAndSaidToBeChanging) 
                                      "last reading found is shown"});
 }
 
+TEST_F(LogReadingTest, ASecondLogReadAgainKeepsWhatTheFirstCounted) {
+  // Several logs are one report: a read of the second that starts again goes back to what the
+  // first counted, not to empty tables.
+  ChangingLog first({contact("657")});
+  readLog(first, "loki.adi", {}, tables, passed);
+  ChangingLog second({contact("601"), contact("602")});
+  const LogRead read = readLog(second, "loki.adi", {}, tables, passed);
+  EXPECT_EQ(second.readsToTheEnd(), 2);
+  EXPECT_FALSE(read.changing);
+  EXPECT_TRUE(worked("657"));
+  EXPECT_FALSE(worked("601"));
+  EXPECT_TRUE(worked("602"));
+  EXPECT_EQ(table.counted(), 2);
+}
+
 // A log rewritten in place is empty for a moment: found so after it held more, it is being
 // rewritten, not a log without contacts.
 TEST_F(LogReadingTest, ALogFoundSmallerThanBeforeIsStillChanging) {
