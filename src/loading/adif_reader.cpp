@@ -176,6 +176,16 @@ Tag readTagIn(std::string_view text) {
   return {Tag::End::closed, i + 1, name, hasLength, length};
 }
 
+// The next piece of the source into block; 0 at its end, and where a read is refused: the records
+// read so far stand, and the old reader meets the same refusal and ends its load there.
+std::size_t readPiece(runtime::ByteSource& source, std::string& block) {
+  try {
+    return source.read(reinterpret_cast<std::uint8_t*>(block.data()), block.size());
+  } catch (const runtime::Failure&) {
+    return 0;
+  }
+}
+
 }  // namespace
 
 bool isAdifLog(runtime::ByteSource& source) {
@@ -186,12 +196,7 @@ bool isAdifLog(runtime::ByteSource& source) {
   bool atStart = true;
   bool markSoFar = true;  // the bytes so far are the start of a byte-order mark
   for (;;) {
-    std::size_t count = 0;
-    try {
-      count = source.read(reinterpret_cast<std::uint8_t*>(block.data()), block.size());
-    } catch (const runtime::Failure&) {
-      return false;  // the old reader meets the same refusal and ends its load there
-    }
+    const std::size_t count = readPiece(source, block);
     if (count == 0) return false;
     const std::string_view bytes(block.data(), count);
     for (std::size_t i = 0; atStart && i < count; ++i, ++offset) {
@@ -248,12 +253,8 @@ void AdifReader::readFields(std::string_view bytes, std::size_t at) {
       readData(bytes, at);
       return;
     }
-    const std::string_view data = bytes.substr(at, static_cast<std::size_t>(tag.length));
+    setValues(targets, bytes.substr(at, static_cast<std::size_t>(tag.length)));
     at += static_cast<std::size_t>(tag.length);
-    for (const std::int8_t target : targets) {
-      if (target >= 0)
-        record_.values[static_cast<std::size_t>(target)] = data.substr(0, adifValueLimit);
-    }
     recordHasFields_ = true;
   }
 }
@@ -309,24 +310,12 @@ std::size_t AdifReader::readData(std::string_view bytes, std::size_t at) {
   const bool ends = remaining_ <= available;
   const auto taken = static_cast<std::size_t>(ends ? remaining_ : available);
   const std::string_view data = bytes.substr(at, taken);
-  if (targets_[0] >= 0) {
-    if (!valueBegun_ && ends) {
-      for (const std::int8_t target : targets_) {
-        if (target >= 0)
-          record_.values[static_cast<std::size_t>(target)] = data.substr(0, adifValueLimit);
-      }
-    } else {
-      if (!valueBegun_) value_.clear();
-      value_.append(data.substr(0, adifValueLimit - std::min(adifValueLimit, value_.size())));
-      if (ends) {
-        for (const std::int8_t target : targets_) {
-          if (target < 0) continue;
-          owned_[static_cast<std::size_t>(target)] = value_;
-          record_.values[static_cast<std::size_t>(target)] =
-              owned_[static_cast<std::size_t>(target)];
-        }
-      }
-    }
+  if (targets_[0] >= 0 && !valueBegun_ && ends) {
+    setValues(targets_, data);
+  } else if (targets_[0] >= 0) {
+    if (!valueBegun_) value_.clear();
+    value_.append(data.substr(0, adifValueLimit - std::min(adifValueLimit, value_.size())));
+    if (ends) keepValue();
   }
   remaining_ -= taken;
   valueBegun_ = true;
@@ -335,6 +324,21 @@ std::size_t AdifReader::readData(std::string_view bytes, std::size_t at) {
     state_ = State::between;
   }
   return at + taken;
+}
+
+void AdifReader::setValues(Targets targets, std::string_view data) {
+  for (const std::int8_t target : targets) {
+    if (target >= 0)
+      record_.values[static_cast<std::size_t>(target)] = data.substr(0, adifValueLimit);
+  }
+}
+
+void AdifReader::keepValue() {
+  for (const std::int8_t target : targets_) {
+    if (target < 0) continue;
+    owned_[static_cast<std::size_t>(target)] = value_;
+    record_.values[static_cast<std::size_t>(target)] = owned_[static_cast<std::size_t>(target)];
+  }
 }
 
 void AdifReader::feedNuls(std::uint64_t count) {
@@ -390,12 +394,7 @@ void AdifReader::keepViews() {
 bool readAdifLog(runtime::ByteSource& source, AdifReader& reader) {
   std::string block(blockSize, '\0');
   for (;;) {
-    std::size_t count = 0;
-    try {
-      count = source.read(reinterpret_cast<std::uint8_t*>(block.data()), block.size());
-    } catch (const runtime::Failure&) {
-      break;  // a read refused part-way: the records read so far stand
-    }
+    const std::size_t count = readPiece(source, block);
     if (count == 0) break;
     reader.feed(std::string_view(block.data(), count));
     // In a run of NULs the file system may know where the run ends: a hole is never read.

@@ -102,6 +102,10 @@ class AdifReader {
   void beginData(Targets targets, std::uint64_t length);
   // The current field's data from at; gives where the reading goes on.
   std::size_t readData(std::string_view bytes, std::size_t at);
+  // The field's data, whole in the piece, as the value of its targets.
+  void setValues(Targets targets, std::string_view data);
+  // The current field's data gathered in value_ as the value of its targets, kept in owned_.
+  void keepValue();
   void endRecord();
   // The values that view the piece now ending, copied into the reader's own storage.
   void keepViews();
