@@ -7,7 +7,6 @@
 
 namespace kunnat::platform {
 
-using runtime::errorMessage;
 using runtime::Failure;
 using runtime::PrinterBackend;
 using runtime::PrinterFailure;
