@@ -90,8 +90,7 @@ bench: test-deps
 	@status=0; for b in build-bench/bench/bench_*; do echo "== $$b"; $$b || status=1; done; exit $$status
 
 # From the build's compile_commands.json; configuring is enough, nothing is compiled.
-tidy: deps
-	@scripts/deps.sh clang-tidy
+tidy: test-deps
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(wildcard build/CMakeCache.txt),,-DKUNNAT_TESTS=OFF) >/dev/null
 	@JOBS=$(JOBS) scripts/tidy.sh build
 

@@ -27,6 +27,7 @@ test_packages=(
   dpkg-dev file              # make deb: dpkg-buildflags, dpkg-shlibdeps and the file type it needs
   groff-base mandoc          # the man page's lint
   clang-format               # the format check
+  clang-tidy                 # make tidy: the static checks of src/ in CI
   poppler-utils              # pdftotext, pdfinfo, pdffonts: the PDF read back
 )
 # The package check (scripts/package-check.sh), on top of the tests'. Apart, because only that check
