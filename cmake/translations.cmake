@@ -19,15 +19,17 @@ foreach(language IN LISTS kunnat_languages)
   install(FILES ${folder}/kunnat.mo DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/${language}/LC_MESSAGES)
 
   set(page ${PROJECT_BINARY_DIR}/man/${language}/kunnat.1)
-  # po4a reads its paths from a file; the catalog stays as it is (--no-update). A paragraph not yet
-  # translated stays English (--keep 0) rather than stopping the build: 0.po.check fails on it.
+  # po4a reads its paths from a file; the catalog stays as it is (--no-update). --force, since po4a
+  # would judge the page's freshness by the catalog's place under --destdir, where it is not. A
+  # paragraph not yet translated stays English (--keep 0) rather than stopping the build:
+  # 0.po.check fails on it.
   set(config ${PROJECT_BINARY_DIR}/man/po4a-${language}.cfg)
   file(CONFIGURE OUTPUT ${config} CONTENT "[po4a_langs] ${language}
 [po4a_paths] po/man/kunnat.1.pot $lang:po/man/$lang.po
 [type: man] docs/kunnat.1.in $lang:man/$lang/kunnat.1.in
 ")
   add_custom_command(OUTPUT ${page}
-    COMMAND ${PO4A} --quiet --no-update --keep 0 --master-charset UTF-8 --localized-charset UTF-8
+    COMMAND ${PO4A} --quiet --force --no-update --keep 0 --master-charset UTF-8 --localized-charset UTF-8
       --srcdir ${PROJECT_SOURCE_DIR} --destdir ${PROJECT_BINARY_DIR} ${config}
     COMMAND ${CMAKE_COMMAND} -DIN=${page}.in -DOUT=${page} -DPROJECT_VERSION=${PROJECT_VERSION}
       -DKUNNAT_RELEASE_DATE=${KUNNAT_RELEASE_DATE} -P ${CMAKE_CURRENT_LIST_DIR}/configure-page.cmake
