@@ -3,9 +3,6 @@
 // and a 200 MB ADIF log made of its records again and again. Medians of interleaved runs (report,
 // SVG, PDF, PNG, report ...), since the machine may be shared; the peak memory of each. The aim:
 // each map at most 1.5 times the report's time plus 100 ms. Fails when a map misses it.
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +12,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "e2e/program_run.hpp"
 
 namespace {
 
@@ -32,29 +31,19 @@ struct Run {
 
 // The binary in folder with the arguments, its output to /dev/null.
 Run run(const fs::path& folder, std::vector<std::string> arguments) {
+  const std::string what = arguments.front();
   const auto started = Clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    dup2(open("/dev/null", O_WRONLY), 1);
-    dup2(open("/dev/null", O_WRONLY), 2);
-    setenv("XDG_DATA_HOME", "/nonexistent", 1);
-    setenv("XDG_DATA_DIRS", "/nonexistent", 1);
-    std::vector<char*> argv{const_cast<char*>(KUNNAT_BINARY)};
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(KUNNAT_BINARY, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
+  const kunnat::support::ProgramResult result = kunnat::support::runProgram(
+      folder,
+      {.arguments = std::move(arguments),
+       .environment = {{"XDG_DATA_HOME", "/nonexistent"}, {"XDG_DATA_DIRS", "/nonexistent"}},
+       .outPath = "/dev/null"});
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "bench_map: kunnat %s failed\n", arguments.front().c_str());
+  if (result.status != 0) {
+    std::fprintf(stderr, "bench_map: kunnat %s failed\n", what.c_str());
     std::exit(1);
   }
-  return {seconds, usage.ru_maxrss};
+  return {seconds, result.peakKib};
 }
 
 double median(std::vector<double> values) {

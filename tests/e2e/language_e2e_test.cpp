@@ -2,10 +2,7 @@
 // The program in Finnish, Swedish and English: the help, the report's words and the lines on
 // standard error in the locale's language and encoding, the screens and the printer's bytes the
 // same in every locale.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/program_run.hpp"
 #include "e2e/pty_harness.hpp"
+#include "e2e/test_folder.hpp"
 #include "e2e/test_locales.hpp"
 
 namespace kunnat::support {
@@ -23,10 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
-struct Outcome {
-  std::string out, err;
-  int status = -1;
-};
+using Outcome = ProgramResult;
 
 std::string fileText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -37,24 +33,8 @@ std::string fileText(const fs::path& path) {
 // added to the test's own.
 Outcome runIn(const fs::path& folder, std::vector<std::string> arguments,
               const Environment& environment, const std::string& keys = "") {
-  std::ofstream(folder / ".keys", std::ios::binary) << keys;
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    dup2(open(".keys", O_RDONLY), 0);
-    dup2(open(".out", O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-    dup2(open(".err", O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>(KUNNAT_BINARY)};
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(KUNNAT_BINARY, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return {fileText(folder / ".out"), fileText(folder / ".err"),
-          WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  return runProgram(folder,
+                    {.arguments = std::move(arguments), .keys = keys, .environment = environment});
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -76,10 +56,7 @@ bool hasLine(const std::string& text, const std::string& line) {
 class LanguageE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("kunnat-language-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
+    folder = testFolder("language");
     fs::copy(KUNNAT_EXAMPLES, folder);
   }
   void TearDown() override { fs::remove_all(folder); }

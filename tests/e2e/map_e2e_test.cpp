@@ -3,10 +3,8 @@
 // points of municipalities of each state, the SVG's marks parsed, the PDF's text read back, and
 // every way the write can fail leaving no file behind.
 #include <cairo.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/program_run.hpp"
+#include "e2e/test_folder.hpp"
 #include "loading/map_data.hpp"
 #include "reports/map_layout.hpp"
 
@@ -27,46 +27,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  std::string err;
-  int status = -1;
-};
+using Outcome = ProgramResult;
 
 std::string contents(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(file)), {});
 }
 
-// Runs the binary in folder; fileSizeLimit, when given, is the largest file it may write.
+// Runs the binary in folder, standard output to /dev/null; fileSizeLimit, when given, is the
+// largest file it may write.
 Outcome runKunnat(const fs::path& folder, std::vector<std::string> arguments,
                   rlim_t fileSizeLimit = RLIM_INFINITY) {
-  const fs::path err = folder / ".err";
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    dup2(open("/dev/null", O_RDONLY), 0);
-    dup2(open("/dev/null", O_WRONLY), 1);
-    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-    setenv("LANG", "C.UTF-8", 1);
-    // The data files from the folder only, whatever is installed.
-    setenv("XDG_DATA_HOME", "/nonexistent", 1);
-    setenv("XDG_DATA_DIRS", "/nonexistent", 1);
-    // Under the leak sanitizer, fontconfig's suppressed caches are not a line of the program's.
-    const char* leaks = getenv("LSAN_OPTIONS");
-    setenv("LSAN_OPTIONS", (std::string(leaks ? leaks : "") + ":print_suppressions=0").c_str(), 1);
-    const rlimit limit{fileSizeLimit, fileSizeLimit};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::vector<char*> argv{const_cast<char*>(KUNNAT_BINARY)};
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(KUNNAT_BINARY, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  const std::string said = contents(err);
-  fs::remove(err);
-  return {said, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  const char* leaks = getenv("LSAN_OPTIONS");
+  return runProgram(
+      folder,
+      {.arguments = std::move(arguments),
+       .environment = {{"LANG", "C.UTF-8"},
+                       // The data files from the folder only, whatever is installed.
+                       {"XDG_DATA_HOME", "/nonexistent"},
+                       {"XDG_DATA_DIRS", "/nonexistent"},
+                       // Under the leak sanitizer, fontconfig's suppressed caches are
+                       // not a line of the program's.
+                       {"LSAN_OPTIONS", std::string(leaks ? leaks : "") + ":print_suppressions=0"}},
+       .outPath = "/dev/null",
+       .fileSizeLimit = fileSizeLimit});
 }
 
 // Two of each state, all in Lapland, where no other mark comes near.
@@ -88,11 +72,7 @@ std::string fixtureLog() {
 class MapE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("kunnat-map-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    folder = testFolder("map");
     for (const fs::directory_entry& entry : fs::directory_iterator(KUNNAT_EXAMPLES)) {
       if (entry.path().extension() == ".DAT") fs::copy(entry.path(), folder);
     }

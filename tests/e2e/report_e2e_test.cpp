@@ -2,11 +2,7 @@
 // kunnat --report as a script runs it: against the listing the full-screen program shows for every
 // district of the example data, as a table read back, and with every fault and its exit status.
 // The peak memory of a report on logs made to cost it is measured too.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/program_run.hpp"
+#include "e2e/test_folder.hpp"
 #include "support/sanitizers.hpp"
 
 namespace kunnat::support {
@@ -22,45 +20,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  std::string out, err;
-  int status = -1;
-  long peakKib = 0;
-};
+using Outcome = ProgramResult;
 
 // Runs the binary in folder with the arguments, keys on standard input, the settings added to
-// the environment, and standard output to outPath (a file of its own when empty).
+// the environment after LANG=C.UTF-8, and standard output to outPath (read back when empty).
 Outcome runKunnat(const fs::path& folder, std::vector<std::string> arguments,
                   const std::string& keys = "",
                   const std::vector<std::pair<std::string, std::string>>& settings = {},
                   const std::string& outPath = "") {
-  const fs::path in = folder / ".keys";
-  const fs::path out = outPath.empty() ? folder / ".out" : fs::path(outPath);
-  const fs::path err = folder / ".err";
-  std::ofstream(in, std::ios::binary) << keys;
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    dup2(open(in.c_str(), O_RDONLY), 0);
-    dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-    setenv("LANG", "C.UTF-8", 1);
-    for (const auto& [name, value] : settings) setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>(KUNNAT_BINARY)};
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(KUNNAT_BINARY, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  const auto contents = [](const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), {});
-  };
-  return {outPath.empty() ? contents(out) : "", contents(err),
-          WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+  std::vector<std::pair<std::string, std::string>> environment = {{"LANG", "C.UTF-8"}};
+  environment.insert(environment.end(), settings.begin(), settings.end());
+  return runProgram(folder, {.arguments = std::move(arguments),
+                             .keys = keys,
+                             .environment = environment,
+                             .outPath = outPath});
 }
 
 // The cells of each row of a tab-separated table.
@@ -97,10 +70,7 @@ std::string bandLabel(const std::string& band) {
 class ReportE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("kunnat-report-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
+    folder = testFolder("report");
     fs::copy(KUNNAT_EXAMPLES, folder);
   }
   void TearDown() override { fs::remove_all(folder); }
