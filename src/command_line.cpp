@@ -96,6 +96,8 @@ struct Option {
   Takes takes;
   Of of;
   Take take;  // nullptr for --report and --map's own value, which the reader takes
+  // The value an option of an optional value takes when it is given alone; "--NAME=" gives "".
+  std::string_view alone = {};
 };
 
 using Fault = std::optional<std::string>;
@@ -133,16 +135,14 @@ constexpr Option options[] = {
      }},
     {"--confirmed", Takes::optionalValue, Of::both,
      [](std::string_view name, std::string_view value, Commands& c) -> Fault {
-       // Alone, it means any way.
-       const std::optional<runtime::ConfirmedWays> ways =
-           value.empty() ? runtime::ConfirmedWays{runtime::ConfirmedWays::any}
-                         : runtime::confirmedWaysFrom(value);
+       const std::optional<runtime::ConfirmedWays> ways = runtime::confirmedWaysFrom(value);
        if (!ways || !ways->restricts()) {
          return refusal(name, value, runtime::confirmedWaysAllowed);
        }
        c.report.rules.confirmed = c.map.rules.confirmed = ways;
        return std::nullopt;
-     }},
+     },
+     "any"},
     {"--band", Takes::value, Of::both,
      [](std::string_view name, std::string_view value, Commands& c) {
        return setRule(runtime::bandsFrom, &RuleOptions::bands, name, value, runtime::bandsAllowed,
@@ -341,7 +341,7 @@ class ArgumentReader {
     }
     if (name == "--report") return value ? operand(*value) : std::nullopt;
     if (name == "--map") return mapFile(*value);
-    if (const Fault fault = known->take(name, value.value_or(""), commands_)) {
+    if (const Fault fault = known->take(name, value.value_or(known->alone), commands_)) {
       return wrongArgument(*fault);
     }
     return std::nullopt;

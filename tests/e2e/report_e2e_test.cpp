@@ -334,6 +334,9 @@ TEST_F(ReportE2e, EveryFaultIsToldWithItsExitStatus) {
       {{"--report", "loki.adi", "--district"}, "kunnat: option '--district' requires an argument"},
       {{"--report", "--confirmed=card", "loki.adi"},
        "kunnat: --confirmed: 'card' is not a comma-separated list of qsl, lotw, eqsl or any"},
+      // Only the option alone means any way; an empty value names none.
+      {{"--report", "--confirmed=", "loki.adi"},
+       "kunnat: --confirmed: '' is not a comma-separated list of qsl, lotw, eqsl or any"},
       {{"--report", "--tsv=1", "loki.adi"}, "kunnat: option '--tsv' doesn't allow an argument"},
       {{"--report", "--sheet", "loki.adi"}, "kunnat: unrecognized option '--sheet'"},
   };
