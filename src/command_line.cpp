@@ -33,9 +33,7 @@ using runtime::tr;
 // A full disk or a closed pipe must not pass for a printed answer.
 int flushed() {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-  // Taken first: looking up the translation may change errno.
-  const char* reason = std::strerror(errno);
-  platform::tell(fill(tr("write error: %s"), {reason}));
+  platform::tellWriteError(errno);
   return 1;
 }
 

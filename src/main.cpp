@@ -9,7 +9,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -61,10 +60,6 @@ void tellAtEnd(const Notices& notices, PrinterFaultLog& printer) {
   printer.finish();
   for (const std::string& line : notices.lines()) tell(line);
   for (const std::string& line : printer.lines()) tell(line);
-}
-
-void tellWriteError(int error) {
-  tell(kunnat::runtime::fill(tr("write error: %s"), {std::strerror(error)}));
 }
 
 // A closed standard output would go to the next descriptor opened (a pipe, a log) and the screen

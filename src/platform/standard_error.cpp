@@ -2,11 +2,13 @@
 #include "platform/standard_error.hpp"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 
 #include "platform/tty/locale_encoding.hpp"
 #include "runtime/program_name.hpp"
+#include "runtime/text/messages.hpp"
 #include "runtime/text/shown_controls.hpp"
 
 namespace kunnat::platform {
@@ -23,6 +25,10 @@ void tell(std::string_view line) {
   std::fputs(": ", stderr);
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fputc('\n', stderr);
+}
+
+void tellWriteError(int error) {
+  tell(runtime::fill(runtime::tr("write error: %s"), {std::strerror(error)}));
 }
 
 }  // namespace kunnat::platform

@@ -12,4 +12,8 @@ namespace kunnat::platform {
 // has run out: it also tells that.
 void tell(std::string_view line);
 
+// "write error: " and the system's reason for the error number, told as above: output that
+// could not be written (the screen, a report) is never passed for done.
+void tellWriteError(int error);
+
 }  // namespace kunnat::platform
