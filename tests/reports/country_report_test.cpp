@@ -37,12 +37,7 @@ Contact qso(Text date, Text time, Text call, Text band, Text mode, std::uint8_t 
 
 loading::District districtOf(char digit, const std::vector<Text>& entries,
                              const std::vector<Counted>& contacts, std::uint8_t shown = 7) {
-  loading::District district;
-  district.digit = digit;
-  std::size_t slot = 0;
-  for (const Text& entry : entries) district.municipalities.at(slot++) = entry;
-  district.municipalities.at(slot) = loading::terminator;
-  district.log.setNumbers(district.municipalities, Text(1, digit));
+  loading::District district = emptyDistrict(digit, entries);
   for (const Counted& c : contacts) {
     loading::LogSlot& s = *district.log.slotFor(c.number);
     const std::optional<std::size_t> band = runtime::bandNamed(c.contact.band);

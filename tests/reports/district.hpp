@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "loading/country_load.hpp"
 #include "loading/program_state.hpp"
 
 namespace kunnat::support {
@@ -43,6 +44,18 @@ inline loading::ProgramState district(const std::vector<Text>& entries,
     }
   }
   return state;
+}
+
+// A district of the country's load: these entries, then the terminator, and its log table set to
+// their numbers with nothing counted yet.
+inline loading::District emptyDistrict(char digit, const std::vector<Text>& entries) {
+  loading::District district;
+  district.digit = digit;
+  std::size_t slot = 0;
+  for (const Text& entry : entries) district.municipalities.at(slot++) = entry;
+  district.municipalities.at(slot) = loading::terminator;
+  district.log.setNumbers(district.municipalities, Text(1, digit));
+  return district;
 }
 
 // The number of the n-th municipality of district 6: "601" to "699", then "6A0" onwards, so that

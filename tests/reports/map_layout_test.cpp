@@ -21,12 +21,7 @@ using reports::MapState;
 
 loading::District districtOf(char digit, const std::vector<Text>& entries,
                              const std::vector<std::pair<Text, bool>>& records) {
-  loading::District district;
-  district.digit = digit;
-  std::size_t slot = 0;
-  for (const Text& entry : entries) district.municipalities.at(slot++) = entry;
-  district.municipalities.at(slot) = loading::terminator;
-  district.log.setNumbers(district.municipalities, Text(1, digit));
+  loading::District district = emptyDistrict(digit, entries);
   for (const auto& [record, confirmed] : records) {
     loading::LogSlot* s = district.log.slotFor(loading::recordNumber(record));
     if (s) {
