@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The ADIF reader: one pass over the bytes. Between tags it finds "<" with memchr; a tag is read
-// once, its name up to ":", the length, an optional type and ">"; the name is looked up in the one
-// table of names; a field's data is passed over by its length, and kept, as a view, only when the
-// field is one the reader keeps. Only the pieces where a tag or a record runs on cost a copy.
+// once, its name up to ":", the length, an optional type and ">"; the name is the one the record
+// before had at its place, or it is looked up in the one table of names; a field's data is passed
+// over by its length, and kept, as a view, only when the field is one the reader keeps. Only the
+// pieces where a tag or a record runs on cost a copy.
 #include "loading/adif_reader.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <optional>
 
 #include "runtime/failure.hpp"
 
@@ -68,11 +69,11 @@ constexpr bool eachFieldNamedOnce() {
 static_assert(eachFieldNamedOnce(), "each AdifField but number has one name in fieldNames");
 
 // The names' index: a name's slot comes from its key, its length and three of its letters in either
-// case, and a name is compared only with the known name whose key it shares, mostly one, or with
-// none. Every tag's name is looked up: walking the names of its length instead made the parse of
-// bench_adif_log's 27 MB log take 38 ms where it takes 28 (the reference reader 18).
+// case, and no two known names share one, so a name is compared with one known name at most. Most
+// tags do not come here (AdifReader::seen_).
 constexpr std::size_t nameSlots = 64;
-static_assert(namedFields * 2 <= nameSlots, "the index stays at most half full");
+constexpr int slotBits = 6;
+static_assert(nameSlots == std::size_t{1} << slotBits);
 
 // A name's length and three of its letters in either case: equal for names that are equal in
 // either case, and seldom for others.
@@ -82,60 +83,43 @@ constexpr std::uint32_t keyOf(std::string_view name) {
          folded(name[name.size() / 2]) << 16 ^ folded(name.back()) << 24;
 }
 
-constexpr std::size_t slotOf(std::uint32_t key) { return (key * 2654435761u) >> 26; }
+constexpr std::size_t slotOf(std::uint32_t key, std::uint32_t multiplier) {
+  return (key * multiplier) >> (32 - slotBits);
+}
 
-struct NameSlot {
-  std::uint32_t key = 0;
-  std::int8_t entry = -1;  // in fieldNames; -1: an empty slot
-};
+// Whether the multiplier puts no two known names in one slot.
+constexpr bool namesApart(std::uint32_t multiplier) {
+  std::array<bool, nameSlots> taken{};
+  for (const FieldName& known : fieldNames) {
+    const std::size_t slot = slotOf(keyOf(known.name), multiplier);
+    if (taken[slot]) return false;
+    taken[slot] = true;
+  }
+  return true;
+}
 
-constexpr std::array<NameSlot, nameSlots> nameIndex = [] {
-  std::array<NameSlot, nameSlots> index{};
+// The first odd multiplier that does (a search at compile time took too many steps for clang).
+constexpr std::uint32_t slotMultiplier = 17963;
+static_assert(namesApart(slotMultiplier), "no two known names share a slot");
+
+// In fieldNames; -1 for an empty slot.
+constexpr std::array<std::int8_t, nameSlots> nameIndex = [] {
+  std::array<std::int8_t, nameSlots> index{};
+  index.fill(-1);
   for (std::size_t i = 0; i < namedFields; ++i) {
-    const std::uint32_t key = keyOf(fieldNames[i].name);
-    std::size_t slot = slotOf(key);
-    while (index[slot].entry >= 0) slot = (slot + 1) % nameSlots;
-    index[slot] = {key, static_cast<std::int8_t>(i)};
+    index[slotOf(keyOf(fieldNames[i].name), slotMultiplier)] = static_cast<std::int8_t>(i);
   }
   return index;
 }();
 
-template <std::size_t size>
-bool sameBytes(const char* a, const char* b) {
-  return std::memcmp(a, b, size) == 0;
-}
-
-// Equal as bytes. Where the length is one of the known names' the compiler knows the memcmp's
-// size and makes it a load or two: a call to memcmp for each tag cost a tenth of the load.
-bool sameBytes(std::string_view name, std::string_view known) {
-  if (name.size() != known.size()) return false;
-  switch (name.size()) {
-    case 4:
-      return sameBytes<4>(name.data(), known.data());
-    case 5:
-      return sameBytes<5>(name.data(), known.data());
-    case 7:
-      return sameBytes<7>(name.data(), known.data());
-    case 8:
-      return sameBytes<8>(name.data(), known.data());
-    case 13:
-      return sameBytes<13>(name.data(), known.data());
-    case 16:
-      return sameBytes<16>(name.data(), known.data());
-    default:
-      return name == known;
-  }
-}
-
-std::optional<AdifField> fieldNamed(std::string_view name) {
-  if (name.empty()) return std::nullopt;
-  const std::uint32_t key = keyOf(name);
-  for (std::size_t slot = slotOf(key); nameIndex[slot].entry >= 0; slot = (slot + 1) % nameSlots) {
-    if (nameIndex[slot].key != key) continue;
-    const FieldName& known = fieldNames[static_cast<std::size_t>(nameIndex[slot].entry)];
-    if (sameBytes(name, known.name) || equalsIgnoringCase(name, known.name)) return known.field;
-  }
-  return std::nullopt;
+// The field of a name, or -1.
+std::int8_t fieldNamed(std::string_view name) {
+  if (name.empty()) return -1;
+  const std::int8_t entry = nameIndex[slotOf(keyOf(name), slotMultiplier)];
+  if (entry < 0) return -1;
+  const FieldName& known = fieldNames[static_cast<std::size_t>(entry)];
+  return equalsIgnoringCase(name, known.name) ? static_cast<std::int8_t>(known.field)
+                                              : std::int8_t{-1};
 }
 
 // A tag as read from the bytes after its "<".
@@ -152,9 +136,17 @@ struct Tag {
   std::uint64_t length;  // of the field's data
 };
 
-Tag readTagIn(std::string_view text) {
+// Where the name at the start of text ends: at its first ":", ">" or "<", or at its end.
+std::size_t nameEndIn(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] != ':' && text[i] != '>' && text[i] != '<') ++i;
+  return i;
+}
+
+// The tag whose name ends at nameEnd. Inline: the tag given back from a call went through memory,
+// which cost a fifth of the parse.
+inline Tag readTagIn(std::string_view text, std::size_t nameEnd) {
+  std::size_t i = nameEnd;
   const std::string_view name = text.substr(0, i);
   bool hasLength = false;
   std::uint64_t length = 0;
@@ -174,6 +166,22 @@ Tag readTagIn(std::string_view text) {
   if (i == text.size()) return {Tag::End::open, i, {}, false, 0};
   if (text[i] == '<') return {Tag::End::broken, i, {}, false, 0};
   return {Tag::End::closed, i + 1, name, hasLength, length};
+}
+
+Tag readTagIn(std::string_view text) { return readTagIn(text, nameEndIn(text)); }
+
+// The mask of a text's first count bytes in the words a copy of it makes.
+AdifReader::Words maskOf(std::size_t count) {
+  constexpr std::size_t wordBytes = sizeof(std::uint64_t);
+  AdifReader::Words mask{};
+  for (std::size_t word = 0; word < mask.size(); ++word) {
+    const std::size_t bytes = std::min(wordBytes, count - std::min(count, word * wordBytes));
+    if (bytes == 0) break;
+    const std::uint64_t all = ~std::uint64_t{0};
+    const std::size_t shift = 8 * (wordBytes - bytes);
+    mask[word] = std::endian::native == std::endian::little ? all >> shift : all << shift;
+  }
+  return mask;
 }
 
 // The next piece of the source into block; 0 at its end, and where a read is refused: the records
@@ -234,7 +242,9 @@ void AdifReader::readFields(std::string_view bytes, std::size_t at) {
     const std::size_t open = bytes.find('<', at);
     if (open == std::string_view::npos) return;
     const std::string_view text = bytes.substr(open + 1, tagLimit + 1);
-    const Tag tag = readTagIn(text);
+    const std::size_t seenEnd = seenNameEnd(text);
+    const bool seen = seenEnd != std::string_view::npos;
+    const Tag tag = readTagIn(text, seen ? seenEnd : nameEndIn(text));
     at = open + 1 + tag.size;
     if (tag.end == Tag::End::broken) continue;
     if (tag.end == Tag::End::open) {
@@ -247,7 +257,9 @@ void AdifReader::readFields(std::string_view bytes, std::size_t at) {
       endTag(tag.name);
       continue;
     }
-    const Targets targets = targetsOf(tag.name);
+    const Targets targets = seen ? seen_[position_].targets : targetsOf(tag.name);
+    if (!seen) see(text, tag.name.size(), targets);
+    ++position_;
     if (tag.length > bytes.size() - at) {
       beginData(targets, tag.length);
       readData(bytes, at);
@@ -257,6 +269,29 @@ void AdifReader::readFields(std::string_view bytes, std::size_t at) {
     at += static_cast<std::size_t>(tag.length);
     recordHasFields_ = true;
   }
+}
+
+std::size_t AdifReader::seenNameEnd(std::string_view text) const {
+  constexpr std::size_t none = std::string_view::npos;
+  if (position_ >= seen_.size() || text.size() < sizeof(Words)) return none;
+  const SeenName& seen = seen_[position_];
+  Words words;
+  std::memcpy(words.data(), text.data(), sizeof words);
+  std::uint64_t differ = 0;
+  for (std::size_t i = 0; i < words.size(); ++i)
+    differ |= (words[i] ^ seen.words[i]) & seen.mask[i];
+  return differ == 0 && seen.nameLength > 0 ? seen.nameLength : none;
+}
+
+void AdifReader::see(std::string_view text, std::size_t nameLength, Targets targets) {
+  if (position_ >= seen_.size() || text.size() < sizeof(Words) || nameLength + 1 > sizeof(Words))
+    return;
+  SeenName& seen = seen_[position_];
+  std::memcpy(seen.words.data(), text.data(), sizeof(Words));
+  seen.mask = maskOf(nameLength + 1);  // the ":" after the name too
+  for (std::size_t i = 0; i < seen.words.size(); ++i) seen.words[i] &= seen.mask[i];
+  seen.nameLength = nameLength;
+  seen.targets = targets;
 }
 
 std::size_t AdifReader::continueTag(std::string_view bytes) {
@@ -273,6 +308,7 @@ std::size_t AdifReader::continueTag(std::string_view bytes) {
     endTag(tag.name);
   } else {
     beginData(targetsOf(tag.name), tag.length);
+    ++position_;
   }
   return stop + 1;
 }
@@ -285,13 +321,13 @@ void AdifReader::endTag(std::string_view name) {
     // Whatever came before was the header.
     record_.values.fill({});
     recordHasFields_ = false;
+    position_ = 0;
     headerEnded_ = true;
   }
 }
 
 AdifReader::Targets AdifReader::targetsOf(std::string_view name) const {
-  const std::optional<AdifField> field = fieldNamed(name);
-  const std::int8_t named = field ? static_cast<std::int8_t>(*field) : std::int8_t{-1};
+  const std::int8_t named = fieldNamed(name);
   if (!numberField_.empty() && equalsIgnoringCase(name, numberField_)) {
     return {static_cast<std::int8_t>(AdifField::number), named};
   }
@@ -372,6 +408,7 @@ bool AdifReader::finish() {
   const bool unended = recordHasFields_;
   record_.values.fill({});
   recordHasFields_ = false;
+  position_ = 0;
   return unended;
 }
 
@@ -379,6 +416,7 @@ void AdifReader::endRecord() {
   if (recordHasFields_) sink_(record_);
   record_.values.fill({});
   recordHasFields_ = false;
+  position_ = 0;
   recordEnded_ = true;
 }
 

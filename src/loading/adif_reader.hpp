@@ -85,14 +85,29 @@ class AdifReader {
   // An "<EOR>" has come.
   bool recordEnded() const { return recordEnded_; }
 
+  // The first bytes of a tag as the words a copy of them makes.
+  using Words = std::array<std::uint64_t, 3>;
+
  private:
   enum class State : std::uint8_t { between, tag, data };
   // Where a field's data goes: up to two fields, or none (-1).
   using Targets = std::array<std::int8_t, 2>;
+  // A field's name as a record before had it at the same place, with the ":" after it.
+  struct SeenName {
+    Words words{};
+    Words mask{};                // the name's and the ":"'s bytes in the words
+    std::size_t nameLength = 0;  // 0: none seen
+    Targets targets{-1, -1};
+  };
 
   // Field after field from at, each whole in the piece: what runs on past it is left in tag_ or
   // value_, for continueTag and readData with the next piece.
   void readFields(std::string_view bytes, std::size_t at);
+  // Where the name of the tag text begins with ends, when it is the name the record before had at
+  // this place (seen_[position_] then holds its targets); else npos.
+  std::size_t seenNameEnd(std::string_view text) const;
+  // The name of the tag text begins with, and its targets, as the name at this place.
+  void see(std::string_view text, std::size_t nameLength, Targets targets);
   // A tag begun in an earlier piece, from the start of bytes; gives where the reading goes on.
   std::size_t continueTag(std::string_view bytes);
   // A tag without a length: "<EOR>", "<EOH>", or one that means nothing.
@@ -119,6 +134,13 @@ class AdifReader {
   std::string value_;            // the current field's data so far, when it spans pieces
   bool valueBegun_ = false;      // some of the current field's data came in an earlier piece
   AdifRecord record_;
+  // Loggers write every record with the same fields in the same order: a tag's name is first
+  // compared with the name the record before had at its place, which spares it the scan for its
+  // end and the lookup. The compare is of three 8-byte words, the bytes past the name and its ":"
+  // masked out: compared as a text instead (starts_with), the parse of bench_adif_log's 27 MB log
+  // took 23 ms where it takes 19, and the load missed its aim.
+  std::array<SeenName, 32> seen_{};
+  std::size_t position_ = 0;                       // of the current field in its record
   std::array<std::string, adifFieldCount> owned_;  // the values that outlived their piece
   bool recordHasFields_ = false;
   bool headerEnded_ = false;

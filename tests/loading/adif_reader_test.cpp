@@ -174,6 +174,33 @@ TEST(AdifReader, HeaderRecordsAndMalformedInput) {
   }
 }
 
+// A record reads the same after any other: whatever names the record before had at each place, in
+// what letter case, with what type, however many fields.
+TEST(AdifReader, ARecordReadsAloneAsAfterAnother) {
+  Text many;
+  for (int i = 0; i < 40; ++i) many += "<APP_X_" + std::to_string(i) + ":1>x";
+  const Text records[] = {
+      "<CALL:5>OH6FI<NOTES:3>601<STATE:2>xx<EOR>",
+      "<NOTES:3>602<CALL:5>OH6XY<EOR>",
+      "<call:5>OH6AB<Notes:3>603<STATE:3>604<EOR>",
+      "<CALLS:5>OH6CC<NOTESX:3>605<NOTES:3>606<EOR>",
+      "<CAL:5>OH6DD<NOTE:3>607<COMMENT:3>608<EOR>",
+      "<CALL:5:S>OH6EE<NOTES:3:M>609<EOR>",
+      many + "<CALL:5>OH6FF<NOTES:3>610<EOR>",
+      "<" + Text(30, 'Q') + ":1>q<CALL:5>OH6GG<" + Text(30, 'Q') + ":1>q<NOTES:3>611<EOR>",
+      "<CALL:5>OH6FI<NOTES:3>601<STATE:2>xx<EOR>",
+  };
+  for (const std::string_view numberField : {"", "STATE", "notes"}) {
+    Text all;
+    std::vector<Text> alone;
+    for (const Text& record : records) {
+      all += record + "\r\n";
+      for (Text& read : recordsOf(record, numberField)) alone.push_back(std::move(read));
+    }
+    EXPECT_EQ(recordsOf(all, numberField), alone) << "the number field: " << numberField;
+  }
+}
+
 // A hole told by its length reads as the NULs it stands for, wherever it falls: between fields,
 // in a tag, in the data of a field kept or passed over.
 TEST(AdifReader, AHoleIsReadAsItsNuls) {
