@@ -57,8 +57,7 @@ bool readAdifLog(runtime::ByteSource& bytes, const LogRules& rules, const Distri
         if (ways.restricts() && !confirmed) {
           LogTable::chase(*slot, contact, bandIndex);
         } else {
-          // The contact's storage goes to the slot; the next record's values are put over it.
-          table->count(*slot, std::move(contact), bandIndex, confirmed);
+          table->count(*slot, contact, bandIndex, confirmed);
         }
       },
       rules.numberField);

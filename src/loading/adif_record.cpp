@@ -19,10 +19,6 @@ namespace {
 
 constexpr std::string_view noBand = "   ";
 
-// A contact's field is kept to this many characters: more than any call, band or mode has, and
-// few enough that the contacts of every slot stay small whatever a field holds.
-constexpr std::size_t contactFieldLength = 24;
-
 // The DXCC entities whose contacts count: Finland and Åland.
 constexpr std::string_view finlandDxcc = "224";
 constexpr std::string_view alandDxcc = "5";
@@ -68,15 +64,14 @@ bool isFinnishCall(std::string_view call) {
          std::string_view("FGHI").find(runtime::asciiUpper(own[1])) != std::string_view::npos;
 }
 
-void assignCp437(Text& out, std::string_view data) {
-  // Mostly printable ASCII, which stays as it is: one assign.
-  const std::string_view most = data.substr(0, contactFieldLength);
-  if (allPrintableAscii(most)) {
-    out.assign(most);
-    return;
-  }
-  out.clear();
-  appendCp437FromAdif(out, data, contactFieldLength);
+void assignConverted(ContactField& out, std::string_view data) {
+  Text converted;
+  appendCp437FromAdif(converted, data, contactFieldLength);
+  out = converted;
+}
+
+inline void assignCp437(ContactField& out, std::string_view data) {
+  if (!out.assignPrintableAscii(data)) assignConverted(out, data);  // mostly it is
 }
 
 // The value cut or filled with blanks to the column's width, in the column; the columns between

@@ -224,7 +224,7 @@ OneRead readOnce(runtime::DataFiles& files, std::string_view path, const LogRule
                                contact.submode,
                                contact.date,
                                {}})) {
-        table->count(*slot, std::move(contact), band, false);
+        table->count(*slot, contact, band, false);
         LogTable::place(*slot, item);
       } else {
         ++passed.outsideFilters;

@@ -36,7 +36,7 @@ int compareTimes(std::string_view a, std::string_view b) {
 
 bool earlier(const Contact& a, const Contact& b) {
   if (isDated(a) != isDated(b)) return !isDated(a);
-  if (const int date = a.date.compare(b.date); date != 0) return date < 0;
+  if (const int date = a.date.view().compare(b.date); date != 0) return date < 0;
   return compareTimes(a.time, b.time) < 0;
 }
 
@@ -109,14 +109,14 @@ LogSlot* LogTable::slotFor(std::string_view number) {
   return const_cast<LogSlot*>(static_cast<const LogTable&>(*this).slotFor(number));
 }
 
-void LogTable::count(LogSlot& slot, Contact&& contact, int band, bool confirmed) {
+void LogTable::count(LogSlot& slot, const Contact& contact, int band, bool confirmed) {
   ++counted_;
   const bool firstOne = slot.contacts++ == 0;
   const std::uint64_t bandBit = band < 0 ? 0 : std::uint64_t{1} << band;
   slot.bandsWorked |= bandBit;
   if (firstOne || earlier(contact, slot.first)) slot.first = contact;
   const bool latest = firstOne || !earlier(contact, slot.last());
-  if (!latest && slot.lastIsLastRead) slot.lastApart = std::move(slot.lastRead);
+  if (!latest && slot.lastIsLastRead) slot.lastApart = slot.lastRead;
   slot.lastIsLastRead = latest;
   if (confirmed) {
     slot.bandsConfirmed |= bandBit;
@@ -126,7 +126,7 @@ void LogTable::count(LogSlot& slot, Contact&& contact, int band, bool confirmed)
     slot.toChase.shrink_to_fit();
     slot.unconfirmed = 0;
   }
-  slot.lastRead = std::move(contact);
+  slot.lastRead = contact;
 }
 
 void LogTable::chase(LogSlot& slot, const Contact& contact, int band) {

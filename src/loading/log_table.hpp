@@ -7,12 +7,14 @@
 // number has no slot could never match and is dropped as it is read.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "loading/municipality_table.hpp"
+#include "runtime/text/control_bytes.hpp"
 
 namespace kunnat::loading {
 
@@ -26,12 +28,55 @@ static_assert(keptRecordLength >= logRecord::number.start + logRecord::number.le
 std::string_view recordNumber(std::string_view record);
 std::string_view entryNumber(std::string_view entry);
 
+// A contact's field is kept to this many characters: more than any call, band or mode has, and
+// few enough that the contacts of every slot stay small whatever a field holds.
+constexpr std::size_t contactFieldLength = 24;
+
+// A field of a contact, its first contactFieldLength characters, held in place: a contact is
+// copied as one block, and the table copies one for each record it counts.
+class ContactField {
+ public:
+  ContactField() = default;
+  ContactField(std::string_view text) { *this = text; }  // NOLINT: a field is its text
+  ContactField& operator=(std::string_view text) {
+    size_ = static_cast<std::uint8_t>(std::min(text.size(), contactFieldLength));
+    std::copy_n(text.data(), size_, bytes_.data());
+    return *this;
+  }
+  // As the assignment, while the bytes are printable ASCII, the same in every code page here: false
+  // at the first that is not, which leaves the field to be written again. One pass, no call: the
+  // ADIF load writes nine fields of every record it counts.
+  bool assignPrintableAscii(std::string_view text) {
+    const std::size_t size = std::min(text.size(), contactFieldLength);
+    for (std::size_t i = 0; i < size; ++i) {
+      if (!runtime::controlByte::isPrintableAscii(static_cast<std::uint8_t>(text[i]))) return false;
+      bytes_[i] = text[i];
+    }
+    size_ = static_cast<std::uint8_t>(size);
+    return true;
+  }
+  operator std::string_view() const { return view(); }  // NOLINT: read as its text
+  std::string_view view() const { return {bytes_.data(), size_}; }
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  void clear() { size_ = 0; }
+
+  friend bool operator==(const ContactField& a, const ContactField& b) {
+    return a.view() == b.view();
+  }
+  friend bool operator==(const ContactField& a, std::string_view b) { return a.view() == b; }
+
+ private:
+  std::array<char, contactFieldLength> bytes_{};
+  std::uint8_t size_ = 0;
+};
+
 // One contact as the reports show it, whole, in code page 437.
 struct Contact {
-  Text date;  // YYYYMMDD; what the log gave where it is no date
-  Text time;  // HHMM or HHMMSS
-  Text call, band, mode, submode, freq, rstSent, rstRcvd;  // band: its ADIF name, or empty
-  std::uint8_t confirmedBy = 0;                            // runtime::ConfirmedWays bits
+  ContactField date;  // YYYYMMDD; what the log gave where it is no date
+  ContactField time;  // HHMM or HHMMSS
+  ContactField call, band, mode, submode, freq, rstSent, rstRcvd;  // band: its ADIF name, or empty
+  std::uint8_t confirmedBy = 0;                                    // runtime::ConfirmedWays bits
 
   bool operator==(const Contact&) const = default;
 };
@@ -84,10 +129,7 @@ class LogTable {
 
   // Adds a matching contact that counts to the slot; band is its index in runtime::bands(), or
   // -1 for none. The screens' record comes apart, with place() (an ADIF log's at its end).
-  void count(LogSlot& slot, Contact&& contact, int band, bool confirmed);
-  void count(LogSlot& slot, const Contact& contact, int band, bool confirmed) {
-    count(slot, Contact(contact), band, confirmed);
-  }
+  void count(LogSlot& slot, const Contact& contact, int band, bool confirmed);
   // Notes a matching contact that is not confirmed where only confirmed contacts count: it is not
   // counted, but its band is worked and it is one to chase.
   static void chase(LogSlot& slot, const Contact& contact, int band);
