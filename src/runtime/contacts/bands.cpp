@@ -61,42 +61,68 @@ static_assert(inFrequencyOrder(), "bandOfFrequency halves the table: its bands a
 
 std::span<const Band> bands() { return table; }
 
-std::optional<std::uint64_t> frequencyHz(std::string_view text) {
+namespace {
+
+// The Hz of a text of MHz into hz; false where the text is none. These give no std::optional,
+// as the loads ask them of a record's FREQ and BAND: one given back from a call went through
+// memory and cost as much as the rest of the look.
+bool hzOfMHz(std::string_view text, std::uint64_t& hz) {
   text = trimBlanks(text);
-  const std::size_t point = text.find('.');
-  const std::string_view whole = text.substr(0, point);
-  const std::string_view fraction =
-      point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
-  if ((whole.empty() && fraction.empty()) || whole.size() > 7) return std::nullopt;
-  std::uint64_t hz = 0;
-  for (const char c : whole) {
-    if (c < '0' || c > '9') return std::nullopt;
-    hz = hz * 10 + static_cast<std::uint64_t>(c - '0');
+  const auto isDigit = [&](std::size_t i) {
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+  };
+  // The MHz, then the fraction after the point: a loop for each, which ran in half the time of one
+  // loop that asked of every character which part it is in.
+  std::size_t i = 0;
+  std::uint64_t whole = 0;
+  for (; isDigit(i); ++i) whole = whole * 10 + static_cast<std::uint64_t>(text[i] - '0');
+  if (i > 7) return false;
+  std::uint64_t fraction = 0;
+  if (i < text.size() && text[i] == '.') {
+    std::uint64_t scale = MHz;  // of the next digit
+    for (++i; isDigit(i); ++i) {
+      scale /= 10;  // digits below 1 Hz count for nothing
+      fraction += scale * static_cast<std::uint64_t>(text[i] - '0');
+    }
   }
-  hz *= MHz;
-  std::uint64_t scale = MHz;
-  for (const char c : fraction) {
-    if (c < '0' || c > '9') return std::nullopt;
-    scale /= 10;  // digits below 1 Hz count for nothing
-    hz += scale * static_cast<std::uint64_t>(c - '0');
-  }
-  return hz;
+  if (i != text.size() || text.empty() || text == ".") return false;
+  hz = whole * MHz + fraction;
+  return true;
 }
 
-std::optional<std::size_t> bandOfFrequency(std::uint64_t hz) {
+constexpr std::size_t noBand = std::size(table);
+
+std::size_t indexOfFrequency(std::uint64_t hz) {
   const Band* const band = std::partition_point(std::begin(table), std::end(table),
                                                 [&](const Band& b) { return b.highHz < hz; });
-  if (band == std::end(table) || hz < band->lowHz) return std::nullopt;
+  if (band == std::end(table) || hz < band->lowHz) return noBand;
   return static_cast<std::size_t>(band - std::begin(table));
 }
 
-std::optional<std::size_t> bandNamed(std::string_view name) {
+std::size_t indexNamed(std::string_view name) {
   name = trimBlanks(name);
   for (std::size_t i = 0; i < std::size(table); ++i) {
     if (equalsIgnoringCase(name, table[i].name)) return i;
   }
-  return std::nullopt;
+  return noBand;
 }
+
+std::optional<std::size_t> bandIndex(std::size_t index) {
+  return index == noBand ? std::nullopt : std::optional(index);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> frequencyHz(std::string_view text) {
+  std::uint64_t hz = 0;
+  return hzOfMHz(text, hz) ? std::optional(hz) : std::nullopt;
+}
+
+std::optional<std::size_t> bandOfFrequency(std::uint64_t hz) {
+  return bandIndex(indexOfFrequency(hz));
+}
+
+std::optional<std::size_t> bandNamed(std::string_view name) { return bandIndex(indexNamed(name)); }
 
 std::optional<std::size_t> bandLabelled(std::string_view label) {
   label = trimBlanks(label);
@@ -108,10 +134,9 @@ std::optional<std::size_t> bandLabelled(std::string_view label) {
 }
 
 std::optional<std::size_t> bandOf(std::string_view freq, std::string_view band) {
-  if (const std::optional<std::uint64_t> hz = frequencyHz(freq)) {
-    if (const std::optional<std::size_t> index = bandOfFrequency(*hz)) return index;
-  }
-  return bandNamed(band);
+  std::uint64_t hz = 0;
+  const std::size_t index = hzOfMHz(freq, hz) ? indexOfFrequency(hz) : noBand;
+  return bandIndex(index != noBand ? index : indexNamed(band));
 }
 
 }  // namespace kunnat::runtime

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/text/text.hpp"
 
-#include <algorithm>
-
 #include "runtime/failure.hpp"
 
 namespace kunnat::runtime {
@@ -32,18 +30,6 @@ std::string asciiUpper(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = asciiUpper(c);
   return result;
-}
-
-bool allDigits(std::string_view text) {
-  // Not find_first_not_of: that looks each byte up in the list of ten, and every record asks.
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string_view trimBlanks(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(' ');
-  if (start == std::string_view::npos) return {};
-  return text.substr(start, text.find_last_not_of(' ') - start + 1);
 }
 
 }  // namespace kunnat::runtime

@@ -34,9 +34,19 @@ inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   }
   return true;
 }
-// Whether the text is not empty and all of it ASCII digits.
-bool allDigits(std::string_view text);
+// Whether the text is not empty and all of it ASCII digits. Inline, as trimBlanks: the loads ask
+// both of several fields of every record.
+inline bool allDigits(std::string_view text) {
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return !text.empty();
+}
 // The text without the blanks (spaces) at its start and its end.
-std::string_view trimBlanks(std::string_view text);
+inline std::string_view trimBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
 
 }  // namespace kunnat::runtime
