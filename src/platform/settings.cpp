@@ -181,23 +181,6 @@ std::vector<SettingRow> settingRows() {
   return rows;
 }
 
-// The value as the line shows it: a control byte as \xNN, so that the line stays one line.
-std::string shown(std::string_view value) {
-  std::string text;
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (runtime::controlByte::isControl(byte)) {
-      constexpr char hex[] = "0123456789abcdef";
-      text += "\\x";
-      text += hex[byte >> 4];
-      text += hex[byte & 0xf];
-    } else {
-      text += c;
-    }
-  }
-  return text;
-}
-
 }  // namespace
 
 Settings settingsFrom(const Environment& environment) {
@@ -208,8 +191,7 @@ Settings settingsFrom(const Environment& environment) {
     try {
       row.take(value, settings);
     } catch (const Refused& refused) {
-      throw BadSetting(
-          fill(tr(refused.line), {row.name, shown(value), refused.third, refused.fourth}));
+      throw BadSetting(fill(tr(refused.line), {row.name, value, refused.third, refused.fourth}));
     }
   }
   // The XDG rules take any value: what they cannot use, a relative path, they pass over.

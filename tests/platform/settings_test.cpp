@@ -129,7 +129,7 @@ TEST(Settings, EachValueSetsWhatItConfiguresOrIsRefusedInOneLine) {
        "{ }, no blank at either end, not EOH or EOR)"},
       {{{"KUNNAT_ADIF_FIELD", "a\nb"}},
        none,
-       "KUNNAT_ADIF_FIELD: 'a\\x0ab' is not an ADIF field name (printable ASCII without , : < > "
+       "KUNNAT_ADIF_FIELD: 'a\nb' is not an ADIF field name (printable ASCII without , : < > "
        "{ }, no blank at either end, not EOH or EOR)"},
       {{{"KUNNAT_ADIF_FIELD", "k\xc3\xa4y"}},
        none,
