@@ -41,8 +41,10 @@ bool readAdifLog(runtime::ByteSource& bytes, const LogRules& rules, const Distri
           passOver(passed, tables, number);
           return;
         }
+        const int bandIndex =
+            runtime::bandIndexOf(record.value(AdifField::freq), record.value(AdifField::band));
         const std::optional<std::size_t> band =
-            runtime::bandOf(record.value(AdifField::freq), record.value(AdifField::band));
+            bandIndex < 0 ? std::nullopt : std::optional(static_cast<std::size_t>(bandIndex));
         if (filtered &&
             !rules.filter.passes(
                 {band, record.value(AdifField::mode), record.value(AdifField::submode),
@@ -50,17 +52,29 @@ bool readAdifLog(runtime::ByteSource& bytes, const LogRules& rules, const Distri
           ++passed.outsideFilters;
           return;
         }
-        contactFrom(contact, record, band);
+        const std::uint8_t confirmedBy = confirmedWaysOf(record);
         // With the rule set, the ways told are the ways that count.
-        const bool confirmed = (contact.confirmedBy & ways.shown()) != 0;
-        const int bandIndex = band ? static_cast<int>(*band) : -1;
+        const bool confirmed = (confirmedBy & ways.shown()) != 0;
+        UnwrittenContact& unwritten = LogTable::nextUnwritten(*slot);
+        if (unwrittenFrom(unwritten, record, bandIndex, confirmedBy) &&
+            !(ways.restricts() && !confirmed)) {
+          table->count(*slot, unwritten, confirmed);
+          return;
+        }
+        unwritten.writeTo(contact);
         if (ways.restricts() && !confirmed) {
           LogTable::chase(*slot, contact, bandIndex);
         } else {
           table->count(*slot, contact, bandIndex, confirmed);
         }
       },
-      rules.numberField);
+      rules.numberField,
+      // The record's views are good until here: the last read of each slot is written now.
+      [&] {
+        for (LogTable* table : tables) {
+          if (table) table->writeUnwritten();
+        }
+      });
   const bool lastRecordUnended = readAdifLog(bytes, reader);
   // Only the last record of each number is shown, so only that one is put in the old layout.
   Text line;

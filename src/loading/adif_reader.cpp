@@ -18,7 +18,7 @@ namespace kunnat::loading {
 
 namespace {
 
-constexpr std::size_t blockSize = 64 * 1024;
+constexpr std::size_t blockSize = 256 * 1024;
 // A longer tag is no tag: it is dropped and the reader looks for the next "<".
 constexpr std::size_t tagLimit = 1024;
 
@@ -226,14 +226,17 @@ bool isAdifLog(runtime::ByteSource& source) {
   }
 }
 
-AdifReader::AdifReader(RecordSink sink, std::string_view numberField)
-    : sink_(std::move(sink)), numberField_(asciiUpper(numberField)) {}
+AdifReader::AdifReader(RecordSink sink, std::string_view numberField, PieceRead pieceRead)
+    : sink_(std::move(sink)),
+      pieceRead_(std::move(pieceRead)),
+      numberField_(asciiUpper(numberField)) {}
 
 void AdifReader::feed(std::string_view bytes) {
   std::size_t at = 0;
   if (state_ == State::tag) at = continueTag(bytes);
   if (state_ == State::data) at = readData(bytes, at);
   if (state_ == State::between) readFields(bytes, at);
+  if (pieceRead_) pieceRead_();
   keepViews();
 }
 

@@ -47,7 +47,7 @@ enum class AdifField : std::uint8_t {
 constexpr std::size_t adifFieldCount = static_cast<std::size_t>(AdifField::number) + 1;
 
 // One record's fields, each a view of its data; a field the record does not hold is empty. The
-// views are good only while the record is handed to the reader's sink.
+// views are good until the piece the record ended in has been read (the reader's pieceRead).
 struct AdifRecord {
   std::array<std::string_view, adifFieldCount> values{};
 
@@ -68,10 +68,12 @@ constexpr std::size_t adifValueLimit = 64 * 1024;
 class AdifReader {
  public:
   using RecordSink = std::function<void(const AdifRecord&)>;
+  using PieceRead = std::function<void()>;
 
   // numberField names the field that carries the municipality number; empty when none is named
-  // (then adif_record's numberFieldValue takes it from STATE, NOTES or COMMENT).
-  AdifReader(RecordSink sink, std::string_view numberField);
+  // (then adif_record's numberFieldValue takes it from STATE, NOTES or COMMENT). pieceRead, when
+  // given, is called as each feed ends, while the views of the records it handed on are good.
+  AdifReader(RecordSink sink, std::string_view numberField, PieceRead pieceRead = {});
 
   void feed(std::string_view bytes);
   // count bytes that all read as NUL (a hole of a sparse file), told rather than handed over.
@@ -126,6 +128,7 @@ class AdifReader {
   void keepViews();
 
   RecordSink sink_;
+  PieceRead pieceRead_;
   std::string numberField_;
   State state_ = State::between;
   std::string tag_;              // a tag begun in an earlier piece, without its "<"

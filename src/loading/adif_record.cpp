@@ -45,7 +45,9 @@ void appendDate(Text& out, std::string_view date) {
 // Y (yes) or V (verified), in either letter case.
 bool isYes(std::string_view value) {
   value = runtime::trimBlanks(value);
-  return runtime::equalsIgnoringCase(value, "Y") || runtime::equalsIgnoringCase(value, "V");
+  if (value.size() != 1) return false;
+  const char answer = runtime::asciiUpper(value[0]);
+  return answer == 'Y' || answer == 'V';
 }
 
 // The three digits of STATE, or std::nullopt.
@@ -72,6 +74,21 @@ void assignConverted(ContactField& out, std::string_view data) {
 
 inline void assignCp437(ContactField& out, std::string_view data) {
   if (!out.assignPrintableAscii(data)) assignConverted(out, data);  // mostly it is
+}
+
+void writeContact(Contact& contact, const UnwrittenContact& from) {
+  assignCp437(contact.date, from.date);
+  assignCp437(contact.time, from.time);
+  assignCp437(contact.call, from.call);
+  assignCp437(contact.band, from.bandIndex >= 0
+                                ? runtime::bands()[static_cast<std::size_t>(from.bandIndex)].name
+                                : runtime::trimBlanks(from.band));
+  assignCp437(contact.mode, from.mode);
+  assignCp437(contact.submode, from.submode);
+  assignCp437(contact.freq, runtime::trimBlanks(from.freq));
+  assignCp437(contact.rstSent, from.rstSent);
+  assignCp437(contact.rstRcvd, from.rstRcvd);
+  contact.confirmedBy = from.confirmedBy;
 }
 
 // The value cut or filled with blanks to the column's width, in the column; the columns between
@@ -174,17 +191,26 @@ Text numberFieldValue(const AdifRecord& record, bool numberFieldSet, std::size_t
 }
 
 void contactFrom(Contact& contact, const AdifRecord& record, std::optional<std::size_t> band) {
-  assignCp437(contact.date, record.value(AdifField::qsoDate));
-  assignCp437(contact.time, record.value(AdifField::timeOn));
-  assignCp437(contact.call, record.value(AdifField::call));
-  assignCp437(contact.band, band ? runtime::bands()[*band].name
-                                 : runtime::trimBlanks(record.value(AdifField::band)));
-  assignCp437(contact.mode, record.value(AdifField::mode));
-  assignCp437(contact.submode, record.value(AdifField::submode));
-  assignCp437(contact.freq, runtime::trimBlanks(record.value(AdifField::freq)));
-  assignCp437(contact.rstSent, record.value(AdifField::rstSent));
-  assignCp437(contact.rstRcvd, record.value(AdifField::rstRcvd));
-  contact.confirmedBy = confirmedWaysOf(record);
+  UnwrittenContact from;
+  unwrittenFrom(from, record, band ? static_cast<int>(*band) : -1, confirmedWaysOf(record));
+  from.writeTo(contact);
+}
+
+bool unwrittenFrom(UnwrittenContact& contact, const AdifRecord& record, int band,
+                   std::uint8_t confirmedBy) {
+  contact.date = record.value(AdifField::qsoDate).substr(0, contactFieldLength);
+  contact.time = record.value(AdifField::timeOn).substr(0, contactFieldLength);
+  contact.call = record.value(AdifField::call);
+  contact.band = record.value(AdifField::band);
+  contact.mode = record.value(AdifField::mode);
+  contact.submode = record.value(AdifField::submode);
+  contact.freq = record.value(AdifField::freq);
+  contact.rstSent = record.value(AdifField::rstSent);
+  contact.rstRcvd = record.value(AdifField::rstRcvd);
+  contact.bandIndex = band;
+  contact.confirmedBy = confirmedBy;
+  contact.write = writeContact;
+  return allPrintableAscii(contact.date) && allPrintableAscii(contact.time);
 }
 
 std::string_view stationOf(const AdifRecord& record) {

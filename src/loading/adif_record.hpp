@@ -45,6 +45,11 @@ std::string_view numberFieldView(const AdifRecord& record, bool numberFieldSet, 
 // The whole contact, each field cut to a few dozen characters, on the band (its index in
 // runtime::bands(), as runtime::bandOf gives it); written over contact.
 void contactFrom(Contact& contact, const AdifRecord& record, std::optional<std::size_t> band);
+// The same contact unwritten, its views those of the record, confirmedBy as confirmedWaysOf
+// gives it. False where its date or time is not the same in the Contact (not printable ASCII):
+// then only writing it gives its time.
+bool unwrittenFrom(UnwrittenContact& contact, const AdifRecord& record, int band,
+                   std::uint8_t confirmedBy);
 
 // The own station: STATION_CALLSIGN, else OPERATOR; empty where neither is given.
 std::string_view stationOf(const AdifRecord& record);

@@ -2,6 +2,7 @@
 #include "runtime/contacts/bands.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "runtime/text/text.hpp"
 
@@ -66,7 +67,11 @@ namespace {
 // The Hz of a text of MHz into hz; false where the text is none. These give no std::optional,
 // as the loads ask them of a record's FREQ and BAND: one given back from a call went through
 // memory and cost as much as the rest of the look.
-bool hzOfMHz(std::string_view text, std::uint64_t& hz) {
+constexpr std::size_t hzPlaces = 6;
+constexpr std::array<std::uint64_t, hzPlaces + 1> scales = {MHz, 100000, 10000, 1000, 100, 10, 1};
+
+// Inline in the band's look, where hz stays in a register.
+inline bool hzOfMHz(std::string_view text, std::uint64_t& hz) {
   text = trimBlanks(text);
   const auto isDigit = [&](std::size_t i) {
     return i < text.size() && text[i] >= '0' && text[i] <= '9';
@@ -77,24 +82,47 @@ bool hzOfMHz(std::string_view text, std::uint64_t& hz) {
   std::uint64_t whole = 0;
   for (; isDigit(i); ++i) whole = whole * 10 + static_cast<std::uint64_t>(text[i] - '0');
   if (i > 7) return false;
+  // The fraction's digits to the Hz (those below count for nothing) as one number, scaled once:
+  // a scale divided by ten at each digit made a chain of multiplications as long as the rest.
   std::uint64_t fraction = 0;
+  std::size_t places = 0;
   if (i < text.size() && text[i] == '.') {
-    std::uint64_t scale = MHz;  // of the next digit
     for (++i; isDigit(i); ++i) {
-      scale /= 10;  // digits below 1 Hz count for nothing
-      fraction += scale * static_cast<std::uint64_t>(text[i] - '0');
+      if (places == hzPlaces) continue;
+      fraction = fraction * 10 + static_cast<std::uint64_t>(text[i] - '0');
+      ++places;
     }
   }
   if (i != text.size() || text.empty() || text == ".") return false;
-  hz = whole * MHz + fraction;
+  hz = whole * MHz + fraction * scales[places];
   return true;
 }
 
 constexpr std::size_t noBand = std::size(table);
 
+// Where the look for a frequency below indexedMHz begins: the first band whose top is not below
+// each whole MHz. Most contacts are there, and a walk from it takes a step or none; halving the
+// table took as long as the rest of the look, its branches mispredicted as FREQ changes.
+constexpr std::uint64_t indexedMHz = 256;
+constexpr std::array<std::uint8_t, indexedMHz> firstBandFrom = [] {
+  std::array<std::uint8_t, indexedMHz> first{};
+  std::size_t band = 0;
+  for (std::size_t mhz = 0; mhz < indexedMHz; ++mhz) {
+    while (band < std::size(table) && table[band].highHz < mhz * MHz) ++band;
+    first[mhz] = static_cast<std::uint8_t>(band);
+  }
+  return first;
+}();
+
 std::size_t indexOfFrequency(std::uint64_t hz) {
-  const Band* const band = std::partition_point(std::begin(table), std::end(table),
-                                                [&](const Band& b) { return b.highHz < hz; });
+  const Band* band = nullptr;
+  if (hz < indexedMHz * MHz) {
+    band = std::begin(table) + firstBandFrom[hz / MHz];
+    while (band != std::end(table) && band->highHz < hz) ++band;
+  } else {
+    band = std::partition_point(std::begin(table), std::end(table),
+                                [&](const Band& b) { return b.highHz < hz; });
+  }
   if (band == std::end(table) || hz < band->lowHz) return noBand;
   return static_cast<std::size_t>(band - std::begin(table));
 }
@@ -133,10 +161,16 @@ std::optional<std::size_t> bandLabelled(std::string_view label) {
   return std::nullopt;
 }
 
-std::optional<std::size_t> bandOf(std::string_view freq, std::string_view band) {
+int bandIndexOf(std::string_view freq, std::string_view band) {
   std::uint64_t hz = 0;
-  const std::size_t index = hzOfMHz(freq, hz) ? indexOfFrequency(hz) : noBand;
-  return bandIndex(index != noBand ? index : indexNamed(band));
+  std::size_t index = hzOfMHz(freq, hz) ? indexOfFrequency(hz) : noBand;
+  if (index == noBand) index = indexNamed(band);
+  return index == noBand ? -1 : static_cast<int>(index);
+}
+
+std::optional<std::size_t> bandOf(std::string_view freq, std::string_view band) {
+  const int index = bandIndexOf(freq, band);
+  return index < 0 ? std::nullopt : std::optional(static_cast<std::size_t>(index));
 }
 
 }  // namespace kunnat::runtime

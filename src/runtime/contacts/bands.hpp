@@ -31,5 +31,8 @@ std::optional<std::size_t> bandLabelled(std::string_view label);
 
 // An ADIF record's band: FREQ (MHz) where it falls in a band, else BAND.
 std::optional<std::size_t> bandOf(std::string_view freq, std::string_view band);
+// The same as an int, -1 for none: an ADIF load asks it of every record it counts, and an
+// optional given back from the call went through memory and cost a tenth of such a load.
+int bandIndexOf(std::string_view freq, std::string_view band);
 
 }  // namespace kunnat::runtime
