@@ -19,6 +19,45 @@ bool isAdifLogFile(runtime::DataFiles& files, std::string_view path) {
   }
 }
 
+namespace {
+
+// A record that matches and passes the filters, counted in its slot, or chased where only
+// confirmed contacts count and it is not confirmed. Mostly it is counted unwritten; contact is
+// where it is written where it cannot be.
+void countOrChase(LogTable& table, LogSlot& slot, const AdifRecord& record, int band,
+                  runtime::ConfirmedWays ways, Contact& contact) {
+  const std::uint8_t confirmedBy = confirmedWaysOf(record);
+  // With the rule set, the ways told are the ways that count.
+  const bool confirmed = (confirmedBy & ways.shown()) != 0;
+  const bool chased = ways.restricts() && !confirmed;
+  UnwrittenContact& unwritten = LogTable::nextUnwritten(slot);
+  if (unwrittenFrom(unwritten, record, band, confirmedBy) && !chased) {
+    table.count(slot, unwritten, confirmed);
+    return;
+  }
+  unwritten.writeTo(contact);
+  if (chased) {
+    LogTable::chase(slot, contact, band);
+  } else {
+    table.count(slot, contact, band, confirmed);
+  }
+}
+
+// Only the last record of each number is shown, so only that one is put in the old layout.
+void placeLastRecords(const DistrictTables& tables) {
+  Text line;
+  for (LogTable* table : tables) {
+    for (int index = 0; table && index < table->size(); ++index) {
+      LogSlot& slot = (*table)[index];
+      if (slot.contacts == 0) continue;
+      writeLogRecord(line, slot.lastRead, slot.number);
+      LogTable::place(slot, line);
+    }
+  }
+}
+
+}  // namespace
+
 bool readAdifLog(runtime::ByteSource& bytes, const LogRules& rules, const DistrictTables& tables,
                  PassedOver& passed) {
   const bool numberFieldSet = !rules.numberField.empty();
@@ -52,21 +91,7 @@ bool readAdifLog(runtime::ByteSource& bytes, const LogRules& rules, const Distri
           ++passed.outsideFilters;
           return;
         }
-        const std::uint8_t confirmedBy = confirmedWaysOf(record);
-        // With the rule set, the ways told are the ways that count.
-        const bool confirmed = (confirmedBy & ways.shown()) != 0;
-        UnwrittenContact& unwritten = LogTable::nextUnwritten(*slot);
-        if (unwrittenFrom(unwritten, record, bandIndex, confirmedBy) &&
-            !(ways.restricts() && !confirmed)) {
-          table->count(*slot, unwritten, confirmed);
-          return;
-        }
-        unwritten.writeTo(contact);
-        if (ways.restricts() && !confirmed) {
-          LogTable::chase(*slot, contact, bandIndex);
-        } else {
-          table->count(*slot, contact, bandIndex, confirmed);
-        }
+        countOrChase(*table, *slot, record, bandIndex, ways, contact);
       },
       rules.numberField,
       // The record's views are good until here: the last read of each slot is written now.
@@ -76,16 +101,7 @@ bool readAdifLog(runtime::ByteSource& bytes, const LogRules& rules, const Distri
         }
       });
   const bool lastRecordUnended = readAdifLog(bytes, reader);
-  // Only the last record of each number is shown, so only that one is put in the old layout.
-  Text line;
-  for (LogTable* table : tables) {
-    for (int index = 0; table && index < table->size(); ++index) {
-      LogSlot& slot = (*table)[index];
-      if (slot.contacts == 0) continue;
-      writeLogRecord(line, slot.lastRead, slot.number);
-      LogTable::place(slot, line);
-    }
-  }
+  placeLastRecords(tables);
   return lastRecordUnended;
 }
 
