@@ -37,6 +37,15 @@ inline std::uint64_t orderWord(std::string_view text) {
   return word;
 }
 
+// A date's eight bytes as orderWord makes them, with no byte to fill.
+inline std::uint64_t dateWord(std::string_view date) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < orderBytes; ++i) {
+    word = word << 8 | static_cast<std::uint8_t>(date[i]);
+  }
+  return word;
+}
+
 // Inline where the table counts: a ContactTime handed to a call goes through memory, and read
 // back whole before its halves were stored it cost a tenth of the load of a log all counted.
 inline bool earlierThan(ContactTime a, ContactTime b) {
@@ -55,8 +64,8 @@ inline bool earlierThan(ContactTime a, ContactTime b) {
 }
 
 ContactOrder orderOf(ContactTime when) {
-  const bool numbered = isDated(when) && when.time.size() <= orderBytes;
-  return {orderWord(when.date), orderWord(when.time), numbered};
+  if (!isDated(when) || when.time.size() > orderBytes) return {};
+  return {dateWord(when.date), orderWord(when.time), true};
 }
 
 // As earlierThan, a and b ordered by x and y.
