@@ -37,7 +37,8 @@ constexpr std::size_t contactFieldLength = 24;
 class ContactField {
  public:
   ContactField() = default;
-  ContactField(std::string_view text) { *this = text; }  // NOLINT: a field is its text
+  // Implicit both ways: a field stands where its text does, and the text where the field does.
+  ContactField(std::string_view text) { *this = text; }
   ContactField& operator=(std::string_view text) {
     size_ = static_cast<std::uint8_t>(std::min(text.size(), contactFieldLength));
     std::copy_n(text.data(), size_, bytes_.data());
@@ -45,7 +46,7 @@ class ContactField {
   }
   // As the assignment, while the bytes are printable ASCII, the same in every code page here: false
   // at the first that is not, which leaves the field to be written again. One pass, no call: the
-  // ADIF load writes nine fields of every record it counts.
+  // ADIF load writes nine fields of each contact it keeps whole.
   bool assignPrintableAscii(std::string_view text) {
     const std::size_t size = std::min(text.size(), contactFieldLength);
     for (std::size_t i = 0; i < size; ++i) {
@@ -55,7 +56,7 @@ class ContactField {
     size_ = static_cast<std::uint8_t>(size);
     return true;
   }
-  operator std::string_view() const { return view(); }  // NOLINT: read as its text
+  operator std::string_view() const { return view(); }
   std::string_view view() const { return {bytes_.data(), size_}; }
   bool empty() const { return size_ == 0; }
   std::size_t size() const { return size_; }
