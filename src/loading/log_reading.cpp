@@ -126,10 +126,11 @@ LogTable* tableOf(const DistrictTables& tables, std::string_view number) {
 }
 
 void passOver(PassedOver& passed, const DistrictTables& tables, std::string_view number) {
-  if (number.size() != 3 || !runtime::allDigits(number)) {
+  const int index = threeDigits(number);
+  if (index < 0) {
     ++passed.noNumber;
   } else if (tableOf(tables, number)) {
-    ++passed.unlisted[static_cast<std::size_t>(std::stoi(std::string(number)))];
+    ++passed.unlisted[static_cast<std::size_t>(index)];
   }
 }
 
@@ -229,7 +230,7 @@ OneRead readOnce(runtime::DataFiles& files, std::string_view path, const LogRule
       } else {
         ++passed.outsideFilters;
       }
-    } else if (counts && number.size() == 3 && runtime::allDigits(number)) {
+    } else if (counts && threeDigits(number) >= 0) {
       passOver(passed, tables, number);
     }
     return ++itemsRead < oldLogItems;

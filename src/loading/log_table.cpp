@@ -2,7 +2,6 @@
 #include "loading/log_table.hpp"
 
 #include <algorithm>
-#include <optional>
 
 namespace kunnat::loading {
 
